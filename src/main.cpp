@@ -1,0 +1,2 @@
+// The wordshoot executable. The game loop arrives with the engine layer.
+int main() { return 0; }
