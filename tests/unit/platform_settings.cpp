@@ -1,0 +1,92 @@
+// Build settings: the shipped file holds what the game needs, and a broken
+// file names where it broke.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/Settings.h"
+
+using Engine::Settings;
+
+namespace {
+
+TEST(Settings, ShippedFileHoldsTheBuildValues)
+{
+    const Settings s = Settings::LoadFile(WORDSHOOT_SOURCE_ASSETS "/config/settings.toml");
+    EXPECT_EQ(s.GetString("save.password"), "wordshoot-save-v1");
+    EXPECT_EQ(s.GetString("save.salt_hex"), "576F726453686F6F7453616C74303121");
+    EXPECT_EQ(s.GetInt("save.key_size"), 32);
+    EXPECT_EQ(s.GetInt("save.iv_size"), 16);
+    EXPECT_EQ(s.GetInt("save.block_size"), 128);
+    EXPECT_EQ(s.GetInt("save.iterations"), 1000);
+    EXPECT_EQ(s.GetString("prefs.ice_cream_mirror_key"), "IceCreamMirror");
+    EXPECT_EQ(s.GetString("prefs.ruby_mirror_key"), "RubyMirror");
+    EXPECT_EQ(s.GetString("time.server"), "pool.ntp.org");
+    EXPECT_GT(s.GetInt("time.timeout_ms"), 0);
+    EXPECT_EQ(s.GetString("game.version"), WORDSHOOT_VERSION);
+
+    // The draw needs 0 <= unique <= rare <= 1 and a small bonus.
+    const double unique = s.GetDouble("sticker.unique_point", -1);
+    const double rare = s.GetDouble("sticker.rare_point", -1);
+    const double bonus = s.GetDouble("sticker.plus_unique_point", -1);
+    EXPECT_GE(unique, 0.0);
+    EXPECT_LE(unique, rare);
+    EXPECT_LE(rare + bonus, 1.0);
+    EXPECT_GE(bonus, 0.0);
+
+    for (const char* key : {"ads.interstitial_unit", "ads.reward_unit", "share.url", "share.app_id", "share.link",
+                            "share.name", "share.caption", "share.description", "share.picture",
+                            "share.redirect_uri", "store.page_url", "store.app_link"})
+        EXPECT_FALSE(s.GetString(key).empty()) << key;
+    EXPECT_EQ(s.GetString("store.app_link").rfind("market://details?id=", 0), 0u);
+}
+
+TEST(Settings, LookupsByKindWithDefaults)
+{
+    const Settings s = Settings::FromString(R"(
+        top = "t"
+        [a]
+        i = 7
+        f = 0.25
+        b = true
+        ints = [1, 2, 3]
+        mixed = [1, 2.5, "x"]
+        [a.deep]
+        s = "v"
+    )");
+    EXPECT_EQ(s.GetString("top"), "t");
+    EXPECT_EQ(s.GetString("a.deep.s"), "v");
+    EXPECT_EQ(s.GetInt("a.i"), 7);
+    EXPECT_DOUBLE_EQ(s.GetDouble("a.f"), 0.25);
+    EXPECT_DOUBLE_EQ(s.GetDouble("a.i"), 7.0) << "whole numbers read as decimals";
+    EXPECT_TRUE(s.GetBool("a.b"));
+    EXPECT_EQ(s.GetIntArray("a.ints"), (std::vector<long long>{1, 2, 3}));
+    EXPECT_EQ(s.GetDoubleArray("a.mixed"), (std::vector<double>{1.0, 2.5}));
+    EXPECT_TRUE(s.Has("a.deep"));
+    EXPECT_FALSE(s.Has("a.nothing"));
+    // Missing keys and keys of another kind give the default.
+    EXPECT_EQ(s.GetString("a.i", "d"), "d");
+    EXPECT_EQ(s.GetInt("a.f", -1), -1);
+    EXPECT_EQ(s.GetInt("no.such", 5), 5);
+    EXPECT_FALSE(s.GetBool("a.i"));
+    EXPECT_TRUE(s.GetIntArray("top").empty());
+    // A default-constructed settings object answers with defaults.
+    EXPECT_EQ(Settings().GetString("x", "d"), "d");
+}
+
+TEST(Settings, SyntaxErrorNamesFileAndLine)
+{
+    try {
+        Settings::FromString("[save]\npassword = \"ok\"\niterations = = 3\n", "settings.toml");
+        FAIL() << "expected a parse error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("settings.toml:3:", 0), 0u) << e.what();
+    }
+}
+
+TEST(Settings, MissingFileIsAnError)
+{
+    EXPECT_THROW(Settings::LoadFile("/nonexistent/settings.toml"), std::runtime_error);
+}
+
+}  // namespace
