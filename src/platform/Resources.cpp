@@ -1,0 +1,204 @@
+#include "platform/Resources.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+namespace {
+
+const char* const kImageExt[] = {".png", ".jpg", ".jpeg"};
+const char* const kAudioExt[] = {".ogg", ".wav"};
+
+bool HasExt(const fs::path& _p, const char* const* _exts, size_t _n) {
+    std::string ext = _p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (size_t i = 0; i < _n; ++i)
+        if (ext == _exts[i]) return true;
+    return false;
+}
+
+bool IsImage(const fs::path& _p) { return HasExt(_p, kImageExt, std::size(kImageExt)); }
+bool IsAudio(const fs::path& _p) { return HasExt(_p, kAudioExt, std::size(kAudioExt)); }
+
+// Files directly in a folder, sorted by name (byte order).
+std::vector<fs::path> SortedFiles(const fs::path& _dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (!fs::is_directory(_dir, ec)) return out;
+    for (const auto& e : fs::directory_iterator(_dir, ec))
+        if (e.is_regular_file()) out.push_back(e.path());
+    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
+    return out;
+}
+
+bool IsSheetMeta(const fs::path& _p) {
+    const std::string n = _p.filename().string();
+    return n.size() > 11 && n.compare(n.size() - 11, 11, ".sheet.json") == 0;
+}
+
+uint32_t Be32(const unsigned char* _b) {
+    return (uint32_t(_b[0]) << 24) | (uint32_t(_b[1]) << 16) | (uint32_t(_b[2]) << 8) | uint32_t(_b[3]);
+}
+
+}  // namespace
+
+Resources::Resources(std::string _root) : root(std::move(_root)) {
+    if (!root.empty() && root.back() != '/') root += '/';
+}
+
+std::optional<std::string> Resources::Resolve(const std::string& _path) const {
+    const fs::path full = fs::path(root) / _path;
+    const fs::path dir = full.parent_path();
+    const std::string stem = full.filename().string();
+    for (const auto& f : SortedFiles(dir)) {
+        if (IsSheetMeta(f)) continue;
+        if (f.stem().string() == stem) return f.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& _path) const {
+    auto file = Resolve(_path);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::shared_ptr<Image> Resources::ImageFor(const std::string& _file) {
+    auto it = images.find(_file);
+    if (it != images.end()) return it->second;
+    auto img = std::make_shared<Image>();
+    img->file = _file;
+    ReadImageHeader(_file, img->width, img->height);
+    images[_file] = img;
+    return img;
+}
+
+SpritePtr Resources::LoadSprite(const std::string& _path) {
+    auto cached = sprites.find(_path);
+    if (cached != sprites.end()) return cached->second;
+    auto file = Resolve(_path);
+    if (!file || !IsImage(*file)) return nullptr;
+    auto sp = std::make_shared<Sprite>();
+    sp->image = ImageFor(*file);
+    sp->name = fs::path(*file).stem().string();
+    sp->rect = {0, 0, sp->image->width, sp->image->height};
+    sprites[_path] = sp;
+    return sp;
+}
+
+std::vector<SpritePtr> Resources::LoadAllSprites(const std::string& _folder) {
+    std::vector<SpritePtr> out;
+    const fs::path dir = fs::path(root) / _folder;
+    for (const auto& f : SortedFiles(dir)) {
+        if (!IsImage(f)) continue;
+        std::string rel = _folder;
+        if (!rel.empty() && rel.back() != '/') rel += '/';
+        if (auto sp = LoadSprite(rel + f.stem().string())) out.push_back(sp);
+    }
+    return out;
+}
+
+std::vector<SpritePtr> Resources::LoadSheet(const std::string& _path) {
+    auto cached = sheets.find(_path);
+    if (cached != sheets.end()) return cached->second;
+    std::vector<SpritePtr> out;
+    auto file = Resolve(_path);
+    if (!file || !IsImage(*file)) return out;
+    const fs::path meta = fs::path(*file).replace_extension(".sheet.json");
+    std::ifstream in(meta);
+    if (!in) {
+        if (auto sp = LoadSprite(_path)) out.push_back(sp);
+        return out;
+    }
+    auto img = ImageFor(*file);
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_object() && doc.contains("sprites") && doc["sprites"].is_array()) {
+        for (const auto& s : doc["sprites"]) {
+            auto sp = std::make_shared<Sprite>();
+            sp->image = img;
+            sp->name = s.value("name", "");
+            sp->rect = {s.value("x", 0), s.value("y", 0), s.value("w", 0), s.value("h", 0)};
+            sp->pixelsPerUnit = s.value("ppu", 100.0f);
+            out.push_back(sp);
+        }
+    }
+    sheets[_path] = out;
+    return out;
+}
+
+AudioClipPtr Resources::LoadAudio(const std::string& _path) {
+    auto cached = clips.find(_path);
+    if (cached != clips.end()) return cached->second;
+    auto file = Resolve(_path);
+    if (!file || !IsAudio(*file)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->file = *file;
+    clip->name = fs::path(*file).stem().string();
+    clips[_path] = clip;
+    return clip;
+}
+
+std::vector<AudioClipPtr> Resources::LoadAllAudio(const std::string& _folder) {
+    std::vector<AudioClipPtr> out;
+    for (const auto& f : SortedFiles(fs::path(root) / _folder)) {
+        if (!IsAudio(f)) continue;
+        std::string rel = _folder;
+        if (!rel.empty() && rel.back() != '/') rel += '/';
+        if (auto c = LoadAudio(rel + f.stem().string())) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<std::string> Resources::List(const std::string& _folder) const {
+    std::vector<std::string> out;
+    for (const auto& f : SortedFiles(fs::path(root) / _folder))
+        if (!IsSheetMeta(f)) out.push_back(f.stem().string());
+    return out;
+}
+
+bool ReadImageHeader(const std::string& _file, int& _width, int& _height) {
+    std::FILE* f = std::fopen(_file.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[26] = {};
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    bool ok = false;
+    if (n >= 24 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
+        _width = int(Be32(head + 16));
+        _height = int(Be32(head + 20));
+        ok = true;
+    } else if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+        // Walk the JPEG segments up to the first start-of-frame marker.
+        std::fseek(f, 2, SEEK_SET);
+        unsigned char seg[9];
+        while (std::fread(seg, 1, 4, f) == 4 && seg[0] == 0xFF) {
+            const int marker = seg[1];
+            const int len = (seg[2] << 8) | seg[3];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                if (std::fread(seg, 1, 5, f) == 5) {
+                    _height = (seg[1] << 8) | seg[2];
+                    _width = (seg[3] << 8) | seg[4];
+                    ok = true;
+                }
+                break;
+            }
+            if (len < 2 || std::fseek(f, len - 2, SEEK_CUR) != 0) break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace Engine
