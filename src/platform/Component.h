@@ -1,0 +1,55 @@
+#pragma once
+// Components live on nodes. Behaviours are the game's own components: they
+// get creation, per-frame and destruction hooks, physics reports, and own
+// timed sequences.
+#include <string>
+
+#include "platform/Sequence.h"
+
+namespace Engine {
+
+class Node;
+class Collider2D;
+struct ContactInfo;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    Node* gameObject() const { return owner; }
+    Node& node() const { return *owner; }
+
+    // Creation, once, when the node first becomes active in the hierarchy.
+    virtual void Awake() {}
+    // Before the first Update of the component.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics reports, delivered after the physics step.
+    virtual void OnTriggerEnter2D(Collider2D& _other) {}
+    virtual void OnTriggerExit2D(Collider2D& _other) {}
+    virtual void OnCollisionEnter2D(Collider2D& _other, const ContactInfo& _contact) {}
+    virtual void OnCollisionExit2D(Collider2D& _other) {}
+
+    bool enabled() const { return isEnabled; }
+    void SetEnabled(bool _on);
+    bool isActiveAndEnabled() const;
+
+private:
+    friend class Node;
+    friend class World;
+    Node* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool destroyed = false;
+};
+
+// Base of the game's behaviours: a component that owns sequences. Sequences
+// end when the behaviour is destroyed or its node is deactivated.
+class Behaviour : public Component, public SequenceOwner {};
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+void Input::PointerDown(int _finger, Vec2 _screen) { queue.push_back({_finger, _screen, 0}); }
+void Input::PointerMove(int _finger, Vec2 _screen) { queue.push_back({_finger, _screen, 1}); }
+void Input::PointerUp(int _finger, Vec2 _screen) { queue.push_back({_finger, _screen, 2}); }
+
+void Input::BeginFrame() {
+    // Touches that ended last frame are gone; the rest are stationary until moved.
+    touches.erase(std::remove_if(touches.begin(), touches.end(),
+                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                  touches.end());
+    for (auto& t : touches) t.phase = TouchPhase::Stationary;
+
+    // One phase change per finger per frame: a later event waits for the next frame,
+    // so a tap (down and up between two frames) is seen as Began, then Ended.
+    std::vector<Raw> later;
+    std::vector<int> changed;
+    for (const Raw& r : queue) {
+        if (std::find(changed.begin(), changed.end(), r.finger) != changed.end()) {
+            if (r.kind == 1 && !later.empty() && later.back().finger == r.finger && later.back().kind == 1)
+                later.back() = r;
+            else
+                later.push_back(r);
+            continue;
+        }
+        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == r.finger; });
+        if (r.kind == 0) {
+            if (it != touches.end()) continue;
+            touches.push_back({r.finger, r.pos, TouchPhase::Began});
+        } else if (it == touches.end()) {
+            continue;
+        } else if (r.kind == 1) {
+            it->position = r.pos;
+            it->phase = TouchPhase::Moved;
+        } else {
+            it->position = r.pos;
+            it->phase = TouchPhase::Ended;
+        }
+        changed.push_back(r.finger);
+    }
+    queue = std::move(later);
+    backDown = backQueued;
+    backQueued = false;
+}
+
+}  // namespace Engine

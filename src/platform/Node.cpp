@@ -1,0 +1,251 @@
+#include "platform/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/World.h"
+
+namespace Engine {
+
+void Component::SetEnabled(bool _on) {
+    if (isEnabled == _on) return;
+    isEnabled = _on;
+    if (!owner || !owner->activeInHierarchy() || !awoken) return;
+    if (_on) OnEnable(); else OnDisable();
+}
+
+bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && owner && owner->activeInHierarchy(); }
+
+Node::Node(std::string _name) : name(std::move(_name)) {}
+
+Node::~Node() = default;
+
+Vec2 Node::LocalToWorld(Vec2 _local) const {
+    const float rad = localRotation * kDeg2Rad;
+    const float c = std::cos(rad), s = std::sin(rad);
+    Vec2 p{_local.x * localScale.x, _local.y * localScale.y};
+    p = Vec2{p.x * c - p.y * s, p.x * s + p.y * c} + localPosition.xy();
+    return parent ? parent->LocalToWorld(p) : p;
+}
+
+Vec3 Node::Position() const {
+    if (!parent) return localPosition;
+    const Vec2 w = parent->LocalToWorld(localPosition.xy());
+    return {w.x, w.y, localPosition.z + parent->Position().z};
+}
+
+void Node::SetPosition(Vec3 _world) {
+    if (!parent) {
+        localPosition = _world;
+        return;
+    }
+    // Invert the parent's transform.
+    const Vec3 pp = parent->Position();
+    const float rad = -parent->Rotation() * kDeg2Rad;
+    const Vec2 sc = parent->LossyScale();
+    const Vec2 d = _world.xy() - pp.xy();
+    const float c = std::cos(rad), s = std::sin(rad);
+    Vec2 r{d.x * c - d.y * s, d.x * s + d.y * c};
+    localPosition = {sc.x != 0 ? r.x / sc.x : 0, sc.y != 0 ? r.y / sc.y : 0, _world.z - pp.z};
+}
+
+float Node::Rotation() const { return parent ? parent->Rotation() + localRotation : localRotation; }
+
+void Node::SetRotation(float _worldDegrees) {
+    localRotation = parent ? _worldDegrees - parent->Rotation() : _worldDegrees;
+}
+
+Vec2 Node::LossyScale() const {
+    if (!parent) return localScale;
+    const Vec2 p = parent->LossyScale();
+    return {p.x * localScale.x, p.y * localScale.y};
+}
+
+Node* Node::GetChild(int _index) const {
+    if (_index < 0 || _index >= int(children.size())) return nullptr;
+    return children[size_t(_index)].get();
+}
+
+int Node::SiblingIndex() const {
+    if (!parent) return 0;
+    for (size_t i = 0; i < parent->children.size(); ++i)
+        if (parent->children[i].get() == this) return int(i);
+    return -1;
+}
+
+void Node::SetSiblingIndex(int _index) {
+    if (!parent) return;
+    auto& sib = parent->children;
+    const int cur = SiblingIndex();
+    _index = std::clamp(_index, 0, int(sib.size()) - 1);
+    if (cur == _index) return;
+    auto self = std::move(sib[size_t(cur)]);
+    sib.erase(sib.begin() + cur);
+    sib.insert(sib.begin() + _index, std::move(self));
+}
+
+Node* Node::AddChild(std::unique_ptr<Node> _child) {
+    Node* raw = _child.get();
+    raw->parent = this;
+    children.push_back(std::move(_child));
+    if (inWorld) {
+        raw->ForEach([](Node& n) { n.inWorld = true; });
+        if (raw->activeInHierarchy()) raw->AwakeTree();
+    }
+    return raw;
+}
+
+Node* Node::CreateChild(const std::string& _name) { return AddChild(std::make_unique<Node>(_name)); }
+
+void Node::SetParent(Node* _parent, bool _worldPositionStays) {
+    if (_parent == parent) return;
+    const Vec3 wp = Position();
+    const float wr = Rotation();
+    const bool wasActive = activeInHierarchy();
+    std::unique_ptr<Node> self;
+    if (parent) {
+        auto& sib = parent->children;
+        for (auto it = sib.begin(); it != sib.end(); ++it) {
+            if (it->get() == this) {
+                self = std::move(*it);
+                sib.erase(it);
+                break;
+            }
+        }
+    } else if (auto* w = World::CurrentOrNull()) {
+        for (auto& r : const_cast<std::vector<std::unique_ptr<Node>>&>(w->Roots())) {
+            if (r.get() == this) {
+                self = std::move(r);
+                break;
+            }
+        }
+        w->RemoveRoot(nullptr);
+    }
+    if (!self) return;
+    parent = nullptr;
+    Node* me = self.get();
+    if (_parent) {
+        _parent->children.push_back(std::move(self));
+        me->parent = _parent;
+    } else if (auto* w = World::CurrentOrNull()) {
+        w->AddRoot(std::move(self));
+    }
+    if (_worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+    }
+    const bool nowActive = activeInHierarchy();
+    if (wasActive && !nowActive) HierarchyDeactivated();
+    if (!wasActive && nowActive) HierarchyActivated();
+}
+
+Node* Node::Find(const std::string& _path) {
+    const size_t slash = _path.find('/');
+    const std::string head = _path.substr(0, slash);
+    for (auto& c : children) {
+        if (c->name != head) continue;
+        if (slash == std::string::npos) return c.get();
+        if (Node* f = c->Find(_path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+Node* Node::Root() { return parent ? parent->Root() : this; }
+
+bool Node::activeInHierarchy() const { return active && !destroyed && (!parent || parent->activeInHierarchy()); }
+
+void Node::SetActive(bool _active) {
+    if (active == _active) return;
+    const bool before = activeInHierarchy();
+    active = _active;
+    const bool after = activeInHierarchy();
+    if (!inWorld) return;
+    if (before && !after) HierarchyDeactivated();
+    if (!before && after) HierarchyActivated();
+}
+
+void Node::HierarchyActivated() {
+    // Wake what never woke; re-enable the rest.
+    for (auto& c : components) {
+        if (c->destroyed) continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            c->Awake();
+            if (c->isEnabled && activeInHierarchy()) c->OnEnable();
+        } else if (c->isEnabled) {
+            c->OnEnable();
+        }
+    }
+    for (auto& ch : children)
+        if (ch->active) ch->HierarchyActivated();
+}
+
+void Node::HierarchyDeactivated() {
+    for (auto& c : components) {
+        if (c->destroyed || !c->awoken) continue;
+        if (c->isEnabled) c->OnDisable();
+        // Deactivating a node ends the sequences of its behaviours.
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllSequences();
+    }
+    for (auto& ch : children)
+        if (ch->active) ch->HierarchyDeactivated();
+}
+
+void Node::AwakeTree() {
+    if (!activeInHierarchy()) return;
+    for (auto& c : components) {
+        if (c->destroyed || c->awoken) continue;
+        c->awoken = true;
+        c->Awake();
+        if (c->isEnabled && activeInHierarchy()) c->OnEnable();
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->active) children[i]->AwakeTree();
+}
+
+void Node::ForEach(const std::function<void(Node&)>& _fn, bool _includeInactive) {
+    if (!_includeInactive && !activeInHierarchy()) return;
+    _fn(*this);
+    for (size_t i = 0; i < children.size(); ++i) children[i]->ForEach(_fn, _includeInactive);
+}
+
+void Node::Attach(std::unique_ptr<Component> _c) {
+    Component* raw = _c.get();
+    raw->owner = this;
+    components.push_back(std::move(_c));
+    if (inWorld && activeInHierarchy()) {
+        raw->awoken = true;
+        raw->Awake();
+        if (raw->isEnabled && activeInHierarchy() && !raw->destroyed) raw->OnEnable();
+    }
+}
+
+void Node::RemoveComponent(Component* _c) {
+    if (!_c || _c->destroyed) return;
+    _c->destroyed = true;
+    if (_c->awoken) {
+        if (_c->isEnabled && activeInHierarchy()) _c->OnDisable();
+        _c->OnDestroy();
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(_c)) b->StopAllSequences();
+    if (auto* w = World::CurrentOrNull()) w->QueueDestroy(this);
+}
+
+void Node::Destroy() {
+    if (destroyed) return;
+    const bool wasActive = activeInHierarchy();
+    if (wasActive && inWorld) HierarchyDeactivated();
+    ForEach([](Node& n) {
+        n.destroyed = true;
+        for (auto& c : n.components) {
+            if (c->destroyed) continue;
+            c->destroyed = true;
+            if (c->awoken) c->OnDestroy();
+        }
+    });
+    if (auto* w = World::CurrentOrNull()) w->QueueDestroy(this);
+}
+
+void Node::DontDestroyOnLoad() { Root()->persistent = true; }
+
+}  // namespace Engine

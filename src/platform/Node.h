@@ -1,0 +1,116 @@
+#pragma once
+// A scene object: name, tag, active flag, transform, ordered children and
+// components. The game finds its parts by child position, so child order is
+// part of every layout.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Engine {
+
+class Node {
+public:
+    explicit Node(std::string _name = "Node");
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    // Transform, relative to the parent. Rotation is degrees about z.
+    Vec3 localPosition;
+    Vec2 localScale{1, 1};
+    float localRotation = 0;
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 _world);
+    float Rotation() const;
+    void SetRotation(float _worldDegrees);
+    Vec2 LossyScale() const;
+    // Maps a point from this node's local space to world space.
+    Vec2 LocalToWorld(Vec2 _local) const;
+
+    // Hierarchy.
+    Node* Parent() const { return parent; }
+    int ChildCount() const { return int(children.size()); }
+    Node* GetChild(int _index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int _index);
+    Node* AddChild(std::unique_ptr<Node> _child);
+    Node* CreateChild(const std::string& _name);
+    // Moves this node under another parent (or to the roots with nullptr).
+    void SetParent(Node* _parent, bool _worldPositionStays = true);
+    Node* Find(const std::string& _path);  // "A/B/C" among descendants
+    Node* Root();
+
+    // Active state.
+    bool activeSelf() const { return active; }
+    bool activeInHierarchy() const;
+    void SetActive(bool _active);
+
+    // Components.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... _args) {
+        auto c = std::make_unique<T>(std::forward<Args>(_args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) return t;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool _includeInactive = false) const {
+        if (!_includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& ch : children)
+            if (auto* t = ch->GetComponentInChildren<T>(_includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& _out, bool _includeInactive = false) const {
+        if (!_includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) _out.push_back(t);
+        for (const auto& ch : children) ch->GetComponentsInChildren<T>(_out, _includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    void RemoveComponent(Component* _c);
+
+    // Marks the node (and its subtree) for destruction at the end of the frame.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed; }
+
+    // Kept when the scene changes (only meaningful on root nodes).
+    void DontDestroyOnLoad();
+    bool Persistent() const { return persistent; }
+
+    // Internal: called by the world.
+    void AwakeTree();
+    void ForEach(const std::function<void(Node&)>& _fn, bool _includeInactive = true);
+
+private:
+    friend class World;
+    void Attach(std::unique_ptr<Component> _c);
+    void HierarchyActivated();
+    void HierarchyDeactivated();
+
+    Node* parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+    std::vector<std::unique_ptr<Component>> components;
+    bool active = true;
+    bool destroyed = false;
+    bool persistent = false;
+    bool inWorld = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,10 @@
+#include "platform/PhysicsSystem.h"
+
+namespace Engine {
+
+PhysicsSystem::PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Step(World&, float) {}
+
+}  // namespace Engine

@@ -1,0 +1,152 @@
+#include "platform/Sequence.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+long long gFrame = 0;
+
+// Live owners in creation order. Owners add and remove themselves.
+std::vector<SequenceOwner*>& Owners() {
+    static std::vector<SequenceOwner*> owners;
+    return owners;
+}
+
+}  // namespace
+
+long long CurrentSequenceFrame() { return gFrame; }
+void SetSequenceFrame(long long _frame) { gFrame = _frame; }
+
+SequenceOwner::SequenceOwner() { Owners().push_back(this); }
+
+SequenceOwner::~SequenceOwner() {
+    auto& owners = Owners();
+    owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+    for (auto& e : entries) {
+        e.state->stopRequested = true;
+        e.state->finished = true;
+        if (!e.state->running && e.handle) e.handle.destroy();
+    }
+    entries.clear();
+}
+
+SequenceHandle SequenceOwner::StartSequence(Sequence _sequence) {
+    Sequence::Handle h = _sequence.Release();
+    if (!h) return {};
+    auto state = h.promise().state;
+    if (state->error) {
+        h.destroy();
+        std::rethrow_exception(state->error);
+    }
+    if (state->finished) {
+        h.destroy();
+        return SequenceHandle(state);
+    }
+    entries.push_back({h, state});
+    return SequenceHandle(state);
+}
+
+void SequenceOwner::StopSequence(const SequenceHandle& _handle) {
+    if (!_handle.state) return;
+    for (auto& e : entries) {
+        if (e.state == _handle.state) {
+            e.state->stopRequested = true;
+            e.state->finished = true;
+        }
+    }
+    if (!ticking) Reap();
+}
+
+void SequenceOwner::StopAllSequences() {
+    for (auto& e : entries) {
+        e.state->stopRequested = true;
+        e.state->finished = true;
+    }
+    if (!ticking) Reap();
+}
+
+size_t SequenceOwner::RunningSequences() const {
+    size_t n = 0;
+    for (const auto& e : entries)
+        if (!e.state->finished) ++n;
+    return n;
+}
+
+void SequenceOwner::Resume(Entry& _e) {
+    auto& st = *_e.state;
+    st.wait = detail::WaitKind::None;
+    st.condition = nullptr;
+    st.running = true;
+    _e.handle.resume();
+    st.running = false;
+    if (st.error) {
+        st.finished = true;
+        std::rethrow_exception(st.error);
+    }
+}
+
+void SequenceOwner::TickSequences(float _gameDt, float _realDt) {
+    ticking = true;
+    // Sequences started during this tick wait for the next frame: only walk
+    // the ones that were there when the tick began.
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count && i < entries.size(); ++i) {
+        Entry e = entries[i];
+        auto& st = *e.state;
+        if (st.finished || st.stopRequested) continue;
+        if (st.sinceFrame == gFrame) continue;  // began waiting in this very frame
+        bool ready = false;
+        switch (st.wait) {
+            case detail::WaitKind::None:
+            case detail::WaitKind::Frame:
+                ready = true;
+                break;
+            case detail::WaitKind::GameSeconds:
+                st.remaining -= _gameDt;
+                ready = st.remaining <= 0;
+                break;
+            case detail::WaitKind::RealSeconds:
+                st.remaining -= _realDt;
+                ready = st.remaining <= 0;
+                break;
+            case detail::WaitKind::Until:
+                ready = !st.condition || st.condition();
+                break;
+            case detail::WaitKind::Done:
+                break;
+        }
+        if (ready && !st.stopRequested) {
+            try {
+                Resume(e);
+            } catch (...) {
+                ticking = false;
+                Reap();
+                throw;
+            }
+        }
+    }
+    ticking = false;
+    Reap();
+}
+
+void SequenceOwner::Reap() {
+    auto it = std::remove_if(entries.begin(), entries.end(), [](Entry& e) {
+        if (!e.state->finished || e.state->running) return false;
+        if (e.handle) e.handle.destroy();
+        return true;
+    });
+    entries.erase(it, entries.end());
+}
+
+void SequenceOwner::TickAll(float _gameDt, float _realDt) {
+    // Copy: owners may be created or destroyed while sequences run.
+    const std::vector<SequenceOwner*> snapshot = Owners();
+    for (SequenceOwner* o : snapshot) {
+        const auto& live = Owners();
+        if (std::find(live.begin(), live.end(), o) == live.end()) continue;
+        o->TickSequences(_gameDt, _realDt);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,145 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/Resources.h"
+#include "platform/Time.h"
+
+namespace Engine {
+namespace {
+World* gCurrent = nullptr;
+}
+
+World::World(Resources& _resources)
+    : res(_resources),
+      layoutLoader(std::make_unique<LayoutLoader>(_resources)),
+      physicsSystem(std::make_unique<PhysicsSystem>()),
+      inputState(std::make_unique<Input>()) {
+    previous = gCurrent;
+    gCurrent = this;
+}
+
+World::~World() {
+    // Destroy everything while this world is still current, so components can
+    // reach it from their OnDestroy.
+    for (auto& r : roots) r->Destroy();
+    FlushDestroyed();
+    roots.clear();
+    gCurrent = previous;
+}
+
+World& World::Current() { return *gCurrent; }
+World* World::CurrentOrNull() { return gCurrent; }
+
+Node* World::AddRoot(std::unique_ptr<Node> _node) {
+    Node* raw = _node.get();
+    raw->parent = nullptr;
+    roots.push_back(std::move(_node));
+    raw->ForEach([](Node& n) { n.inWorld = true; });
+    raw->AwakeTree();
+    return raw;
+}
+
+Node* World::CreateNode(const std::string& _name) { return AddRoot(std::make_unique<Node>(_name)); }
+
+Node* World::Instantiate(const std::string& _templatePath, Node* _parent) {
+    auto node = layoutLoader->Build(_templatePath);
+    return _parent ? _parent->AddChild(std::move(node)) : AddRoot(std::move(node));
+}
+
+Node* World::FindWithTag(const std::string& _tag) const {
+    Node* found = nullptr;
+    for (const auto& r : roots) {
+        r->ForEach([&](Node& n) {
+            if (!found && n.tag == _tag && n.activeInHierarchy()) found = &n;
+        }, false);
+        if (found) break;
+    }
+    return found;
+}
+
+void World::RemoveRoot(Node* _n) {
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const std::unique_ptr<Node>& r) { return !r || r.get() == _n; }),
+                roots.end());
+}
+
+void World::LoadScene(int _index) {
+    if (_index < 0 || _index >= int(scenes.size())) throw LayoutError("no scene with build index " + std::to_string(_index));
+    for (auto& r : roots)
+        if (!r->persistent) r->Destroy();
+    FlushDestroyed();
+    auto built = layoutLoader->BuildScene(scenes[size_t(_index)]);
+    activeScene = _index;
+    for (auto& n : built) AddRoot(std::move(n));
+}
+
+void World::VisitActive(const std::function<void(Node&)>& _fn) const {
+    for (size_t i = 0; i < roots.size(); ++i) roots[i]->ForEach(_fn, false);
+}
+
+void World::RunStarts() {
+    std::vector<Component*> pending;
+    VisitActive([&](Node& n) {
+        for (auto& c : n.components)
+            if (!c->started && c->awoken && c->isEnabled && !c->destroyed) pending.push_back(c.get());
+    });
+    for (Component* c : pending) {
+        if (c->started || c->destroyed || !c->isActiveAndEnabled()) continue;
+        c->started = true;
+        c->Start();
+    }
+}
+
+void World::RunUpdates() {
+    std::vector<Component*> list;
+    VisitActive([&](Node& n) {
+        for (auto& c : n.components)
+            if (c->started && c->isEnabled && !c->destroyed) list.push_back(c.get());
+    });
+    for (Component* c : list)
+        if (!c->destroyed && c->isActiveAndEnabled()) c->Update();
+}
+
+void World::Frame(float _realDt) {
+    Time::Advance(_realDt);
+    SetSequenceFrame(Time::frameCount);
+    if (pendingScene >= 0) {
+        const int s = pendingScene;
+        pendingScene = -1;
+        LoadScene(s);
+    }
+    inputState->BeginFrame();
+    RunStarts();
+    physicsSystem->Step(*this, Time::deltaTime);
+    RunUpdates();
+    SequenceOwner::TickAll(Time::deltaTime, Time::unscaledDeltaTime);
+    FlushDestroyed();
+}
+
+void World::FlushDestroyed() {
+    if (destroyQueue.empty()) return;
+    auto queue = std::move(destroyQueue);
+    destroyQueue.clear();
+    // Remove destroyed components from live nodes, then destroyed nodes from their parents.
+    for (Node* n : queue) {
+        auto& comps = n->components;
+        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
+                    comps.end());
+    }
+    for (size_t i = 0; i < roots.size();) {
+        if (roots[i]->destroyed) {
+            roots.erase(roots.begin() + long(i));
+            continue;
+        }
+        roots[i]->ForEach([](Node& n) {
+            auto& ch = n.children;
+            ch.erase(std::remove_if(ch.begin(), ch.end(), [](const std::unique_ptr<Node>& c) { return c->destroyed; }), ch.end());
+        });
+        ++i;
+    }
+}
+
+}  // namespace Engine

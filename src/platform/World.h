@@ -1,0 +1,88 @@
+#pragma once
+// The world holds the root nodes of the loaded scene and the nodes kept
+// across scenes, and runs the frame: input, physics, updates, sequences,
+// destruction. Rendering is asked for separately.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Node.h"
+
+namespace Engine {
+
+class Resources;
+class LayoutLoader;
+class PhysicsSystem;
+class Input;
+
+class World {
+public:
+    World(Resources& _resources);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game runs in (one at a time).
+    static World& Current();
+    static World* CurrentOrNull();
+
+    Resources& resources() { return res; }
+    LayoutLoader& layouts() { return *layoutLoader; }
+    PhysicsSystem& physics() { return *physicsSystem; }
+    Input& input() { return *inputState; }
+
+    // Adds a root node and wakes its tree.
+    Node* AddRoot(std::unique_ptr<Node> _node);
+    Node* CreateNode(const std::string& _name);
+    // Builds a template ("Object/Ball") under the parent, or as a root.
+    Node* Instantiate(const std::string& _templatePath, Node* _parent = nullptr);
+    const std::vector<std::unique_ptr<Node>>& Roots() const { return roots; }
+
+    Node* FindWithTag(const std::string& _tag) const;
+    template <typename T>
+    T* FindObjectOfType() const {
+        for (const auto& r : roots)
+            if (auto* t = r->GetComponentInChildren<T>(false)) return t;
+        return nullptr;
+    }
+
+    // Scenes by build index; each is a layout file ("Scene/Logo").
+    void SetScenes(std::vector<std::string> _layoutPaths) { scenes = std::move(_layoutPaths); }
+    int ActiveSceneIndex() const { return activeScene; }
+    // Loads the scene (now) and makes it active; nodes not kept are destroyed.
+    void LoadScene(int _index);
+    // Loads at the start of the next frame (the engine's background load).
+    void LoadSceneAsync(int _index) { pendingScene = _index; }
+
+    // One frame of game logic with the given real frame length in seconds.
+    void Frame(float _realDt);
+
+    // Visits every active node in hierarchy order (roots in order).
+    void VisitActive(const std::function<void(Node&)>& _fn) const;
+
+    // Screen size in pixels (set by the host; used by cameras and canvases).
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+
+    void QueueDestroy(Node* _n) { destroyQueue.push_back(_n); }
+    void RemoveRoot(Node* _n);
+
+private:
+    void RunStarts();
+    void RunUpdates();
+    void FlushDestroyed();
+
+    Resources& res;
+    std::unique_ptr<LayoutLoader> layoutLoader;
+    std::unique_ptr<PhysicsSystem> physicsSystem;
+    std::unique_ptr<Input> inputState;
+    std::vector<std::unique_ptr<Node>> roots;
+    std::vector<Node*> destroyQueue;
+    std::vector<std::string> scenes;
+    int activeScene = -1;
+    int pendingScene = -1;
+    World* previous = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Recorder : Behaviour {
+    std::vector<std::string> log;
+
+    Sequence Steps() {
+        log.push_back("first");
+        co_await NextFrame{};
+        log.push_back("second");
+        co_await WaitForSeconds(1.0);
+        log.push_back("after 1s");
+    }
+    Sequence Until(const bool* flag) {
+        co_await WaitUntil([flag] { return *flag; });
+        log.push_back("flag");
+    }
+};
+
+class SequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override { Time::Reset(); }
+    Resources res{"/nonexistent"};
+    World world{res};
+    Node* node = world.CreateNode("owner");
+    Recorder* rec = node->AddComponent<Recorder>();
+};
+
+TEST_F(SequenceTest, FirstStepRunsInsideTheStartCall) {
+    rec->StartSequence(rec->Steps());
+    ASSERT_EQ(rec->log, (std::vector<std::string>{"first"}));
+    world.Frame(0.1f);
+    EXPECT_EQ(rec->log.back(), "second");
+}
+
+TEST_F(SequenceTest, GameTimeWaitStandsStillAtTimeScaleZero) {
+    rec->StartSequence(rec->Steps());
+    world.Frame(0.1f);  // second
+    Time::timeScale = 0;
+    for (int i = 0; i < 50; ++i) world.Frame(0.1f);
+    EXPECT_EQ(rec->log.size(), 2u);
+    Time::timeScale = 1;
+    for (int i = 0; i < 9; ++i) world.Frame(0.1f);
+    EXPECT_EQ(rec->log.size(), 2u) << "0.9 s of game time is not yet 1 s";
+    world.Frame(0.11f);
+    EXPECT_EQ(rec->log.back(), "after 1s");
+}
+
+TEST_F(SequenceTest, ConditionIsCheckedEachFrame) {
+    bool flag = false;
+    rec->StartSequence(rec->Until(&flag));
+    world.Frame(0.02f);
+    EXPECT_TRUE(rec->log.empty());
+    flag = true;
+    world.Frame(0.02f);
+    EXPECT_EQ(rec->log, (std::vector<std::string>{"flag"}));
+}
+
+TEST_F(SequenceTest, DestroyingOrDeactivatingTheOwnerEndsItsSequences) {
+    auto h = rec->StartSequence(rec->Steps());
+    node->SetActive(false);
+    EXPECT_TRUE(h.Done());
+    node->SetActive(true);
+    world.Frame(0.1f);
+    EXPECT_EQ(rec->log, (std::vector<std::string>{"first"}));
+
+    rec->StartSequence(rec->Steps());
+    node->Destroy();
+    world.Frame(0.1f);
+    world.Frame(2.0f);
+    EXPECT_EQ(world.Roots().size(), 0u);
+}
+
+TEST_F(SequenceTest, SequenceStartedInAFrameWaitsForTheNextOne) {
+    struct Starter : Behaviour {
+        int steps = 0;
+        Sequence Count() {
+            for (;;) {
+                ++steps;
+                co_await NextFrame{};
+            }
+        }
+        void Update() override {
+            if (steps == 0) StartSequence(Count());
+        }
+    };
+    auto* s = node->AddComponent<Starter>();
+    world.Frame(0.02f);
+    EXPECT_EQ(s->steps, 1);
+    world.Frame(0.02f);
+    EXPECT_EQ(s->steps, 2);
+}
+
+TEST(NodeTest, ChildOrderTransformsAndActiveState) {
+    Resources res{"/nonexistent"};
+    World world{res};
+    Node* root = world.CreateNode("root");
+    root->localPosition = {1, 2, 0};
+    root->localScale = {2, 2};
+    Node* a = root->CreateChild("a");
+    Node* b = root->CreateChild("b");
+    b->localPosition = {1, 0, 0};
+    EXPECT_EQ(root->GetChild(1), b);
+    EXPECT_FLOAT_EQ(b->Position().x, 3.0f);
+    b->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetChild(0), b);
+    EXPECT_EQ(a->SiblingIndex(), 1);
+    root->localRotation = 90;
+    EXPECT_NEAR(b->Position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(b->Position().y, 4.0f, 1e-5f);
+    b->SetPosition({5, 5, 0});
+    EXPECT_NEAR(b->Position().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(b->Position().y, 5.0f, 1e-5f);
+    root->SetActive(false);
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_FALSE(b->activeInHierarchy());
+}
+
+TEST(NodeTest, AwakeRunsWhenFirstActiveAndStartBeforeFirstUpdate) {
+    struct Hooks : Behaviour {
+        std::vector<std::string>* log;
+        explicit Hooks(std::vector<std::string>* l) : log(l) {}
+        void Awake() override { log->push_back("awake"); }
+        void Start() override { log->push_back("start"); }
+        void Update() override { log->push_back("update"); }
+        void OnDestroy() override { log->push_back("destroy"); }
+    };
+    Resources res{"/nonexistent"};
+    World world{res};
+    std::vector<std::string> log;
+    auto n = std::make_unique<Node>("n");
+    n->SetActive(false);
+    n->AddComponent<Hooks>(&log);
+    Node* added = world.AddRoot(std::move(n));
+    EXPECT_TRUE(log.empty());
+    added->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake", "start", "update"}));
+    added->Destroy();
+    world.Frame(0.02f);
+    EXPECT_EQ(log.back(), "destroy");
+}
+
+}  // namespace
