@@ -1,0 +1,278 @@
+// Mixer channels for the game's audio sources. Clips are decoded on first
+// use and cached by file; a clip that cannot be read is reported once and
+// then stays silent.
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct AudioSystem::Impl {
+    bool open = false;
+    std::vector<bool> channelUsed;
+    std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, Mix_Music*> music;
+    const AudioSource* musicOwner = nullptr;
+
+    int AcquireChannel()
+    {
+        if (!open)
+            return -1;
+        for (size_t i = 0; i < channelUsed.size(); ++i) {
+            if (!channelUsed[i]) {
+                channelUsed[i] = true;
+                return static_cast<int>(i);
+            }
+        }
+        const int next = static_cast<int>(channelUsed.size());
+        const int wanted = std::max(16, next * 2);
+        Mix_AllocateChannels(wanted);
+        channelUsed.resize(static_cast<size_t>(Mix_AllocateChannels(-1)), false);
+        if (next >= static_cast<int>(channelUsed.size()))
+            return -1;
+        channelUsed[static_cast<size_t>(next)] = true;
+        return next;
+    }
+
+    void ReleaseChannel(int _channel)
+    {
+        if (!open || _channel < 0 || _channel >= static_cast<int>(channelUsed.size()))
+            return;
+        Mix_HaltChannel(_channel);
+        channelUsed[static_cast<size_t>(_channel)] = false;
+    }
+
+    Mix_Chunk* Chunk(const AudioClip& _clip)
+    {
+        auto it = chunks.find(_clip.file);
+        if (it != chunks.end())
+            return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(_clip.file.c_str());
+        if (!chunk)
+            std::cerr << "audio: cannot read clip " << _clip.name << " (" << _clip.file << "): " << Mix_GetError() << "\n";
+        chunks.emplace(_clip.file, chunk);
+        return chunk;
+    }
+
+    Mix_Music* Music(const AudioClip& _clip)
+    {
+        auto it = music.find(_clip.file);
+        if (it != music.end())
+            return it->second;
+        Mix_Music* track = Mix_LoadMUS(_clip.file.c_str());
+        if (!track)
+            std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << Mix_GetError() << "\n";
+        music.emplace(_clip.file, track);
+        return track;
+    }
+};
+
+AudioSystem::AudioSystem() : impl(std::make_unique<Impl>()) {}
+
+std::shared_ptr<AudioSystem> AudioSystem::Silent()
+{
+    return std::shared_ptr<AudioSystem>(new AudioSystem());
+}
+
+std::shared_ptr<AudioSystem> AudioSystem::Open()
+{
+    auto system = Silent();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "audio: no audio device (" << SDL_GetError() << "); running silent\n";
+        return system;
+    }
+    // OGG support is optional for WAV clips; a missing decoder shows up as a clip that cannot be read.
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        std::cerr << "audio: cannot open the audio device (" << Mix_GetError() << "); running silent\n";
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return system;
+    }
+    system->impl->open = true;
+    system->impl->channelUsed.assign(static_cast<size_t>(Mix_AllocateChannels(16)), false);
+    return system;
+}
+
+AudioSystem::~AudioSystem()
+{
+    if (!impl->open)
+        return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [file, track] : impl->music)
+        if (track)
+            Mix_FreeMusic(track);
+    for (auto& [file, chunk] : impl->chunks)
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioSystem::IsOpen() const { return impl->open; }
+
+size_t AudioSystem::CachedClipCount() const
+{
+    size_t n = 0;
+    for (const auto& entry : impl->chunks)
+        n += entry.second != nullptr;
+    for (const auto& entry : impl->music)
+        n += entry.second != nullptr;
+    return n;
+}
+
+void AudioSystem::PauseAll(bool _paused)
+{
+    if (!impl->open)
+        return;
+    if (_paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+AudioSource::AudioSource(std::shared_ptr<AudioSystem> _system, Kind _kind)
+    : system(_system ? std::move(_system) : AudioSystem::Silent()), kind(_kind), loop(_kind == Kind::Music)
+{
+    if (kind == Kind::Effect)
+        channel = system->impl->AcquireChannel();
+}
+
+AudioSource::~AudioSource()
+{
+    if (kind == Kind::Effect) {
+        system->impl->ReleaseChannel(channel);
+    } else if (OwnsMusic()) {
+        Mix_HaltMusic();
+        system->impl->musicOwner = nullptr;
+    }
+}
+
+bool AudioSource::OwnsMusic() const
+{
+    return system->impl->open && system->impl->musicOwner == this;
+}
+
+void AudioSource::SetClip(AudioClipPtr _clip)
+{
+    clip = std::move(_clip);
+}
+
+void AudioSource::Play()
+{
+    paused = false;
+    AudioSystem::Impl& sys = *system->impl;
+    if (!sys.open || !clip)
+        return;
+    if (kind == Kind::Effect) {
+        if (channel < 0)
+            return;
+        Mix_HaltChannel(channel);
+        Mix_Chunk* chunk = sys.Chunk(*clip);
+        if (!chunk)
+            return;
+        ApplyVolume();
+        Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    } else {
+        Mix_Music* track = sys.Music(*clip);
+        if (!track)
+            return;
+        sys.musicOwner = this;
+        ApplyVolume();
+        Mix_PlayMusic(track, loop ? -1 : 1);
+    }
+}
+
+void AudioSource::Stop()
+{
+    paused = false;
+    if (!system->impl->open)
+        return;
+    if (kind == Kind::Effect) {
+        if (channel >= 0)
+            Mix_HaltChannel(channel);
+    } else if (OwnsMusic()) {
+        Mix_HaltMusic();
+    }
+}
+
+void AudioSource::Pause()
+{
+    if (!IsPlaying())
+        return;
+    paused = true;
+    if (kind == Kind::Effect)
+        Mix_Pause(channel);
+    else
+        Mix_PauseMusic();
+}
+
+void AudioSource::UnPause()
+{
+    if (!paused)
+        return;
+    paused = false;
+    if (!system->impl->open)
+        return;
+    if (kind == Kind::Effect) {
+        if (channel >= 0)
+            Mix_Resume(channel);
+    } else if (OwnsMusic()) {
+        Mix_ResumeMusic();
+    }
+}
+
+bool AudioSource::IsPlaying() const
+{
+    if (!system->impl->open || paused)
+        return false;
+    if (kind == Kind::Effect)
+        return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+    return OwnsMusic() && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void AudioSource::SetMute(bool _mute)
+{
+    mute = _mute;
+    ApplyVolume();
+}
+
+void AudioSource::SetLoop(bool _loop)
+{
+    // Takes effect at the next Play, as the mixer fixes loops when a clip starts.
+    loop = _loop;
+}
+
+void AudioSource::SetVolume(float _volume)
+{
+    volume = std::clamp(_volume, 0.0f, 1.0f);
+    ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() const
+{
+    if (!system->impl->open)
+        return;
+    const int level = mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+    if (kind == Kind::Effect) {
+        if (channel >= 0)
+            Mix_Volume(channel, level);
+    } else if (OwnsMusic()) {
+        Mix_VolumeMusic(level);
+    }
+}
+
+}  // namespace Engine

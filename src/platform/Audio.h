@@ -1,0 +1,84 @@
+#pragma once
+// Sound channels on the mixer. An AudioSystem owns the device; each
+// AudioSource is one channel (or the one music stream) that plays a clip.
+// When the device cannot open, the system stays silent and every call on it
+// and its sources does nothing, so the game runs the same without sound.
+#include <memory>
+
+#include "platform/Assets.h"
+
+namespace Engine {
+
+class AudioSystem {
+public:
+    // Opens the default output device; never fails (see IsOpen).
+    static std::shared_ptr<AudioSystem> Open();
+    // A system without a device (tests, --mute).
+    static std::shared_ptr<AudioSystem> Silent();
+
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    bool IsOpen() const;
+    // Clips decoded so far (they stay cached until the system closes).
+    size_t CachedClipCount() const;
+    // Pauses or resumes every channel and the music (the app going to the background).
+    void PauseAll(bool _paused);
+
+    struct Impl;
+
+private:
+    AudioSystem();
+    std::unique_ptr<Impl> impl;
+    friend class AudioSource;
+};
+
+class AudioSource {
+public:
+    enum class Kind {
+        Effect,  // a mixer channel; the clip is decoded into memory once
+        Music,   // the streamed music track; loops by default
+    };
+
+    explicit AudioSource(std::shared_ptr<AudioSystem> _system, Kind _kind = Kind::Effect);
+    ~AudioSource();
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    void SetClip(AudioClipPtr _clip);
+    const AudioClipPtr& Clip() const { return clip; }
+
+    // Starts the clip from the beginning, cutting off what this source played.
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    // Playing and not paused; false on a silent system.
+    bool IsPlaying() const;
+    bool IsPaused() const { return paused; }
+
+    // A muted source keeps playing without sound.
+    void SetMute(bool _mute);
+    bool Mute() const { return mute; }
+    void SetLoop(bool _loop);
+    bool Loop() const { return loop; }
+    // 0..1.
+    void SetVolume(float _volume);
+    float Volume() const { return volume; }
+
+private:
+    void ApplyVolume() const;
+    bool OwnsMusic() const;
+
+    std::shared_ptr<AudioSystem> system;
+    Kind kind;
+    int channel = -1;
+    AudioClipPtr clip;
+    bool mute = false;
+    bool loop = false;
+    bool paused = false;
+    float volume = 1.0f;
+};
+
+}  // namespace Engine
