@@ -139,12 +139,14 @@ TEST_F(ReportTest, SwitchingOffInsideSensorLeavesOnceThenStaysSilent) {
     ColliderId floor = Static({0, -2}, 5, 0.5f, "Floor", false);
     BodyId ball = Ball({0, 0});
     world.SetGravityScale(ball, 0);
-    world.Advance(kStep);
+    for (int i = 0; i < 60; ++i) world.Advance(kStep);
     ASSERT_EQ(Count(ContactKind::SensorEnter, goal), 1);
+    ASSERT_FALSE(world.IsAwake(ball));  // a ball held at rest falls asleep
 
     world.SetColliderEnabled(First(ball), false);
     world.SetGravityScale(ball, 1);
     RunUntilBelow(ball, -5);
+    EXPECT_LT(world.GetPosition(ball).y, -5);
     EXPECT_EQ(Count(ContactKind::SensorLeave, goal), 1);
     EXPECT_EQ(Mentioning(floor), 0);
     EXPECT_EQ(reports.size(), 4u);
