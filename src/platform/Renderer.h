@@ -1,0 +1,100 @@
+#pragma once
+// Draws the frame: a window with an SDL renderer, or an off-screen software
+// surface for tests and benchmarks (no display needed). Both take pixels of
+// the output, y down; the scene layer maps its two spaces onto them.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Math.h"
+#include "platform/Texture.h"
+
+namespace Engine {
+
+struct PixelSize {
+    int w = 0, h = 0;
+    constexpr bool operator==(const PixelSize& o) const { return w == o.w && h == o.h; }
+};
+
+// Straight (not premultiplied) ARGB8888 pixels, row after row.
+struct PixelBuffer {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+class Renderer {
+public:
+    // A window with an accelerated renderer when there is one, else software.
+    // SDL_RENDER_DRIVER picks the driver. Returns null (with the reason in
+    // LastError()) when no window can be made.
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height,
+                                                    bool fullscreen, bool resizable, bool vsync = true);
+    // Software rendering into a surface; works with SDL_VIDEODRIVER=dummy.
+    static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
+    static std::string LastError();
+
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool IsHeadless() const { return window_ == nullptr; }
+    PixelSize OutputSize() const;
+    // True once after the output size changed (window resized or rotated).
+    bool PollResize();
+    std::string DriverName() const;
+
+    void BeginFrame(Color clear);
+    void EndFrame();  // presents a window; headless keeps the surface
+    uint64_t FrameIndex() const { return frame_; }
+
+    // The current frame as PNG. Windows: call before EndFrame.
+    bool SaveScreenshot(const std::string& pngPath);
+    bool ReadPixels(PixelBuffer* out);
+
+    // The sprite's pivot lands on centerPx; sizePx is the drawn size of the
+    // sprite's rectangle (negative mirrors). rotationDeg turns counter-
+    // clockwise as seen on screen, about the pivot.
+    void DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint,
+                    bool flipX = false, bool flipY = false);
+    void FillRect(const RectF& rect, Color color);
+    // Draws the whole texture into dst; rotation about dst's centre.
+    void DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg = 0);
+    // Later draws are cut to the rectangle (scroll views); nullopt lifts it.
+    void SetClip(std::optional<RectF> clip);
+
+    // Uploads straight-alpha pixels (text, generated pictures).
+    TexturePtr CreateTexture(const PixelBuffer& pixels);
+
+    // Texture cache of images. Drop what has not been drawn for a while.
+    void ReleaseUnused(uint64_t framesUnused = 600);
+    void ClearCache();
+    size_t CachedTextureBytes() const;
+    size_t CachedTextureCount() const { return cache_.size(); }
+    // The scale an image is held at (1, 1/2, 1/4, ...), 0 when not loaded.
+    float CachedScale(const std::string& file) const;
+
+    void* NativeRenderer() const { return renderer_; }  // SDL_Renderer*
+
+private:
+    Renderer() = default;
+    struct CacheEntry {
+        TexturePtr texture;
+        float scale = 1;  // cached pixels per image pixel
+        uint64_t lastUsed = 0;
+    };
+    CacheEntry* Lookup(const Image& image, float neededScale);
+
+    void* window_ = nullptr;    // SDL_Window*
+    void* renderer_ = nullptr;  // SDL_Renderer*
+    void* surface_ = nullptr;   // SDL_Surface* (headless target)
+    bool ownsVideo_ = false;
+    PixelSize lastSize_;
+    uint64_t frame_ = 0;
+    std::unordered_map<std::string, CacheEntry> cache_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+#pragma once
+// A picture that lives with the renderer (a GPU or software texture). Only the
+// renderer makes and draws them; everyone else passes them around.
+#include <cstddef>
+#include <memory>
+
+namespace Engine {
+
+class Texture {
+public:
+    Texture(void* native, int width, int height);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    size_t Bytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
+    void* Native() const { return native_; }  // SDL_Texture*
+
+private:
+    void* native_;
+    int width_;
+    int height_;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace Engine
