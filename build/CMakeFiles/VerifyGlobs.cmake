@@ -23,6 +23,7 @@ endif()
 # WS_TEST_SUPPORT at tests/CMakeLists.txt:5 (file)
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt/render/tests/support/*.cpp")
 set(OLD_GLOB
+  "/work/wt/render/tests/support/TempDir.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -41,6 +42,7 @@ endif()
 # WS_SOURCES at CMakeLists.txt:32 (file)
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/core/*.cpp")
 set(OLD_GLOB
+  "/work/wt/render/src/core/Parser.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -60,8 +62,13 @@ endif()
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/platform/*.cpp")
 set(OLD_GLOB
   "/work/wt/render/src/platform/ImageHeader.cpp"
+  "/work/wt/render/src/platform/Prefs.cpp"
   "/work/wt/render/src/platform/Renderer.cpp"
+  "/work/wt/render/src/platform/Resources.cpp"
+  "/work/wt/render/src/platform/Settings.cpp"
+  "/work/wt/render/src/platform/TextCache.cpp"
   "/work/wt/render/src/platform/TextMarkup.cpp"
+  "/work/wt/render/src/platform/TextRenderer.cpp"
   "/work/wt/render/src/platform/Texture.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
@@ -99,6 +106,11 @@ endif()
 # WS_TEST_SOURCES at tests/CMakeLists.txt:8 (file)
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/tests/unit/*.cpp")
 set(OLD_GLOB
+  "/work/wt/render/tests/unit/parser_test.cpp"
+  "/work/wt/render/tests/unit/platform_prefs.cpp"
+  "/work/wt/render/tests/unit/platform_settings.cpp"
+  "/work/wt/render/tests/unit/render_headless.cpp"
+  "/work/wt/render/tests/unit/text_markup.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -44,6 +45,37 @@ SDL_Surface* Halve(SDL_Surface* src) {
         }
     }
     return dst;
+}
+
+// Gives fully transparent pixels the colour of their visible neighbours.
+// Linear filtering mixes colour without weighting by alpha, so the usual
+// black of empty pixels would otherwise show as a dark rim around sprites.
+void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
+    // Reads the originals, writes a copy, so one pass only looks at originals.
+    auto original = [&](int x, int y) -> uint32_t { return px[static_cast<size_t>(y) * pitchPixels + x]; };
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = original(x, y);
+            out[static_cast<size_t>(y) * w + x] = p;
+            if (p >> 24) continue;
+            uint32_t n = 0, r = 0, g = 0, b = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    uint32_t q = original(xx, yy);
+                    if (!(q >> 24)) continue;
+                    ++n;
+                    r += (q >> 16) & 0xff;
+                    g += (q >> 8) & 0xff;
+                    b += q & 0xff;
+                }
+            if (n) out[static_cast<size_t>(y) * w + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    for (int y = 0; y < h; ++y)
+        std::copy(out.begin() + static_cast<std::ptrdiff_t>(y) * w, out.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+                  px + static_cast<size_t>(y) * pitchPixels);
 }
 
 void SetupTexture(SDL_Texture* t) {
@@ -212,6 +244,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         h = surf->h;
         scale *= 0.5f;
     }
+    BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
     int tw = surf->w, th = surf->h;
     SDL_FreeSurface(surf);
@@ -295,7 +328,9 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
         g_lastError = SDL_GetError();
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, pixels.pixels.data(), pixels.width * 4);
+    std::vector<uint32_t> bled(pixels.pixels.begin(), pixels.pixels.begin() + static_cast<std::ptrdiff_t>(pixels.width) * pixels.height);
+    BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
+    SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
     return std::make_shared<Texture>(tex, pixels.width, pixels.height);
 }

@@ -79,6 +79,12 @@ std::optional<Token> ReadTag(const std::string& s, size_t i, size_t* endOut) {
     return t;
 }
 
+Token TextToken(const std::string& text) {
+    Token t;
+    t.raw = text;
+    return t;
+}
+
 std::vector<Token> Tokenize(const std::string& s) {
     std::vector<Token> out;
     std::string text;
@@ -88,7 +94,7 @@ std::vector<Token> Tokenize(const std::string& s) {
             size_t end = 0;
             if (auto tag = ReadTag(s, i, &end)) {
                 if (!text.empty()) {
-                    out.push_back(Token{text});
+                    out.push_back(TextToken(text));
                     text.clear();
                 }
                 out.push_back(*tag);
@@ -98,7 +104,7 @@ std::vector<Token> Tokenize(const std::string& s) {
         }
         text += s[i++];
     }
-    if (!text.empty()) out.push_back(Token{text});
+    if (!text.empty()) out.push_back(TextToken(text));
     // Pair tags strictly in order; whatever does not pair is shown as text.
     std::vector<size_t> open;
     for (size_t k = 0; k < out.size(); ++k) {

@@ -1,0 +1,95 @@
+#pragma once
+// Text labels: the game's markup laid out in runs of different sizes and
+// colours with one TrueType font (Hangul and Latin), wrapped, aligned in a
+// box and rasterised at the real output size so it stays crisp.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Renderer.h"
+#include "platform/TextMarkup.h"
+#include "platform/Texture.h"
+
+namespace Engine {
+
+enum class TextAlignH { Left, Center, Right };
+enum class TextAlignV { Top, Middle, Bottom };
+enum class TextEffect { None, Shadow, Outline };
+
+struct TextStyle {
+    float fontSize = 40;             // reference pixels (canvas units)
+    Color color{1, 1, 1, 1};         // applied when drawing, not baked in
+    TextAlignH alignH = TextAlignH::Left;
+    TextAlignV alignV = TextAlignV::Top;
+    bool wrap = true;                // wrap at the box width
+    bool truncate = false;           // drop lines that fall below the box
+    bool bestFit = false;            // shrink the sizes until the text fits
+    float bestFitMinSize = 10;       // reference pixels
+    float lineSpacing = 1.0f;
+    bool richText = true;            // false: tags are plain text
+    TextEffect effect = TextEffect::None;
+    Color effectColor{0, 0, 0, 0.5f};
+    Vec2 effectDistance{1, -1};      // reference pixels, y up (right and down)
+    float scale = 1;                 // output pixels per reference pixel
+
+    // Everything that changes the raster (colour and alpha do not).
+    bool SameRaster(const TextStyle& o) const;
+};
+
+struct TextLine {
+    std::string text;  // the characters on the line, tags removed
+    float x = 0, top = 0, width = 0, height = 0;  // output pixels, box space
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    float width = 0, height = 0;  // of the text block, output pixels
+    float fontScale = 1;          // below 1 when best fit shrank the text
+};
+
+// A label's pixels, in two layers so colour changes (fades, colour cycles)
+// cost nothing: `tinted` holds runs without a colour tag, drawn in white and
+// tinted with the label colour; `fixed` holds effects and tagged runs and
+// takes only the label's alpha.
+struct RenderedText {
+    TexturePtr fixed;
+    TexturePtr tinted;
+    RectF rect;        // where the layers go, relative to the box's top-left
+    int lineCount = 0;
+    float fontScale = 1;
+    void Draw(Renderer& renderer, Vec2 boxTopLeftPx, Color labelColor) const;
+};
+
+class TextRenderer {
+public:
+    explicit TextRenderer(const std::string& fontPath);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    bool Ok() const { return !fontData_.empty(); }
+    const std::string& Error() const { return error_; }
+
+    // Lays the text out in a box of boxPx output pixels.
+    TextLayout Layout(const std::string& text, const TextStyle& style, Vec2 boxPx);
+    // Rasterises both layers into memory (no renderer needed).
+    bool Raster(const std::string& text, const TextStyle& style, Vec2 boxPx, PixelBuffer* fixed,
+                PixelBuffer* tinted, RectF* rect, TextLayout* layout = nullptr);
+    RenderedText Render(Renderer& renderer, const std::string& text, const TextStyle& style, Vec2 boxPx);
+
+    size_t OpenFontCount() const { return fonts_.size(); }
+
+private:
+    struct Laid;
+    void* Font(int px, bool bold, bool italic);  // TTF_Font*
+    bool LayoutRuns(const std::string& text, const TextStyle& style, Vec2 boxPx, float fit, Laid* out);
+    bool LayoutFitted(const std::string& text, const TextStyle& style, Vec2 boxPx, Laid* out);
+
+    std::vector<unsigned char> fontData_;
+    std::map<int, void*> fonts_;  // key: pixel size * 4 + style bits
+    std::string error_;
+};
+
+}  // namespace Engine

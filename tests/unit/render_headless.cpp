@@ -1,0 +1,252 @@
+// Headless renderer: where sprites land, how they blend, the texture cache and
+// screenshots. Pictures are written as real PNG files in a temporary folder.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "platform/ImageHeader.h"
+#include "platform/Renderer.h"
+#include "support/TempDir.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba At(const PixelBuffer& buf, int x, int y) {
+    uint32_t p = buf.pixels[static_cast<size_t>(y) * static_cast<size_t>(buf.width) + static_cast<size_t>(x)];
+    return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff), int(p >> 24)};
+}
+
+void ExpectRgb(Rgba got, Rgba want, int tol = 3) {
+    EXPECT_NEAR(got.r, want.r, tol);
+    EXPECT_NEAR(got.g, want.g, tol);
+    EXPECT_NEAR(got.b, want.b, tol);
+}
+
+// Writes a PNG whose pixel (x, y) is paint(x, y) as 0xAARRGGBB.
+std::shared_ptr<Image> WritePng(const TestSupport::TempDir& dir, const std::string& name, int w, int h,
+                                const std::function<uint32_t(int, int)>& paint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = paint(x, y);
+    auto img = std::make_shared<Image>();
+    img->file = (dir.Path() / (name + ".png")).string();
+    img->width = w;
+    img->height = h;
+    EXPECT_EQ(IMG_SavePNG(s, img->file.c_str()), 0);
+    SDL_FreeSurface(s);
+    return img;
+}
+
+Sprite WholeSprite(std::shared_ptr<Image> img) {
+    Sprite s;
+    s.name = "test";
+    s.image = img;
+    s.rect = {0, 0, img->width, img->height};
+    return s;
+}
+
+class HeadlessRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        r = Renderer::CreateHeadless(200, 100);
+        ASSERT_TRUE(r) << Renderer::LastError();
+        // Left half red, right half blue, fully opaque.
+        halves = WritePng(dir, "halves", 64, 32, [](int x, int) { return x < 32 ? 0xffff0000u : 0xff0000ffu; });
+    }
+    PixelBuffer Frame() {
+        r->EndFrame();
+        PixelBuffer buf;
+        EXPECT_TRUE(r->ReadPixels(&buf));
+        return buf;
+    }
+    TestSupport::TempDir dir;
+    std::unique_ptr<Renderer> r;
+    std::shared_ptr<Image> halves;
+};
+
+TEST_F(HeadlessRender, SpriteLandsOnItsPivotTurnedAndMirrored) {
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    struct Case {
+        const char* name;
+        Vec2 pivot;
+        float rot;
+        bool flipX;
+        Vec2 size;
+        // probes: (x, y) -> colour
+        std::vector<std::pair<Vec2, Rgba>> probes;
+    };
+    const std::vector<Case> cases = {
+        {"centred", {0.5f, 0.5f}, 0, false, {64, 32},
+         {{{100 - 16, 50}, red}, {{100 + 16, 50}, blue}, {{100 - 40, 50}, black}, {{100, 50 - 20}, black}}},
+        {"top-left pivot", {0, 0}, 0, false, {64, 32},
+         {{{100 + 8, 50 + 8}, red}, {{100 + 56, 50 + 8}, blue}, {{100 - 8, 50 - 8}, black}}},
+        {"mirrored", {0.5f, 0.5f}, 0, true, {64, 32}, {{{100 - 16, 50}, blue}, {{100 + 16, 50}, red}}},
+        {"negative width mirrors", {0.5f, 0.5f}, 0, false, {-64, 32}, {{{100 - 16, 50}, blue}, {{100 + 16, 50}, red}}},
+        {"scaled up", {0.5f, 0.5f}, 0, false, {128, 64}, {{{100 - 50, 50}, red}, {{100 + 50, 50}, blue}}},
+        // Counter-clockwise on screen: the left half ends up below.
+        {"turned 90", {0.5f, 0.5f}, 90, false, {64, 32},
+         {{{100, 50 + 16}, red}, {{100, 50 - 16}, blue}, {{100 - 24, 50}, black}}},
+        {"mirrored pivot", {0.25f, 0.5f}, 0, true, {64, 32},
+         // flipped about the pivot: spans x from 100-48 to 100+16
+         {{{100 - 40, 50}, blue}, {{100 + 8, 50}, red}, {{100 + 24, 50}, black}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite s = WholeSprite(halves);
+        s.pivot = c.pivot;
+        r->BeginFrame(Color{0, 0, 0, 1});
+        r->DrawSprite(s, {100, 50}, c.size, c.rot, Color::White(), c.flipX, false);
+        PixelBuffer buf = Frame();
+        for (auto& [p, want] : c.probes) {
+            SCOPED_TRACE(testing::Message() << "probe " << p.x << "," << p.y);
+            ExpectRgb(At(buf, int(p.x), int(p.y)), want);
+        }
+    }
+}
+
+TEST_F(HeadlessRender, SheetCellIsCutFromItsRectangle) {
+    // Two 16x16 cells: green then yellow.
+    auto sheet = WritePng(dir, "sheet", 32, 16, [](int x, int) { return x < 16 ? 0xff00ff00u : 0xffffff00u; });
+    Sprite cell;
+    cell.image = sheet;
+    cell.rect = {16, 0, 16, 16};
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->DrawSprite(cell, {50, 50}, {40, 40}, 0, Color::White());
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 50 - 18, 50), {255, 255, 0, 255});
+    ExpectRgb(At(buf, 50 + 18, 50), {255, 255, 0, 255});
+}
+
+TEST_F(HeadlessRender, AlphaBlendsOverWhatIsThere) {
+    r->BeginFrame(Color{0, 0, 1, 1});
+    r->FillRect({0, 0, 50, 100}, Color{1, 1, 1, 0.5f});
+    Sprite s = WholeSprite(halves);
+    r->DrawSprite(s, {120, 50}, {64, 32}, 0, Color{1, 1, 1, 0.5f});  // red half over blue
+    r->DrawSprite(s, {180, 50}, {64, 32}, 0, Color{0, 1, 1, 1});     // tint removes red
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 10, 10), {128, 128, 255, 255}, 4);
+    ExpectRgb(At(buf, 120 - 16, 50), {128, 0, 128, 255}, 4);
+    ExpectRgb(At(buf, 180 - 16, 50), {0, 0, 0, 255}, 4);
+    ExpectRgb(At(buf, 70, 10), {0, 0, 255, 255});
+}
+
+TEST_F(HeadlessRender, ClipCutsDrawingUntilLifted) {
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->SetClip(RectF{20, 20, 40, 40});
+    r->FillRect({0, 0, 200, 100}, Color{1, 0, 0, 1});
+    r->SetClip(std::nullopt);
+    r->FillRect({150, 0, 50, 100}, Color{0, 1, 0, 1});
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 30, 30), {255, 0, 0, 255});
+    ExpectRgb(At(buf, 10, 10), {0, 0, 0, 255});
+    ExpectRgb(At(buf, 70, 30), {0, 0, 0, 255});
+    ExpectRgb(At(buf, 160, 10), {0, 255, 0, 255});
+}
+
+TEST_F(HeadlessRender, SmallDrawKeepsASmallCopyWithCleanEdges) {
+    // A white disc on transparent black: halving must not darken its rim.
+    auto big = WritePng(dir, "disc", 512, 512, [](int x, int y) {
+        int dx = x - 256, dy = y - 256;
+        return dx * dx + dy * dy < 200 * 200 ? 0xffffffffu : 0x00000000u;
+    });
+    Sprite s = WholeSprite(big);
+    r->BeginFrame(Color{1, 0, 0, 1});
+    r->DrawSprite(s, {50, 50}, {60, 60}, 0, Color::White());
+    EXPECT_FLOAT_EQ(r->CachedScale(big->file), 0.125f);
+    EXPECT_EQ(r->CachedTextureBytes(), size_t(64 * 64 * 4));
+    PixelBuffer buf = Frame();
+    // White over red: the rim mixes the two and never goes dark.
+    int partial = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 20; x < 80; ++x) {
+            Rgba p = At(buf, x, y);
+            EXPECT_GE(p.r, 250) << x << "," << y;
+            if (p.g > 20 && p.g < 235) ++partial;
+        }
+    EXPECT_GT(partial, 0);
+    ExpectRgb(At(buf, 50, 50), {255, 255, 255, 255});
+    // Drawn large later: the cache reloads a sharper copy.
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->DrawSprite(s, {100, 50}, {400, 400}, 0, Color::White());
+    EXPECT_FLOAT_EQ(r->CachedScale(big->file), 1.0f);
+    r->EndFrame();
+    // Unused for long enough: released.
+    for (int i = 0; i < 3; ++i) {
+        r->BeginFrame(Color{0, 0, 0, 1});
+        r->EndFrame();
+    }
+    r->ReleaseUnused(2);
+    EXPECT_EQ(r->CachedTextureCount(), 0u);
+}
+
+TEST_F(HeadlessRender, NothingLoadsForInvisibleOrMissingPictures) {
+    Sprite s = WholeSprite(halves);
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->DrawSprite(s, {50, 50}, {0.2f, 0.2f}, 0, Color::White());  // scaling in from zero
+    r->DrawSprite(s, {50, 50}, {64, 32}, 0, Color{1, 1, 1, 0});    // faded out
+    EXPECT_EQ(r->CachedTextureCount(), 0u);
+    auto missing = std::make_shared<Image>();
+    missing->file = (dir.Path() / "nope.png").string();
+    Sprite m = WholeSprite(missing);
+    m.rect = {0, 0, 10, 10};
+    r->DrawSprite(m, {50, 50}, {64, 32}, 0, Color::White());
+    r->DrawSprite(m, {50, 50}, {64, 32}, 0, Color::White());
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 50, 50), {0, 0, 0, 255});
+}
+
+TEST_F(HeadlessRender, ScreenshotIsAReadablePng) {
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->DrawSprite(WholeSprite(halves), {100, 50}, {64, 32}, 0, Color::White());
+    r->EndFrame();
+    std::string path = (dir.Path() / "shot.png").string();
+    ASSERT_TRUE(r->SaveScreenshot(path)) << Renderer::LastError();
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadImageSize(path, &w, &h));
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 100);
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    uint32_t p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(c->pixels) + 50 * c->pitch)[100 - 16];
+    EXPECT_EQ(p, 0xffff0000u);
+    SDL_FreeSurface(c);
+    SDL_FreeSurface(s);
+    EXPECT_FALSE(r->SaveScreenshot((dir.Path() / "no-such-dir" / "x.png").string()));
+}
+
+TEST(ImageHeader, ReadsSizeWithoutDecoding) {
+    TestSupport::TempDir dir;
+    auto png = WritePng(dir, "p", 37, 11, [](int, int) { return 0xff808080u; });
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadImageSize(png->file, &w, &h));
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 11);
+
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 45, 23, 24, SDL_PIXELFORMAT_RGB24);
+    std::string jpg = (dir.Path() / "j.jpg").string();
+    ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 80), 0);
+    SDL_FreeSurface(s);
+    ASSERT_TRUE(ReadImageSize(jpg, &w, &h));
+    EXPECT_EQ(w, 45);
+    EXPECT_EQ(h, 23);
+
+    w = h = -1;
+    dir.Write("junk.png", "\x89PNG not really");
+    EXPECT_FALSE(ReadImageSize((dir.Path() / "junk.png").string(), &w, &h));
+    dir.Write("trunc.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10));
+    EXPECT_FALSE(ReadImageSize((dir.Path() / "trunc.jpg").string(), &w, &h));
+    EXPECT_FALSE(ReadImageSize((dir.Path() / "missing.png").string(), &w, &h));
+    EXPECT_EQ(w, -1);  // untouched on failure
+}
+
+}  // namespace
