@@ -5,6 +5,7 @@ cmake_policy(SET CMP0009 NEW)
 # WS_BENCH_SOURCES at bench/CMakeLists.txt:3 (file)
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt/render/bench/*.cpp")
 set(OLD_GLOB
+  "/work/wt/render/bench/render.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -111,6 +112,7 @@ set(OLD_GLOB
   "/work/wt/render/tests/unit/platform_settings.cpp"
   "/work/wt/render/tests/unit/render_headless.cpp"
   "/work/wt/render/tests/unit/text_markup.cpp"
+  "/work/wt/render/tests/unit/text_render.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")

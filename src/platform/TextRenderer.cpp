@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace Engine {
 namespace {
@@ -14,6 +13,8 @@ namespace {
 TTF_Font* F(void* p) { return static_cast<TTF_Font*>(p); }
 
 constexpr size_t kMaxOpenFonts = 32;
+// Textures larger than this fail on many GPUs; text past it is not drawn.
+constexpr int kMaxRasterSide = 4096;
 
 enum class ClusterKind { Char, Space, Newline };
 
@@ -113,12 +114,17 @@ TextRenderer::TextRenderer(const std::string& fontPath) {
         error_ = TTF_GetError();
         return;
     }
-    std::ifstream in(fontPath, std::ios::binary);
+    std::ifstream in(fontPath, std::ios::binary | std::ios::ate);
     if (!in) {
         error_ = "cannot open font " + fontPath;
         return;
     }
-    fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size > 0) {
+        fontData_.resize(static_cast<size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(fontData_.data()), size)) fontData_.clear();
+    }
     if (fontData_.empty()) {
         error_ = "empty font " + fontPath;
         return;
@@ -333,6 +339,8 @@ bool TextRenderer::Raster(const std::string& text, const TextStyle& style, Vec2 
         layout->height = L.height;
         layout->fontScale = L.fit;
     }
+    while (L.lines.size() > 1 && L.lines.back().top + L.lines.back().height - L.lines.front().top > kMaxRasterSide)
+        L.lines.pop_back();
     bool anyInk = false;
     for (const auto& l : L.lines) anyInk = anyInk || !l.segs.empty();
     if (!anyInk) return true;
@@ -361,6 +369,8 @@ bool TextRenderer::Raster(const std::string& text, const TextStyle& style, Vec2 
     int W = static_cast<int>(std::ceil(maxX)) + pad - originX, H = static_cast<int>(std::ceil(bottom)) + pad - originY;
     // Italic glyphs lean past their advance: a little room on the right.
     W += static_cast<int>(std::ceil(style.fontSize * style.scale * 0.25f));
+    W = std::min(W, kMaxRasterSide);
+    H = std::min(H, kMaxRasterSide);
     for (PixelBuffer* b : {fixed, tinted}) {
         b->width = W;
         b->height = H;

@@ -250,3 +250,26 @@ TEST(ImageHeader, ReadsSizeWithoutDecoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window path with SDL's dummy video driver: same interface, and the
+// screenshot is taken before the frame is presented.
+TEST(WindowRender, DrawsAndShootsBeforePresent) {
+    auto r = Renderer::CreateWindowed("test", 120, 80, false, true, false);
+    ASSERT_TRUE(r) << Renderer::LastError();
+    EXPECT_FALSE(r->IsHeadless());
+    EXPECT_EQ(r->OutputSize(), (PixelSize{120, 80}));
+    EXPECT_FALSE(r->PollResize());
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->FillRect({0, 0, 60, 80}, Color{0, 1, 0, 1});
+    PixelBuffer buf;
+    ASSERT_TRUE(r->ReadPixels(&buf));
+    ExpectRgb(At(buf, 30, 40), {0, 255, 0, 255});
+    ExpectRgb(At(buf, 90, 40), {0, 0, 0, 255});
+    TestSupport::TempDir dir;
+    EXPECT_TRUE(r->SaveScreenshot((dir.Path() / "w.png").string()));
+    r->EndFrame();
+}
+
+}  // namespace
