@@ -289,7 +289,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 int PhysicsWorld::Advance(float scaledDt) {
     Impl& w = *impl_;
-    if (w.delivering || !(scaledDt > 0) || !std::isfinite(scaledDt)) return 0;
+    // No nested steps: from a report handler or the pre-solve filter.
+    if (w.delivering || w.stepping || !(scaledDt > 0) || !std::isfinite(scaledDt)) return 0;
     w.accumulator += scaledDt;
     int steps = 0;
     while (w.accumulator + kStepTolerance >= w.step && steps < w.maxSteps) {
@@ -303,7 +304,7 @@ int PhysicsWorld::Advance(float scaledDt) {
 }
 
 void PhysicsWorld::Step() {
-    if (impl_->delivering) return;
+    if (impl_->delivering || impl_->stepping) return;
     impl_->StepOnce();
 }
 

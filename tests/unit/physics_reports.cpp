@@ -201,6 +201,30 @@ TEST_F(ReportTest, ChangingTheWorldInsideTheCallbackIsSafe) {
     EXPECT_EQ(reports[0].kind, ContactKind::CollisionEnter);
 }
 
+// The filter runs inside the step, where Box2D is locked: changes asked for
+// there are refused instead of corrupting the world.
+TEST_F(ReportTest, ChangesFromThePreSolveFilterAreRefused) {
+    ColliderId floor = Static({0, 0}, 5, 0.5f, "Floor", false);
+    BodyId ball = Ball({0, 1.5f});
+    int calls = 0;
+    world.SetPreSolveFilter([&](ColliderId a, ColliderId b, Vec2) {
+        ++calls;
+        world.DestroyBody(ball);
+        world.RemoveCollider(floor);
+        world.SetColliderEnabled(a, false);
+        world.SetPosition(ball, {0, 10});
+        EXPECT_FALSE(world.CreateBody({}).Valid());
+        EXPECT_EQ(world.Advance(1), 0);
+        return a != b;
+    });
+    for (int i = 0; i < 100; ++i) world.Advance(kStep);
+    EXPECT_GT(calls, 0);
+    ASSERT_TRUE(world.IsBody(ball));
+    EXPECT_TRUE(world.IsColliderEnabled(First(ball)));
+    EXPECT_NEAR(world.GetPosition(ball).y, 1.0f, 0.02f);
+    EXPECT_EQ(world.BodyCount(), 2u);
+}
+
 // A ball shot up through a rim passes it and lands on it when falling: the
 // filter turns the contact off while the ball rises.
 struct RimCase {
