@@ -33,6 +33,9 @@ struct WebFetchOptions {
     long timeoutMs = 15000;         // the whole transfer
     long connectTimeoutMs = 10000;
     size_t maxBodyBytes = 4u << 20; // larger pages fail instead of filling memory
+    // Certificate authorities to trust instead of the system's (a pinned
+    // authority, or a test certificate); empty = the system store.
+    std::string caFile;
     // Tests only: also fetch plain http from 127.0.0.1, [::1] and localhost.
     bool allowLoopbackHttp = false;
 };
