@@ -1,0 +1,125 @@
+#include "core/GameManager.h"
+
+#include "core/Parser.h"
+#include "core/TableCheck.h"
+#include "platform/Camera.h"
+#include "platform/Device.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+using ReadOnlys::ToInt;
+
+void GameManager::DoAwake() {
+    auto& world = Engine::World::Current();
+    auto& services = Engine::Services::Get();
+
+    services.device->HideNavigationBar();
+    StartSequence(SystemUIRun());
+
+    world.Instantiate(Defines::OBJECT_LOGO_PATH);
+
+    language = services.device->SystemLanguage();
+
+    WordData_Prioritys.assign(1, {});
+    HP = Defines::MAX_HP;
+
+    ParsingData();
+    LoadTopicResouces(syncPlayerData->current_Topic);
+
+    StartSequence(WaitSceneLoad());
+}
+
+void GameManager::Update() { game_PlayTime += Engine::Time::deltaTime; }
+
+Engine::Sequence GameManager::WaitSceneLoad() {
+    isLoading = true;
+    auto& world = Engine::World::Current();
+    while (world.ActiveSceneIndex() != ToInt(Defines::Scene::Play)) co_await Engine::NextFrame{};
+    Init();
+}
+
+void GameManager::Init() {
+    ++initCount;
+    auto& world = Engine::World::Current();
+
+    if (Engine::Node* cam = world.FindWithTag(Defines::TAG_MAIN_CAMERA)) MainCamera = cam->GetComponent<Engine::Camera>();
+    Main_UI_Node = world.FindWithTag(Defines::TAG_MAIN_UI);
+
+    // Narrower than 9:16: fit the interface to the width and widen the field camera.
+    const float ratio = float(world.screenWidth) / float(world.screenHeight);
+    if (ratio < 0.5625f) {
+        if (Main_UI_Node)
+            if (auto* canvas = Main_UI_Node->GetComponent<Engine::Canvas>()) canvas->matchWidthOrHeight = 0.0f;
+        if (MainCamera) MainCamera->orthographicSize = 6.0f;
+    }
+
+    if (Main_UI_Node) {
+        if (Engine::Node* mainWindow = Main_UI_Node->GetChild(ToInt(Defines::UI_Childs::MainWindow))) {
+            Obj_GiftButton = mainWindow->GetChild(Defines::GET_GIFT_BUTTON_INDEX);
+            if (Obj_GiftButton && Obj_GiftButton->GetChild(0))
+                TimeText = Obj_GiftButton->GetChild(0)->GetComponent<Engine::Text>();
+        }
+    }
+}
+
+Engine::Sequence GameManager::SystemUIRun() {
+    for (;;) {
+        co_await Engine::WaitForSeconds(0.1);
+        Engine::Services::Get().device->HideNavigationBar();
+    }
+}
+
+void GameManager::GameQuit() {
+    // .NET ticks are 100 ns.
+    syncPlayerData->gameOff_DateTime.Ticks += int64_t(double(game_PlayTime) * 1e7);
+    isQuit = true;
+    Engine::Services::Get().device->Quit();
+}
+
+void GameManager::ParsingData() {
+    auto& res = *Engine::Services::Get().resources;
+    RequireValidTables(res);
+    Parser parser(res);
+    topic = parser.ParsingTopic().value_or(std::vector<TopicData>{});
+    ballDatas = parser.ParsingBallData().value_or(std::vector<BallData>{});
+    LoadBallResouces();
+    modeDatas.clear();
+    for (int m = 0; m < Defines::MODE_TYPE_COUNT; ++m) modeDatas.push_back(parser.ParsingModeData(m));
+    if (!ansyncPlayerData.playTutorial) tutorialData = parser.ParsingTutorialData();
+}
+
+void GameManager::LoadTopicResouces(int _level) {
+    if (_level < 0 || _level >= int(topic.size())) return;
+    auto& res = *Engine::Services::Get().resources;
+    sprites = res.LoadAllSprites(Defines::TOPIC_IMAGE_PATH + topic[size_t(_level)].Name);
+    audios = res.LoadAllAudio(Defines::TOPIC_SOUND_PATH + topic[size_t(_level)].Name);
+}
+
+void GameManager::LoadBallResouces() {
+    auto& res = *Engine::Services::Get().resources;
+    size_t n = 0;
+    bool stopped = false;
+    for (int sheet = 0; sheet < 6 && !stopped; ++sheet) {
+        for (const auto& sp : res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(sheet))) {
+            if (n >= ballDatas.size()) {
+                stopped = true;
+                break;
+            }
+            if (sp->name == Defines::BALL_NAME_PATH + std::to_string(n) + Defines::BALL_NAME_INDEX_PATH) {
+                ballDatas[n].Image = sp;
+                ++n;
+            }
+        }
+    }
+}
+
+void GameManager::SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha) { _sprite.color.a = _alpha; }
+void GameManager::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = _alpha; }
+
+}  // namespace Tavrino

@@ -1,0 +1,159 @@
+#pragma once
+// The game's one long-lived controller. It loads the save records and the
+// tables, owns the play-field objects that outlive the scene change, and holds
+// the run's state. Its operations are defined in several files by concern:
+// start-up here in GameManager.cpp, word choice, level flow and results
+// beside it in core/, currencies and the ad gate in progress/.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Defines.h"
+#include "core/MonoSingleton.h"
+#include "core/Records.h"
+
+namespace Engine {
+class Camera;
+class Text;
+class Node;
+class SpriteRenderer;
+class UiImage;
+}  // namespace Engine
+
+namespace Tavrino {
+
+class Ball;
+class Board;
+class MainUI;
+class SoundManager;
+class CharacterTavrino;
+class FlyingGift;
+class GetItem;
+class Background;
+class InputManager;
+class PlayerManager;
+
+using ReadOnlys::Defines;
+
+class GameManager : public MonoSingleton<GameManager> {
+public:
+    static constexpr const char* TypeName = "GameManager";
+
+    void DoAwake() override;
+    void Update() override;
+
+    // Start-up.
+    Engine::Sequence WaitSceneLoad();
+    void Init();
+    Engine::Sequence SystemUIRun();
+    void GameQuit();
+
+    // Tables and per-topic resources.
+    void ParsingData();
+    void LoadTopicResouces(int _level);
+    void LoadBallResouces();
+
+    static void SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha);
+    static void SetAlpha(Engine::UiImage& _image, float _alpha);
+
+    // Accessors.
+    float Game_PlayTime() const { return game_PlayTime; }
+    int CurrentModeLevel() const { return currentModeLevel; }
+    int HP = Defines::MAX_HP;
+    int ChanageCount = 0;
+    int WrongCount = 0;
+    int GetIcecream = 0;
+    int GetIce_Count() const { return getIce_Count; }
+    const std::string& Language() const { return language; }
+    bool IsKorean() const { return language == Defines::KOR; }
+
+    const SyncPlayerPtr& SyncPlayerData() const { return syncPlayerData; }
+    // A copy: numbers are a snapshot, lists and arrays are shared with the live record.
+    AnsyncPlayer AnsyncPlayerData() const { return ansyncPlayerData; }
+    const std::vector<TopicData>& Topics() const { return topic; }
+    const std::vector<ModeData>& ModeDatas() const { return modeDatas; }
+    std::vector<BallData>& BallDatas() { return ballDatas; }
+    const TutorialDataPtr& GetTutorialData() const { return tutorialData; }
+    const std::vector<Engine::SpritePtr>& Sprites() const { return sprites; }
+    const std::vector<Engine::AudioClipPtr>& Audios() const { return audios; }
+    std::vector<WordData>& ChangeData() { return changeData; }
+    const std::vector<WordData>& QestionDatas() const { return qestionDatas; }
+    WordData AnswerData() const { return answerData; }
+
+    // Flags (all false after creation).
+    bool isPlayControl = false;
+    bool isLoading = false;
+    bool isPlayGame = false;
+    bool isLevelEnd = false;
+    bool isQuizMode = false;
+    bool isSuccess = false;
+    bool isWrong = false;
+    bool isNetWork = false;
+    bool isNotCleanShout = false;
+    bool isBurningMode = false;
+    bool isColUnderBoard = false;
+    bool isPopUp = false;
+    bool isBackMenu = false;
+    bool isTutorialGift = false;
+
+    // Object references.
+    Ball* ball = nullptr;
+    Engine::Node* Obj_GiftButton = nullptr;
+    Engine::Camera* MainCamera = nullptr;
+    MainUI* Main_UI = nullptr;
+    Engine::Node* Main_UI_Node = nullptr;
+    PlayerManager* playerManager = nullptr;
+    InputManager* inputManager = nullptr;
+    SoundManager* soundManager = nullptr;
+    CharacterTavrino* Tavrino_Ani = nullptr;
+    Engine::Text* TimeText = nullptr;
+    FlyingGift* Obj_FlyingGift = nullptr;
+    std::vector<GetItem*> GetIceCreams;
+    Background* BackGround = nullptr;
+    Engine::Node* BackGroundNode = nullptr;
+    Engine::Node* TavrinoNode = nullptr;
+    Engine::Node* BallNode = nullptr;
+
+    // Boards.
+    std::deque<Board*> NotActiveBoards;
+    std::vector<Board*> ActiveBoards;
+    std::vector<std::vector<WordData>> WordData_Prioritys;
+
+    // How many times Init has run (once per app start).
+    int InitCount() const { return initCount; }
+
+private:
+    float game_PlayTime = 0;
+    int currentModeLevel = 0;
+    int getIce_Count = 0;
+    std::string language;
+    int AnswerIndex = 0;
+    int AdditoryAnswerIndex = 0;
+    int QuizLevel1 = 0;
+    int QuizLevel2 = 0;
+
+    bool isFail = false;
+    bool isDropEnd = false;
+    bool isQuit = false;
+    bool isUpdateGiftTime = false;
+    bool isUpdateShareTime = false;
+    bool isTutorialGame = false;
+
+    SyncPlayerPtr syncPlayerData = std::make_shared<SyncPlayer>();
+    AnsyncPlayer ansyncPlayerData;
+    std::vector<TopicData> topic;
+    std::vector<ModeData> modeDatas;
+    std::vector<BallData> ballDatas;
+    TutorialDataPtr tutorialData;
+    std::vector<Engine::SpritePtr> sprites;
+    std::vector<Engine::AudioClipPtr> audios;
+    std::vector<WordData> changeData;
+    std::vector<WordData> qestionDatas;
+    WordData answerData;
+
+    int initCount = 0;
+};
+
+}  // namespace Tavrino

@@ -1,0 +1,10 @@
+#include "platform/Services.h"
+
+namespace Engine {
+
+Services& Services::Get() {
+    static Services services;
+    return services;
+}
+
+}  // namespace Engine

@@ -1,0 +1,25 @@
+#pragma once
+// The platform services the game reaches, set up once by the host (the
+// executable, or a test harness with controllable ones).
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class Device;
+class PrefsStore;
+class Settings;
+class AudioSystem;
+class Resources;
+
+struct Services {
+    Resources* resources = nullptr;
+    Device* device = nullptr;
+    PrefsStore* prefs = nullptr;
+    const Settings* settings = nullptr;
+    std::shared_ptr<AudioSystem> audio;
+
+    static Services& Get();
+};
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#include "ui/Logo.h"
+
+#include "core/Defines.h"
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+
+void Logo::Awake() {
+    GameMgr = GameManager::Inst();
+    LoadingUI = Engine::World::Current().Instantiate(UI_LOGO_PATH);
+    StartSequence(SceneLoad());
+}
+
+void Logo::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = _alpha; }
+
+void Logo::ApplyAlpha(float _alpha) {
+    if (!LoadingUI) return;
+    for (int i = FADE_IMAGE_FIRST; i < FADE_IMAGE_FIRST + FADE_IMAGE_COUNT; ++i)
+        if (Engine::Node* child = LoadingUI->GetChild(i))
+            if (auto* image = child->GetComponent<Engine::UiImage>()) SetAlpha(*image, _alpha);
+}
+
+Engine::Sequence Logo::SceneLoad() {
+    co_await Engine::WaitForSeconds(2.0);
+    StartSequence(Faid());
+}
+
+Engine::Sequence Logo::Faid() {
+    float elapsed = 0;
+    while (elapsed < 1.0f) {
+        // The alpha of a frame is taken before that frame's time is added.
+        const float alpha = 1.0f - elapsed;
+        elapsed += Engine::Time::deltaTime;
+        ApplyAlpha(alpha);
+        co_await Engine::NextFrame{};
+    }
+    for (;;) {
+        if (GameMgr && GameMgr->isLoading) {
+            Engine::World::Current().LoadSceneAsync(ReadOnlys::ToInt(Defines::Scene::Play));
+            co_return;
+        }
+        co_await Engine::NextFrame{};
+    }
+}
+
+}  // namespace Tavrino

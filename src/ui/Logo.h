@@ -1,0 +1,30 @@
+#pragma once
+// The maker's logo screen: shown for two seconds, faded over one, then the
+// play scene is loaded once the controller has finished loading.
+#include "platform/Component.h"
+
+namespace Engine { class Node; class UiImage; }
+
+namespace Tavrino {
+
+class GameManager;
+
+class Logo : public Engine::Behaviour {
+public:
+    static constexpr const char* UI_LOGO_PATH = "Object/UI_Logo";
+    static constexpr int FADE_IMAGE_FIRST = 1;
+    static constexpr int FADE_IMAGE_COUNT = 7;
+
+    void Awake() override;
+    static void SetAlpha(Engine::UiImage& _image, float _alpha);
+
+    Engine::Node* LoadingUI = nullptr;
+    GameManager* GameMgr = nullptr;
+
+private:
+    Engine::Sequence SceneLoad();
+    Engine::Sequence Faid();
+    void ApplyAlpha(float _alpha);
+};
+
+}  // namespace Tavrino
