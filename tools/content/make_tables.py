@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the game's data tables into assets/CSVData/.
 
 Run from anywhere: python3 tools/content/make_tables.py
