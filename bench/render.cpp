@@ -65,45 +65,49 @@ struct Scene {
                  "시간이 지나면\n다시 할 수 있어요.", "Level 3 / 20", "+100", "안녕 Hello"};
         caches.resize(texts.size());
     }
-    void Draw(Renderer& r, TextRenderer& t, int frame) {
+    // stress: every fourth sprite turns, every fifth is half faded and every
+    // label cycles its colour. Otherwise one turning ball, two fading sprites
+    // and one cycling label (the level line), as in play.
+    void Draw(Renderer& r, TextRenderer& t, int frame, bool stress) {
         r.BeginFrame(Color{0.6f, 0.8f, 1, 1});
         for (size_t i = 0; i < sprites.size(); ++i) {
             float x = float(90 + (i % 6) * 180), y = float(150 + (i / 6) * 170);
             float size = 120 + float(i % 3) * 60;
-            float rot = i % 4 == 0 ? float(frame % 360) : 0;
-            r.DrawSprite(sprites[i], {x, y}, {size, size}, rot, Color{1, 1, 1, i % 5 == 0 ? 0.5f : 1.0f});
+            bool turns = stress ? i % 4 == 0 : i == 0;
+            bool faded = stress ? i % 5 == 0 : (i == 1 || i == 2);
+            r.DrawSprite(sprites[i], {x, y}, {size, size}, turns ? float(frame % 360) : 0,
+                         Color{1, 1, 1, faded ? 0.5f : 1.0f});
         }
         TextStyle st;
         st.fontSize = 60;
         st.alignH = TextAlignH::Center;
         st.alignV = TextAlignV::Middle;
         for (size_t i = 0; i < texts.size(); ++i) {
-            st.color = Color{0.75f, 0.35f, float(frame % 30) / 30.0f, 0.75f};
+            bool cycles = stress || i == 0;
+            st.color = cycles ? Color{0.75f, 0.35f, float(frame % 30) / 30.0f, 0.75f} : Color{0, 0, 0, 1};
             caches[i].Draw(r, t, texts[i], st, {40, float(100 + i * 180), 1000, 160});
         }
         r.EndFrame();
     }
 };
 
-void BM_Frame_60Sprites10Texts_1080x1920(benchmark::State& state) {
-    auto r = Renderer::CreateHeadless(1080, 1920);
+void BM_Frame_60Sprites10Texts(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const bool stress = state.range(2) != 0;
+    auto r = Renderer::CreateHeadless(w, h);
     TextRenderer t(kFont);
     Scene scene;
     int frame = 0;
-    scene.Draw(*r, t, frame++);  // loads and renders once
-    for (auto _ : state) scene.Draw(*r, t, frame++);
+    for (int i = 0; i < 5; ++i) scene.Draw(*r, t, frame++, stress);  // loads and settles the caches
+    for (auto _ : state) scene.Draw(*r, t, frame++, stress);
     state.counters["textureKiB"] = double(r->CachedTextureBytes()) / 1024.0;
 }
-BENCHMARK(BM_Frame_60Sprites10Texts_1080x1920)->Unit(benchmark::kMillisecond);
-
-void BM_Frame_NoRotation(benchmark::State& state) {
-    auto r = Renderer::CreateHeadless(1080, 1920);
-    Scene scene;
-    TextRenderer t(kFont);
-    scene.Draw(*r, t, 0);
-    for (auto _ : state) scene.Draw(*r, t, 0);
-}
-BENCHMARK(BM_Frame_NoRotation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_60Sprites10Texts)
+    ->ArgNames({"w", "h", "stress"})
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Args({540, 960, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TextRender_LevelLine(benchmark::State& state) {
     auto r = Renderer::CreateHeadless(1080, 1920);

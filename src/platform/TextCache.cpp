@@ -4,8 +4,14 @@ namespace Engine {
 
 const RenderedText& TextCache::Get(Renderer& renderer, TextRenderer& text, const std::string& str,
                                    const TextStyle& style, Vec2 boxPx) {
-    if (valid_ && renderer_ == &renderer && text_ == str && box_ == boxPx && style_.SameRaster(style)) return result_;
-    result_ = text.Render(renderer, str, style, boxPx);
+    if (valid_ && renderer_ == &renderer && text_ == str && box_ == boxPx && style_.SameRaster(style)) {
+        if (result_.Matches(style.color)) return result_;
+        uint64_t now = renderer.FrameIndex();
+        if (colorChanged_ && now - lastColorChange_ < 60) animated_ = true;
+        colorChanged_ = true;
+        lastColorChange_ = now;
+    }
+    result_ = text.Render(renderer, str, style, boxPx, !animated_);
     text_ = str;
     style_ = style;
     box_ = boxPx;
@@ -16,8 +22,9 @@ const RenderedText& TextCache::Get(Renderer& renderer, TextRenderer& text, const
 }
 
 void TextCache::Draw(Renderer& renderer, TextRenderer& text, const std::string& str, const TextStyle& style,
-                     const RectF& boxPx) {
-    Get(renderer, text, str, style, Vec2{boxPx.w, boxPx.h}).Draw(renderer, Vec2{boxPx.x, boxPx.y}, style.color);
+                     const RectF& boxPx, Vec2 drawScale) {
+    Get(renderer, text, str, style, Vec2{boxPx.w, boxPx.h})
+        .Draw(renderer, Vec2{boxPx.x, boxPx.y}, style.color, drawScale);
 }
 
 }  // namespace Engine

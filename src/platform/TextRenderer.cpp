@@ -326,7 +326,7 @@ TextLayout TextRenderer::Layout(const std::string& text, const TextStyle& style,
 }
 
 bool TextRenderer::Raster(const std::string& text, const TextStyle& style, Vec2 boxPx, PixelBuffer* fixed,
-                          PixelBuffer* tinted, RectF* rect, TextLayout* layout) {
+                          PixelBuffer* tinted, RectF* rect, TextLayout* layout, const Color* bake) {
     *fixed = PixelBuffer{};
     *tinted = PixelBuffer{};
     *rect = RectF{};
@@ -411,6 +411,9 @@ bool TextRenderer::Raster(const std::string& text, const TextStyle& style, Vec2 
         if (g.run->hasColor) {
             Composite(*fixed, g.s, g.x, g.y, g.run->color);
             fixedUsed = true;
+        } else if (bake) {
+            Composite(*fixed, g.s, g.x, g.y, Color{bake->r, bake->g, bake->b, 1});
+            fixedUsed = true;
         } else {
             Composite(*tinted, g.s, g.x, g.y, Color{1, 1, 1, 1});
             tintedUsed = true;
@@ -423,11 +426,15 @@ bool TextRenderer::Raster(const std::string& text, const TextStyle& style, Vec2 
     return true;
 }
 
-RenderedText TextRenderer::Render(Renderer& renderer, const std::string& text, const TextStyle& style, Vec2 boxPx) {
+RenderedText TextRenderer::Render(Renderer& renderer, const std::string& text, const TextStyle& style, Vec2 boxPx,
+                                  bool bakeColor) {
     RenderedText out;
     PixelBuffer fixed, tinted;
     TextLayout layout;
-    if (!Raster(text, style, boxPx, &fixed, &tinted, &out.rect, &layout)) return out;
+    out.baked = bakeColor;
+    out.bakedColor = Color{style.color.r, style.color.g, style.color.b, 1};
+    if (!Raster(text, style, boxPx, &fixed, &tinted, &out.rect, &layout, bakeColor ? &out.bakedColor : nullptr))
+        return out;
     out.lineCount = static_cast<int>(layout.lines.size());
     out.fontScale = layout.fontScale;
     if (fixed.width > 0) out.fixed = renderer.CreateTexture(fixed);
@@ -435,9 +442,18 @@ RenderedText TextRenderer::Render(Renderer& renderer, const std::string& text, c
     return out;
 }
 
-void RenderedText::Draw(Renderer& renderer, Vec2 boxTopLeftPx, Color labelColor) const {
-    if (labelColor.a <= 0) return;
-    RectF dst{std::round(boxTopLeftPx.x + rect.x), std::round(boxTopLeftPx.y + rect.y), rect.w, rect.h};
+bool RenderedText::Matches(Color c) const {
+    return !baked || (c.r == bakedColor.r && c.g == bakedColor.g && c.b == bakedColor.b);
+}
+
+void RenderedText::Draw(Renderer& renderer, Vec2 boxTopLeftPx, Color labelColor, Vec2 drawScale) const {
+    if (labelColor.a <= 0 || drawScale.x <= 0 || drawScale.y <= 0) return;
+    RectF dst{boxTopLeftPx.x + rect.x * drawScale.x, boxTopLeftPx.y + rect.y * drawScale.y, rect.w * drawScale.x,
+              rect.h * drawScale.y};
+    if (drawScale == Vec2{1, 1}) {  // whole pixels keep the glyphs sharp
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
+    }
     if (fixed) renderer.DrawTexture(*fixed, dst, Color{1, 1, 1, labelColor.a});
     if (tinted) renderer.DrawTexture(*tinted, dst, labelColor);
 }

@@ -49,17 +49,24 @@ struct TextLayout {
     float fontScale = 1;          // below 1 when best fit shrank the text
 };
 
-// A label's pixels, in two layers so colour changes (fades, colour cycles)
-// cost nothing: `tinted` holds runs without a colour tag, drawn in white and
-// tinted with the label colour; `fixed` holds effects and tagged runs and
-// takes only the label's alpha.
+// A label's pixels. Baked: one texture with the label colour in it, the
+// cheapest to draw (software rendering pays a lot for colour modulation).
+// Not baked: two layers so colour changes (colour cycles) cost no re-render:
+// `tinted` holds runs without a colour tag, drawn in white and tinted with
+// the label colour; `fixed` holds effects and tagged runs and takes only the
+// label's alpha. Alpha is applied when drawing in both cases.
 struct RenderedText {
     TexturePtr fixed;
     TexturePtr tinted;
     RectF rect;        // where the layers go, relative to the box's top-left
     int lineCount = 0;
     float fontScale = 1;
-    void Draw(Renderer& renderer, Vec2 boxTopLeftPx, Color labelColor) const;
+    bool baked = false;
+    Color bakedColor;  // alpha unused
+    bool Matches(Color labelColor) const;  // drawing in this colour is exact
+    // drawScale stretches the result about the box's top-left, for scale
+    // animations: rasterise at the resting size, draw scaled.
+    void Draw(Renderer& renderer, Vec2 boxTopLeftPx, Color labelColor, Vec2 drawScale = {1, 1}) const;
 };
 
 class TextRenderer {
@@ -74,10 +81,12 @@ public:
 
     // Lays the text out in a box of boxPx output pixels.
     TextLayout Layout(const std::string& text, const TextStyle& style, Vec2 boxPx);
-    // Rasterises both layers into memory (no renderer needed).
+    // Rasterises into memory (no renderer needed). With bake, untagged runs
+    // take bake's colour and everything lands in `fixed`.
     bool Raster(const std::string& text, const TextStyle& style, Vec2 boxPx, PixelBuffer* fixed,
-                PixelBuffer* tinted, RectF* rect, TextLayout* layout = nullptr);
-    RenderedText Render(Renderer& renderer, const std::string& text, const TextStyle& style, Vec2 boxPx);
+                PixelBuffer* tinted, RectF* rect, TextLayout* layout = nullptr, const Color* bake = nullptr);
+    RenderedText Render(Renderer& renderer, const std::string& text, const TextStyle& style, Vec2 boxPx,
+                        bool bakeColor = true);
 
     size_t OpenFontCount() const { return fonts_.size(); }
 

@@ -161,8 +161,8 @@ TEST_F(Text, HangulAndLatinBothRender) {
     st.alignH = TextAlignH::Center;
     st.alignV = TextAlignV::Middle;
     RenderedText t = text->Render(*r, "안녕 Hello", st, {400, 100});
-    ASSERT_TRUE(t.tinted);
-    EXPECT_FALSE(t.fixed);  // no colour tags, no effect: one layer
+    ASSERT_TRUE(t.fixed);
+    EXPECT_FALSE(t.tinted);  // colour baked in: one texture
     r->BeginFrame(Color{0, 0, 0, 1});
     t.Draw(*r, {0, 0}, Color::White());
     r->EndFrame();
@@ -175,32 +175,35 @@ TEST_F(Text, HangulAndLatinBothRender) {
     EXPECT_GT(Ink(buf, mid, 400, {0, 0, 0, 255}), 200) << "Latin missing";
 }
 
-TEST_F(Text, TaggedRunsKeepTheirColourWhileTheLabelColourTints) {
+TEST_F(Text, TaggedRunsKeepTheirColourAndTheRestTakesTheLabelColour) {
     auto r = Renderer::CreateHeadless(600, 100);
     ASSERT_TRUE(r);
     TextStyle st;
     st.fontSize = 80;
+    st.color = Color{1, 0, 0, 1};  // label colour red
     const std::string s = "<color=#00FF00>IIII</color>IIII";
-    RenderedText t = text->Render(*r, s, st, {600, 100});
-    ASSERT_TRUE(t.fixed);
-    ASSERT_TRUE(t.tinted);
-    r->BeginFrame(Color{0, 0, 0, 1});
-    t.Draw(*r, {0, 0}, Color{1, 0, 0, 1});  // label colour red
-    r->EndFrame();
-    PixelBuffer buf;
-    ASSERT_TRUE(r->ReadPixels(&buf));
     int split = static_cast<int>(text->Layout("IIII", st, {600, 100}).lines[0].width);
-    int green = 0, red = 0, other = 0;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 600; ++x) {
-            Rgba p = At(buf, x, y);
-            if (p.r + p.g < 200) continue;
-            if (p.g > 200 && p.r < 30) green += x < split ? 1 : -1000;
-            else if (p.r > 200 && p.g < 30) red += x >= split ? 1 : -1000;
-            else ++other;
-        }
-    EXPECT_GT(green, 100);
-    EXPECT_GT(red, 100);
+    for (bool bake : {true, false}) {
+        SCOPED_TRACE(bake ? "baked" : "two layers");
+        RenderedText t = text->Render(*r, s, st, {600, 100}, bake);
+        ASSERT_TRUE(t.fixed);
+        EXPECT_EQ(bool(t.tinted), !bake);
+        r->BeginFrame(Color{0, 0, 0, 1});
+        t.Draw(*r, {0, 0}, st.color);
+        r->EndFrame();
+        PixelBuffer buf;
+        ASSERT_TRUE(r->ReadPixels(&buf));
+        int green = 0, red = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 600; ++x) {
+                Rgba p = At(buf, x, y);
+                if (p.r + p.g < 200) continue;
+                if (p.g > 200 && p.r < 30) green += x < split ? 1 : -1000;
+                else if (p.r > 200 && p.g < 30) red += x >= split ? 1 : -1000;
+            }
+        EXPECT_GT(green, 100);
+        EXPECT_GT(red, 100);
+    }
 }
 
 TEST_F(Text, ShadowSitsBelowRightAndUnderTheText) {
@@ -240,16 +243,28 @@ TEST_F(Text, ShadowSitsBelowRightAndUnderTheText) {
 TEST_F(Text, CacheRendersAgainOnlyWhenTheTextChanges) {
     auto r = Renderer::CreateHeadless(300, 100);
     ASSERT_TRUE(r);
-    TextCache cache;
-    TextStyle st;
-    for (int frame = 0; frame < 30; ++frame) {
-        st.color = Color{frame / 30.0f, 0.35f, 0.35f, 0.75f};  // the level line's colour cycle
-        cache.Draw(*r, *text, "Level 3", st, {0, 0, 300, 100});
-    }
-    EXPECT_EQ(cache.RenderCount(), 1);
-    cache.Draw(*r, *text, "Level 4", st, {0, 0, 300, 100});
-    cache.Draw(*r, *text, "Level 4", st, {0, 0, 300, 90});
-    EXPECT_EQ(cache.RenderCount(), 3);
+    auto frames = [&](TextCache& cache, const std::string& s, int n, auto colorOf) {
+        TextStyle st;
+        for (int frame = 0; frame < n; ++frame) {
+            st.color = colorOf(frame);
+            r->BeginFrame(Color{0, 0, 0, 1});
+            cache.Draw(*r, *text, s, st, {0, 0, 300, 100});
+            r->EndFrame();
+        }
+    };
+    // The level line's colour cycle: after two quick changes it stops baking.
+    TextCache cycling;
+    frames(cycling, "Level 3", 100, [](int f) { return Color{float(f % 30) / 30.0f, 0.35f, 0.35f, 0.75f}; });
+    EXPECT_TRUE(cycling.Animated());
+    EXPECT_EQ(cycling.RenderCount(), 3);
+    frames(cycling, "Level 4", 10, [](int f) { return Color{float(f % 30) / 30.0f, 0.35f, 0.35f, 0.75f}; });
+    EXPECT_EQ(cycling.RenderCount(), 4);
+
+    // A fade or a one-off colour change (a new background) keeps it baked.
+    TextCache steady;
+    frames(steady, "x 120", 100, [](int f) { return f < 50 ? Color{0, 0, 0, f / 50.0f} : Color{1, 1, 1, 1}; });
+    EXPECT_FALSE(steady.Animated());
+    EXPECT_EQ(steady.RenderCount(), 2);
 }
 
 TEST_F(Text, OddInputNeverBreaks) {
