@@ -1,2 +1,95 @@
-// The wordshoot executable. The game loop arrives with the engine layer.
-int main() { return 0; }
+// wordshoot: the game in a window, or headless for tests and screenshots.
+//
+//   wordshoot [--fullscreen] [--width W --height H] [--lang ko|en]
+//   wordshoot --headless --frames N [--screenshot DIR] [--shot-at 10,200]
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "core/GameBoot.h"
+#include "platform/App.h"
+#include "platform/World.h"
+
+namespace {
+
+void Usage() {
+    std::puts(
+        "usage: wordshoot [options]\n"
+        "  --fullscreen            full screen instead of a 540x960 window\n"
+        "  --width W --height H    window or off-screen size in pixels\n"
+        "  --lang ko|en            texts in Korean or English (default: the system language)\n"
+        "  --headless              no window and no sound; fixed frame time\n"
+        "  --frames N              stop after N frames\n"
+        "  --screenshot DIR        headless: write PNG screenshots into DIR\n"
+        "  --shot-at A,B,...       only these frames (from 0); default every frame\n"
+        "  --assets DIR            the assets folder (default: next to the build)\n"
+        "  --data DIR              folder for save files and preferences");
+}
+
+bool ParseInt(const char* _s, long long& _out) {
+    char* end = nullptr;
+    _out = std::strtoll(_s, &end, 10);
+    return end && *end == '\0' && end != _s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Engine::AppConfig cfg;
+    cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
+    cfg.fontPath = "Font/NanumSquareRoundB.ttf";
+    long long frames = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "wordshoot: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        if (a == "--headless") cfg.headless = true;
+        else if (a == "--fullscreen") cfg.fullscreen = true;
+        else if (a == "--frames" && ParseInt(next(), n)) frames = n;
+        else if (a == "--width" && ParseInt(next(), n)) cfg.width = int(n);
+        else if (a == "--height" && ParseInt(next(), n)) cfg.height = int(n);
+        else if (a == "--screenshot") cfg.screenshotDir = next();
+        else if (a == "--lang") cfg.language = next();
+        else if (a == "--assets") cfg.assetsRoot = next();
+        else if (a == "--data") cfg.dataDir = next();
+        else if (a == "--shot-at") {
+            std::stringstream ss(next());
+            std::string item;
+            while (std::getline(ss, item, ','))
+                if (ParseInt(item.c_str(), n)) cfg.shotAt.insert(n);
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "wordshoot: unknown or malformed option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (cfg.language != "" && cfg.language != "ko" && cfg.language != "en") {
+        std::fprintf(stderr, "wordshoot: --lang takes ko or en\n");
+        return 2;
+    }
+
+    try {
+        Engine::App app(cfg);
+        if (!app.Init()) {
+            std::fprintf(stderr, "wordshoot: %s\n", app.Error().c_str());
+            return 1;
+        }
+        Tavrino::StartGame(app.world());
+        app.Run(frames);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wordshoot: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

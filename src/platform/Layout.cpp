@@ -8,6 +8,8 @@
 namespace Engine {
 namespace {
 
+const std::string kLayoutFolder = "Layout/";
+
 std::map<std::string, LayoutLoader::Factory>& Registry() {
     static std::map<std::string, LayoutLoader::Factory> reg;
     return reg;
@@ -26,13 +28,14 @@ bool LayoutLoader::IsRegistered(const std::string& _type) { return Registry().co
 const nlohmann::json& LayoutLoader::Document(const std::string& _path) {
     auto it = documents.find(_path);
     if (it != documents.end()) return *it->second;
-    auto text = res.LoadText(_path);
-    if (!text) throw LayoutError("layout \"" + _path + "\" not found under " + res.Root());
+    // Layouts live under Layout/ in the store ("Object/Ball" is Layout/Object/Ball.json).
+    auto text = res.LoadText(kLayoutFolder + _path);
+    if (!text) throw LayoutError("layout \"" + _path + "\" not found under " + res.Root() + kLayoutFolder);
     auto doc = std::make_shared<nlohmann::json>();
     try {
         *doc = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
-        throw LayoutError("layout " + res.Resolve(_path).value_or(_path) + ": " + e.what());
+        throw LayoutError("layout " + res.Resolve(kLayoutFolder + _path).value_or(_path) + ": " + e.what());
     }
     documents[_path] = doc;
     return *doc;

@@ -1,0 +1,186 @@
+#include "platform/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/RenderPass.h"
+#include "platform/Renderer.h"
+#include "platform/Resources.h"
+#include "platform/SdlDevice.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+
+namespace Engine {
+
+App::App(AppConfig _config) : cfg(std::move(_config)) {}
+
+App::~App() {
+    worldPtr.reset();
+    renderPass.reset();
+    rendererPtr.reset();
+    auto& s = Services::Get();
+    s = Services{};
+    if (sdlStarted) SDL_Quit();
+}
+
+void App::UseDevice(std::unique_ptr<Device> _device) { devicePtr = std::move(_device); }
+
+bool App::Init() {
+    if (cfg.headless) {
+        // No display and no sound card needed.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted = true;
+
+    resourcesPtr = std::make_unique<Resources>(cfg.assetsRoot);
+    try {
+        const std::string settingsFile = (std::filesystem::path(cfg.assetsRoot) / "config/settings.toml").string();
+        settingsPtr = std::make_unique<Settings>(Settings::LoadFile(settingsFile));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!devicePtr) {
+        SdlDevice::Options opt;
+        opt.language = cfg.language;
+        opt.openAddresses = !cfg.headless;
+        opt.storePageUrl = settingsPtr->GetString("store.page_url");
+        devicePtr = std::make_unique<SdlDevice>(opt);
+    }
+    if (!cfg.dataDir.empty()) std::filesystem::create_directories(cfg.dataDir);
+    const std::string dataDir = cfg.dataDir.empty() ? devicePtr->PersistentDataPath() : cfg.dataDir;
+    prefsPtr = CreateFilePrefs((std::filesystem::path(dataDir) / "prefs.json").string());
+
+    auto& services = Services::Get();
+    services.resources = resourcesPtr.get();
+    services.device = devicePtr.get();
+    services.prefs = prefsPtr.get();
+    services.settings = settingsPtr.get();
+    services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::Open();
+
+    if (cfg.render) {
+        rendererPtr = cfg.headless ? Renderer::CreateHeadless(cfg.width, cfg.height)
+                                   : Renderer::CreateWindowed(cfg.title, cfg.width, cfg.height, cfg.fullscreen, true);
+        if (!rendererPtr) {
+            error = "no window could be made: " + Renderer::LastError();
+            return false;
+        }
+        const std::string font = (std::filesystem::path(cfg.assetsRoot) / cfg.fontPath).string();
+        renderPass = std::make_unique<RenderPass>(*rendererPtr, font);
+    }
+    Time::Reset();
+    worldPtr = std::make_unique<World>(*resourcesPtr);
+    if (rendererPtr) {
+        const auto size = rendererPtr->OutputSize();
+        worldPtr->screenWidth = size.w;
+        worldPtr->screenHeight = size.h;
+    } else {
+        worldPtr->screenWidth = cfg.width;
+        worldPtr->screenHeight = cfg.height;
+    }
+    devicePtr->KeepAwake(true);
+    lastTicks = SDL_GetTicks64();
+    return true;
+}
+
+float App::NextFrameTime() {
+    if (cfg.headless) return cfg.fixedDt;
+    const unsigned long long now = SDL_GetTicks64();
+    const float dt = float(now - lastTicks) / 1000.0f;
+    lastTicks = now;
+    // A long stall (window dragged, debugger) counts as one short frame.
+    return std::clamp(dt, 0.0f, 0.1f);
+}
+
+void App::PollEvents(bool& _quit) {
+    SDL_Event e;
+    Input& in = worldPtr->input();
+    const float h = float(worldPtr->screenHeight);
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: _quit = true; break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    in.PressBack();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = true;
+                    in.PointerDown(0, {float(e.button.x), h - float(e.button.y)});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(0, {float(e.motion.x), h - float(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = false;
+                    in.PointerUp(0, {float(e.button.x), h - float(e.button.y)});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vec2 p{e.tfinger.x * float(worldPtr->screenWidth), h - e.tfinger.y * h};
+                const int id = int(e.tfinger.fingerId & 0x7fffffff) + 1;
+                if (e.type == SDL_FINGERDOWN) in.PointerDown(id, p);
+                else if (e.type == SDL_FINGERMOTION) in.PointerMove(id, p);
+                else in.PointerUp(id, p);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+bool App::RunFrame() {
+    bool quit = false;
+    PollEvents(quit);
+    if (rendererPtr && rendererPtr->PollResize()) {
+        const auto size = rendererPtr->OutputSize();
+        worldPtr->screenWidth = size.w;
+        worldPtr->screenHeight = size.h;
+    }
+    worldPtr->Frame(NextFrameTime());
+    if (renderPass) {
+        renderPass->Draw(*worldPtr);
+        if (cfg.headless && !cfg.screenshotDir.empty() && (cfg.shotAt.empty() || cfg.shotAt.count(frameIndex))) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame_%05lld.png", frameIndex);
+            SaveScreenshot((std::filesystem::path(cfg.screenshotDir) / name).string());
+        }
+        rendererPtr->EndFrame();
+    }
+    ++frameIndex;
+    if (devicePtr->QuitRequested()) quit = true;
+    return !quit;
+}
+
+bool App::SaveScreenshot(const std::string& _path) {
+    if (!rendererPtr) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
+    return rendererPtr->SaveScreenshot(_path);
+}
+
+int App::Run(long long _frames) {
+    while (_frames < 0 || frameIndex < _frames) {
+        if (!RunFrame()) break;
+    }
+    return 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,82 @@
+#pragma once
+// The host: SDL set-up, the window or the off-screen target, the platform
+// services, and one frame at a time (RunFrame), so that a desktop loop, a
+// browser frame callback or a test can drive it.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace Engine {
+
+class World;
+class Renderer;
+class RenderPass;
+class Resources;
+class Device;
+class PrefsStore;
+class Settings;
+
+struct AppConfig {
+    bool headless = false;
+    bool render = true;          // headless without drawing: logic only (tests, benchmarks)
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    float fixedDt = 1.0f / 60.0f;  // frame length when headless
+    std::string assetsRoot;
+    std::string fontPath;          // relative to the assets folder
+    std::string screenshotDir;     // headless: where PNGs go
+    std::set<long long> shotAt;    // frames to capture (empty: every frame)
+    std::string language;          // "ko", "en" or empty for the system's
+    std::string dataDir;           // persistent data folder; empty: the platform's
+    std::string title = "Tavrino Word Shoot";
+};
+
+class App {
+public:
+    explicit App(AppConfig _config);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Sets up SDL, services and the world; false with a message in Error().
+    bool Init();
+    const std::string& Error() const { return error; }
+
+    // One frame: events, game logic, drawing, screenshot. False once the app should end.
+    bool RunFrame();
+    // Frames until quit (or the count, when positive).
+    int Run(long long _frames = -1);
+
+    World& world() { return *worldPtr; }
+    Renderer* renderer() { return rendererPtr.get(); }
+    Resources& resources() { return *resourcesPtr; }
+    Device& device() { return *devicePtr; }
+    const AppConfig& config() const { return cfg; }
+    long long FrameIndex() const { return frameIndex; }
+    bool SaveScreenshot(const std::string& _path);
+
+    // Replaces the device (tests use a controllable one); call before Init.
+    void UseDevice(std::unique_ptr<Device> _device);
+
+private:
+    void PollEvents(bool& _quit);
+    float NextFrameTime();
+
+    AppConfig cfg;
+    std::string error;
+    std::unique_ptr<Resources> resourcesPtr;
+    std::unique_ptr<Device> devicePtr;
+    std::unique_ptr<PrefsStore> prefsPtr;
+    std::unique_ptr<Settings> settingsPtr;
+    std::unique_ptr<Renderer> rendererPtr;
+    std::unique_ptr<RenderPass> renderPass;
+    std::unique_ptr<World> worldPtr;
+    long long frameIndex = 0;
+    unsigned long long lastTicks = 0;
+    bool sdlStarted = false;
+    bool mouseDown = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,168 @@
+#include "platform/RenderPass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Node.h"
+#include "platform/Renderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextCache.h"
+#include "platform/TextRenderer.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace Engine {
+
+struct RenderPass::CachedText {
+    TextCache cache;
+    long long lastUsed = 0;
+};
+
+RenderPass::RenderPass(Renderer& _renderer, const std::string& _fontPath)
+    : renderer(_renderer), textRenderer(std::make_unique<TextRenderer>(_fontPath)) {}
+
+RenderPass::~RenderPass() = default;
+
+namespace {
+
+struct WorldItem {
+    int order;
+    int sequence;
+    SpriteRenderer* sprite;
+    Canvas* canvas;
+};
+
+Camera* MainCameraOf(World& _w) {
+    if (Node* n = _w.FindWithTag("MainCamera"))
+        if (auto* c = n->GetComponent<Camera>()) return c;
+    return _w.FindObjectOfType<Camera>();
+}
+
+TextAlignH AlignH(TextAnchor _a) {
+    const int i = int(_a) % 3;
+    return i == 0 ? TextAlignH::Left : i == 1 ? TextAlignH::Center : TextAlignH::Right;
+}
+
+TextAlignV AlignV(TextAnchor _a) {
+    const int i = int(_a) / 3;
+    return i == 0 ? TextAlignV::Top : i == 1 ? TextAlignV::Middle : TextAlignV::Bottom;
+}
+
+}  // namespace
+
+void RenderPass::Draw(World& _world) {
+    ++frame;
+    const PixelSize out = renderer.OutputSize();
+    _world.screenWidth = out.w;
+    _world.screenHeight = out.h;
+    Camera* cam = MainCameraOf(_world);
+    renderer.BeginFrame(cam ? cam->background : Color{0, 0, 0, 1});
+
+    std::vector<WorldItem> items;
+    std::vector<Canvas*> overlays;
+    int seq = 0;
+    _world.VisitActive([&](Node& n) {
+        for (const auto& c : n.Components()) {
+            if (!c->enabled()) continue;
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->sprite) items.push_back({s->sortingOrder, seq++, s, nullptr});
+            if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+                // Nested canvases draw with their parent canvas.
+                bool nested = false;
+                for (Node* p = n.Parent(); p; p = p->Parent())
+                    if (p->GetComponent<Canvas>()) nested = true;
+                if (nested) continue;
+                if (cv->drawnWithCamera) items.push_back({cv->sortingOrder, seq++, nullptr, cv});
+                else overlays.push_back(cv);
+            }
+        }
+    });
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    std::stable_sort(overlays.begin(), overlays.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+    const float screenH = float(out.h);
+    for (const auto& it : items) {
+        if (it.canvas) {
+            DrawCanvasTree(it.canvas->node(), it.canvas->ScaleFactor(out.w, out.h), screenH);
+            continue;
+        }
+        if (!cam) continue;
+        SpriteRenderer& s = *it.sprite;
+        Node& n = s.node();
+        const Vec2 ws = s.WorldSize();
+        const Vec2 sc = n.LossyScale();
+        const float ppu = cam->PixelsPerUnit();
+        const Vec2 p = cam->WorldToScreenPoint(n.Position().xy());
+        renderer.DrawSprite(*s.sprite, {p.x, screenH - p.y}, {ws.x * sc.x * ppu, ws.y * sc.y * ppu}, n.Rotation(), s.color,
+                            s.flipX, s.flipY);
+    }
+    for (Canvas* c : overlays) DrawCanvasTree(c->node(), c->ScaleFactor(out.w, out.h), screenH);
+
+    // Forget labels that have not been drawn for a while.
+    for (auto it = texts.begin(); it != texts.end();) {
+        if (frame - it->second->lastUsed > 120) it = texts.erase(it);
+        else ++it;
+    }
+}
+
+void RenderPass::DrawCanvasTree(Node& _node, float _scale, float _screenH) {
+    if (!_node.activeInHierarchy()) return;
+    for (const auto& c : _node.Components()) {
+        if (!c->enabled()) continue;
+        if (auto* img = dynamic_cast<UiImage*>(c.get())) {
+            const UiFrame f = ComputeUiFrame(_node);
+            if (img->color.a <= 0) continue;
+            const Vec2 center = f.ToCanvas({f.size.x * (0.5f - f.pivot.x), f.size.y * (0.5f - f.pivot.y)});
+            const Vec2 sizePx{f.size.x * f.scale.x * _scale, f.size.y * f.scale.y * _scale};
+            const Vec2 centerPx{center.x * _scale, _screenH - center.y * _scale};
+            if (img->sprite) {
+                Vec2 drawn = sizePx;
+                if (img->preserveAspect && img->sprite->rect.w > 0 && img->sprite->rect.h > 0) {
+                    const float aspect = float(img->sprite->rect.w) / float(img->sprite->rect.h);
+                    if (drawn.x / drawn.y > aspect) drawn.x = drawn.y * aspect;
+                    else drawn.y = drawn.x / aspect;
+                }
+                // Draw about the rectangle's centre whatever the sprite's own pivot.
+                Sprite centred = *img->sprite;
+                centred.pivot = {0.5f, 0.5f};
+                renderer.DrawSprite(centred, centerPx, drawn, _node.Rotation(), img->color);
+            } else {
+                renderer.FillRect({centerPx.x - sizePx.x / 2, centerPx.y - sizePx.y / 2, sizePx.x, sizePx.y}, img->color);
+            }
+        } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+            DrawText(*t, _node, _scale, _screenH);
+        }
+    }
+    for (int i = 0; i < _node.ChildCount(); ++i) DrawCanvasTree(*_node.GetChild(i), _scale, _screenH);
+}
+
+void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH) {
+    if (_text.text.empty() || _text.color.a <= 0 || !textRenderer->Ok()) return;
+    const UiFrame f = ComputeUiFrame(_node);
+    const float s = _scale * f.scale.y;
+    if (s <= 0) return;
+    const Vec2 lo = f.ToCanvas({-f.size.x * f.pivot.x, f.size.y * (1 - f.pivot.y)});
+    const RectF box{lo.x * _scale, _screenH - lo.y * _scale, f.size.x * f.scale.x * _scale, f.size.y * f.scale.y * _scale};
+    TextStyle style;
+    style.fontSize = float(_text.fontSize);
+    style.color = _text.color;
+    style.alignH = AlignH(_text.alignment);
+    style.alignV = AlignV(_text.alignment);
+    style.bestFit = _text.bestFit;
+    style.bestFitMinSize = float(_text.minSize);
+    style.scale = s;
+    if (_text.outline) {
+        style.effect = TextEffect::Outline;
+        style.effectColor = _text.outlineColor;
+    } else if (_text.shadow) {
+        style.effect = TextEffect::Shadow;
+        style.effectColor = _text.shadowColor;
+        style.effectDistance = _text.shadowOffset;
+    }
+    auto& entry = texts[&_text];
+    if (!entry) entry = std::make_unique<CachedText>();
+    entry->lastUsed = frame;
+    entry->cache.Draw(renderer, *textRenderer, _text.text, style, box);
+}
+
+}  // namespace Engine
