@@ -64,6 +64,10 @@ struct Defines {
     static constexpr float TUTORIAL_TEXT_FADE_TIME = 0.5f;
     static constexpr int MAX_YEAR = 9999;
 
+    // Save files (named by record type).
+    static constexpr const char* SYNC_PLAYER_FILE_PATH = "Sync_Player.bin";
+    static constexpr const char* ANSYNC_PLAYER_FILE_PATH = "Ansync_Player.bin";
+
     // Names and texts.
     static constexpr const char* KOR = "Korean";
     static constexpr const char* TEXT_BALL = "Ball";

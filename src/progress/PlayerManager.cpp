@@ -1,0 +1,158 @@
+#include "progress/PlayerManager.h"
+
+#include <stdexcept>
+
+#include "core/Defines.h"
+#include "platform/Prefs.h"
+#include "platform/SafeFile.h"
+#include "platform/crypto/SaveCipher.h"
+#include "progress/SaveFormat.h"
+
+namespace Tavrino {
+
+using Engine::SafeFile;
+using ReadOnlys::Defines;
+
+PlayerManager::PlayerManager(std::string _saveFolder, const Engine::Crypto::SaveCipher& _cipher,
+                             Engine::PrefsStore& _prefs, MirrorKeys _mirrorKeys)
+    : saveFolder(std::move(_saveFolder)), cipher(_cipher), prefs(_prefs), mirrorKeys(std::move(_mirrorKeys)) {
+    while (saveFolder.size() > 1 && saveFolder.back() == '/') saveFolder.pop_back();
+    if (saveFolder.empty()) saveFolder = ".";
+}
+
+std::string PlayerManager::SaveFolderFor(const std::string& _persistentDataPath) {
+    std::string path = _persistentDataPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string PlayerManager::pathForDocumentsFile(const std::string& _filename) const {
+    if (_filename.empty() || _filename == "." || _filename == ".." || _filename.find('/') != std::string::npos ||
+        _filename.find('\0') != std::string::npos)
+        throw std::invalid_argument("not a plain file name: " + _filename);
+    return saveFolder == "/" ? "/" + _filename : saveFolder + "/" + _filename;
+}
+
+int64_t PlayerManager::TicksOfYear(int _year) {
+    const int64_t y = _year - 1;
+    const int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
+    return days * 864000000000LL;
+}
+
+void PlayerManager::InitPlayerData(SyncPlayer& _data) {
+    _data = SyncPlayer{};
+    _data.gameOff_DateTime = DateTime{TicksOfYear(Defines::MAX_YEAR), 0};
+    _data.list_TopicSuccess.assign(Defines::TOPIC_COUNT, TopicSuccess{});
+}
+
+void PlayerManager::InitPlayerData(AnsyncPlayer& _data) {
+    _data = AnsyncPlayer{};
+    *_data.collect_Topics = {0, 1, 2};
+    *_data.collect_Stikers = {0};
+    *_data.GetBallCount = {1, 0, 0};
+    *_data.BallOverLapCount = {0, 0, 0};
+}
+
+AnsyncPlayer PlayerManager::InitCrashAnsyncData() const {
+    AnsyncPlayer data;
+    InitPlayerData(data);
+    data.playTutorial = true;
+    data.IceCream = prefs.GetInt(mirrorKeys.iceCream, 0);
+    data.Ruby = prefs.GetInt(mirrorKeys.ruby, 0);
+    return data;
+}
+
+bool PlayerManager::Store(const char* _file, const std::vector<uint8_t>& _plain, bool _keepBackup,
+                          std::string* _error) {
+    const auto sealed = cipher.Encrypt(_plain);
+    if (!sealed) {
+        if (_error) *_error = "cannot encrypt the record";
+        return false;
+    }
+    return SafeFile::Write(pathForDocumentsFile(_file), *sealed, _keepBackup, _error);
+}
+
+bool PlayerManager::SetPlayerData(SyncPlayer& _data, std::string* _error) {
+    if (_data.getGift_RemaningTime < 0) _data.getGift_RemaningTime = 0;
+    return Store(Defines::SYNC_PLAYER_FILE_PATH, SaveFormat::Write(_data), true, _error);
+}
+
+bool PlayerManager::SetPlayerData(const AnsyncPlayer& _data, std::string* _error) {
+    return Store(Defines::ANSYNC_PLAYER_FILE_PATH, SaveFormat::Write(_data), true, _error);
+}
+
+template <class Record, class Decode, class Recover>
+PlayerManager::LoadResult PlayerManager::Load(const char* _file, Record& _data, Decode _decode, Recover _recover,
+                                              Source _recovered) {
+    LoadResult result;
+    const std::string path = pathForDocumentsFile(_file);
+    SafeFile::ReadStatus status = SafeFile::ReadStatus::Ok;
+    auto readable = [&](const std::string& _path, std::string& _why) -> bool {
+        std::vector<uint8_t> bytes;
+        status = SafeFile::Read(_path, bytes, MAX_FILE_SIZE);
+        if (status != SafeFile::ReadStatus::Ok) {
+            _why = (status == SafeFile::ReadStatus::Missing ? "no file " : "cannot read ") + _path;
+            return false;
+        }
+        const auto plain = cipher.Decrypt(bytes.data(), bytes.size());
+        if (!plain) {
+            _why = _path + " does not decrypt";
+            return false;
+        }
+        auto record = _decode(*plain, _why);
+        if (!record) return false;
+        _data = std::move(*record);
+        return true;
+    };
+    auto write = [&](bool _keepBackup) {
+        std::string why;
+        if (!Store(_file, SaveFormat::Write(_data), _keepBackup, &why)) {
+            result.written = false;
+            result.error += (result.error.empty() ? "" : "; ") + why;
+        }
+    };
+
+    if (readable(path, result.error)) return result;
+    if (status == SafeFile::ReadStatus::Missing) {
+        // First run, or the file was deleted: a fresh record.
+        result.error.clear();
+        InitPlayerData(_data);
+        result.source = Source::Fresh;
+        write(true);
+        return result;
+    }
+    // The file is there but unreadable. Its backup is the previous version;
+    // restore it without keeping the damaged file as the next backup.
+    std::string backupWhy;
+    if (readable(SafeFile::BackupPath(path), backupWhy)) {
+        result.source = Source::Backup;
+    } else {
+        _recover(_data);
+        result.source = _recovered;
+    }
+    write(false);
+    return result;
+}
+
+PlayerManager::LoadResult PlayerManager::GetPlayerData(SyncPlayer& _data) {
+    return Load(
+        Defines::SYNC_PLAYER_FILE_PATH, _data,
+        [](const std::vector<uint8_t>& _plain, std::string& _why) {
+            return SaveFormat::ReadSync(_plain.data(), _plain.size(), &_why);
+        },
+        [](SyncPlayer& _d) { InitPlayerData(_d); }, Source::Fresh);
+}
+
+PlayerManager::LoadResult PlayerManager::GetPlayerData(AnsyncPlayer& _data) {
+    return Load(
+        Defines::ANSYNC_PLAYER_FILE_PATH, _data,
+        [](const std::vector<uint8_t>& _plain, std::string& _why) {
+            return SaveFormat::ReadAnsync(_plain.data(), _plain.size(), &_why);
+        },
+        [this](AnsyncPlayer& _d) { _d = InitCrashAnsyncData(); }, Source::Rebuilt);
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,72 @@
+#pragma once
+// Reads and writes the two encrypted player records. Reading falls back from
+// the file to its backup, and then to a fresh or a rebuilt record that is
+// written at once; writing replaces the whole file crash-safely.
+#include <cstdint>
+#include <string>
+
+#include "core/Records.h"
+
+namespace Engine {
+class PrefsStore;
+namespace Crypto { class SaveCipher; }
+}  // namespace Engine
+
+namespace Tavrino {
+
+// Preference keys that mirror the two balances (build settings).
+struct MirrorKeys {
+    std::string iceCream;
+    std::string ruby;
+};
+
+class PlayerManager {
+public:
+    // Where a record handed out by GetPlayerData came from.
+    enum class Source { File, Backup, Fresh, Rebuilt };
+    struct LoadResult {
+        Source source = Source::File;
+        bool written = true;  // false when the replacement record could not be written
+        std::string error;    // why the file was not used, or why the write failed
+    };
+
+    // Largest save file read; the real ones are a few kilobytes.
+    static constexpr size_t MAX_FILE_SIZE = 256 * 1024;
+
+    // _saveFolder is the folder that holds the files (see SaveFolderFor).
+    PlayerManager(std::string _saveFolder, const Engine::Crypto::SaveCipher& _cipher, Engine::PrefsStore& _prefs,
+                  MirrorKeys _mirrorKeys);
+
+    // The save folder for a persistent data folder: its parent folder.
+    static std::string SaveFolderFor(const std::string& _persistentDataPath);
+    // _filename joined to the save folder; _filename must be a plain file name.
+    std::string pathForDocumentsFile(const std::string& _filename) const;
+
+    LoadResult GetPlayerData(SyncPlayer& _data);
+    LoadResult GetPlayerData(AnsyncPlayer& _data);
+
+    // Replaces the record's file; false (reason in _error) leaves the old file.
+    // A negative gift time is set to 0 in _data first.
+    bool SetPlayerData(SyncPlayer& _data, std::string* _error = nullptr);
+    bool SetPlayerData(const AnsyncPlayer& _data, std::string* _error = nullptr);
+
+    static void InitPlayerData(SyncPlayer& _data);
+    static void InitPlayerData(AnsyncPlayer& _data);
+    // The wallet rebuilt after its file was lost: balances from the mirror keys.
+    AnsyncPlayer InitCrashAnsyncData() const;
+
+    // Ticks of 1 January of _year, 00:00.
+    static int64_t TicksOfYear(int _year);
+
+private:
+    bool Store(const char* _file, const std::vector<uint8_t>& _plain, bool _keepBackup, std::string* _error);
+    template <class Record, class Decode, class Recover>
+    LoadResult Load(const char* _file, Record& _data, Decode _decode, Recover _recover, Source _recovered);
+
+    std::string saveFolder;
+    const Engine::Crypto::SaveCipher& cipher;
+    Engine::PrefsStore& prefs;
+    MirrorKeys mirrorKeys;
+};
+
+}  // namespace Tavrino
