@@ -131,6 +131,39 @@ size_t AudioSystem::CachedClipCount() const
     return n;
 }
 
+void AudioSystem::ReleaseIdleClips()
+{
+    if (!impl->open)
+        return;
+    for (auto it = impl->chunks.begin(); it != impl->chunks.end();) {
+        bool inUse = false;
+        for (size_t ch = 0; ch < impl->channelUsed.size() && !inUse; ++ch) {
+            const int c = static_cast<int>(ch);
+            inUse = Mix_Playing(c) && Mix_GetChunk(c) == it->second;
+        }
+        if (inUse) {
+            ++it;
+            continue;
+        }
+        if (it->second)
+            Mix_FreeChunk(it->second);
+        it = impl->chunks.erase(it);
+    }
+    // Only the music that is not on the stream can go.
+    const bool streaming = Mix_PlayingMusic() != 0;
+    for (auto it = impl->music.begin(); it != impl->music.end();) {
+        const bool current = streaming && impl->musicOwner && impl->musicOwner->Clip() &&
+                             impl->musicOwner->Clip()->file == it->first;
+        if (current) {
+            ++it;
+            continue;
+        }
+        if (it->second)
+            Mix_FreeMusic(it->second);
+        it = impl->music.erase(it);
+    }
+}
+
 void AudioSystem::PauseAll(bool _paused)
 {
     if (!impl->open)

@@ -21,8 +21,11 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     bool IsOpen() const;
-    // Clips decoded so far (they stay cached until the system closes).
+    // Clips decoded so far; they stay cached until released or the system closes.
     size_t CachedClipCount() const;
+    // Frees the decoded clips that nothing is playing (after a topic change, so
+    // the last topic's recordings do not pile up). They load again on next use.
+    void ReleaseIdleClips();
     // Pauses or resumes every channel and the music (the app going to the background).
     void PauseAll(bool _paused);
 

@@ -171,6 +171,34 @@ TEST_F(AudioDummy, MissingFileIsSilentAndNotRetried)
     EXPECT_FALSE(none.IsPlaying());
 }
 
+TEST_F(AudioDummy, ReleasingIdleClipsKeepsThePlayingOnes)
+{
+    AudioSource word(system);
+    AudioSource effect(system);
+    AudioSource music(system, AudioSource::Kind::Music);
+    word.SetClip(Clip("long.wav"));
+    effect.SetClip(Clip("short.wav"));
+    music.SetClip(Clip("long.wav"));
+    word.Play();
+    effect.Play();
+    music.Play();
+    effect.Stop();
+    EXPECT_EQ(system->CachedClipCount(), 3u);
+
+    system->ReleaseIdleClips();
+    EXPECT_EQ(system->CachedClipCount(), 2u) << "the stopped effect's clip goes, the playing ones stay";
+    EXPECT_TRUE(word.IsPlaying());
+    EXPECT_TRUE(music.IsPlaying());
+
+    effect.Play();  // loads again
+    EXPECT_TRUE(effect.IsPlaying());
+    word.Stop();
+    music.Stop();
+    effect.Stop();
+    system->ReleaseIdleClips();
+    EXPECT_EQ(system->CachedClipCount(), 0u);
+}
+
 TEST_F(AudioDummy, ManySourcesEachGetAChannel)
 {
     std::vector<std::unique_ptr<AudioSource>> sources;

@@ -2,6 +2,8 @@
 // file names where it broke.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/Settings.h"
@@ -84,9 +86,24 @@ TEST(Settings, SyntaxErrorNamesFileAndLine)
     }
 }
 
-TEST(Settings, MissingFileIsAnError)
+TEST(Settings, FileErrorsNameThePath)
 {
-    EXPECT_THROW(Settings::LoadFile("/nonexistent/settings.toml"), std::runtime_error);
+    const std::string path = ::testing::TempDir() + "ws-broken-settings.toml";
+    std::ofstream(path) << "# build settings\n[time]\nserver = \"pool.ntp.org\n";
+    for (const std::string& file : {path, std::string("/nonexistent/settings.toml")}) {
+        try {
+            Settings::LoadFile(file);
+            ADD_FAILURE() << "expected an error for " << file;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(file + ":", 0), 0u) << e.what();
+        }
+    }
+    try {
+        Settings::LoadFile(path);
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(path + ":3:", 0), 0u) << "the unterminated text is on line 3: " << e.what();
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace
