@@ -87,6 +87,11 @@ void SetupTexture(SDL_Texture* t) {
 
 std::string Renderer::LastError() { return g_lastError; }
 
+Renderer::Renderer() : alive_(std::make_shared<int>(0)) {
+    static uint64_t nextId = 0;
+    id_ = ++nextId;
+}
+
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height,
                                                    bool fullscreen, bool resizable, bool vsync) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -142,6 +147,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
 
 Renderer::~Renderer() {
     cache_.clear();  // textures go before their renderer
+    alive_.reset();  // textures still held elsewhere die with it
     if (renderer_) SDL_DestroyRenderer(R(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
@@ -253,7 +259,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         return &(cache_[image.file] = entry);
     }
     SetupTexture(tex);
-    entry.texture = std::make_shared<Texture>(tex, tw, th);
+    entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
     entry.scale = scale;
     return &(cache_[image.file] = entry);
 }
@@ -332,7 +338,7 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
     SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
-    return std::make_shared<Texture>(tex, pixels.width, pixels.height);
+    return std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
 }
 
 void Renderer::ReleaseUnused(uint64_t framesUnused) {

@@ -78,9 +78,10 @@ public:
     float CachedScale(const std::string& file) const;
 
     void* NativeRenderer() const { return renderer_; }  // SDL_Renderer*
+    uint64_t Id() const { return id_; }  // unique per renderer made in this process
 
 private:
-    Renderer() = default;
+    Renderer();
     struct CacheEntry {
         TexturePtr texture;
         float scale = 1;  // cached pixels per image pixel
@@ -94,6 +95,8 @@ private:
     bool ownsVideo_ = false;
     PixelSize lastSize_;
     uint64_t frame_ = 0;
+    uint64_t id_ = 0;
+    std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;
 };
 

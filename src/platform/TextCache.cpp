@@ -4,7 +4,7 @@ namespace Engine {
 
 const RenderedText& TextCache::Get(Renderer& renderer, TextRenderer& text, const std::string& str,
                                    const TextStyle& style, Vec2 boxPx) {
-    if (valid_ && renderer_ == &renderer && text_ == str && box_ == boxPx && style_.SameRaster(style)) {
+    if (valid_ && renderer_ == renderer.Id() && text_ == str && box_ == boxPx && style_.SameRaster(style)) {
         if (result_.Matches(style.color)) return result_;
         uint64_t now = renderer.FrameIndex();
         if (colorChanged_ && now - lastColorChange_ < 60) animated_ = true;
@@ -15,7 +15,7 @@ const RenderedText& TextCache::Get(Renderer& renderer, TextRenderer& text, const
     text_ = str;
     style_ = style;
     box_ = boxPx;
-    renderer_ = &renderer;
+    renderer_ = renderer.Id();
     valid_ = true;
     ++renders_;
     return result_;

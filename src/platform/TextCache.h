@@ -29,7 +29,7 @@ private:
     std::string text_;
     TextStyle style_;
     Vec2 box_;
-    const void* renderer_ = nullptr;
+    uint64_t renderer_ = 0;  // Renderer::Id of the result
     RenderedText result_;
     int renders_ = 0;
     bool animated_ = false;

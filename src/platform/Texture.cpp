@@ -4,10 +4,11 @@
 
 namespace Engine {
 
-Texture::Texture(void* native, int width, int height) : native_(native), width_(width), height_(height) {}
+Texture::Texture(void* native, int width, int height, std::weak_ptr<void> owner)
+    : native_(native), owner_(std::move(owner)), width_(width), height_(height) {}
 
 Texture::~Texture() {
-    if (native_) SDL_DestroyTexture(static_cast<SDL_Texture*>(native_));
+    if (native_ && !owner_.expired()) SDL_DestroyTexture(static_cast<SDL_Texture*>(native_));
 }
 
 }  // namespace Engine

@@ -8,7 +8,9 @@ namespace Engine {
 
 class Texture {
 public:
-    Texture(void* native, int width, int height);
+    // owner: alive while the renderer that made the texture is; a texture
+    // that outlives its renderer was already freed with it.
+    Texture(void* native, int width, int height, std::weak_ptr<void> owner);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -20,6 +22,7 @@ public:
 
 private:
     void* native_;
+    std::weak_ptr<void> owner_;
     int width_;
     int height_;
 };

@@ -285,3 +285,29 @@ TEST_F(Text, OddInputNeverBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Labels keep their textures in scene nodes that may outlive a renderer
+// (a test making a second one, a window recreated).
+TEST(TextLifetime, ResultsOutlivingTheirRendererAreSafe) {
+    TextRenderer text(FontPath());
+    ASSERT_TRUE(text.Ok());
+    TextCache cache;
+    TextStyle st;
+    RenderedText kept;
+    {
+        auto r = Renderer::CreateHeadless(200, 100);
+        kept = text.Render(*r, "cat", st, {200, 100});
+        cache.Draw(*r, text, "cat", st, {0, 0, 200, 100});
+        EXPECT_EQ(cache.RenderCount(), 1);
+    }
+    auto r2 = Renderer::CreateHeadless(200, 100);
+    r2->BeginFrame(Color{0, 0, 0, 1});
+    cache.Draw(*r2, text, "cat", st, {0, 0, 200, 100});  // a new renderer: rendered again
+    r2->EndFrame();
+    EXPECT_EQ(cache.RenderCount(), 2);
+    kept = RenderedText{};  // freeing a dead renderer's texture does nothing
+}
+
+}  // namespace
