@@ -79,25 +79,6 @@ std::string FirstSdlLocale()
     return out;
 }
 
-bool HasDefaultRoute(const char* _table, size_t _destField, const char* _defaultDest, size_t _ifaceField)
-{
-    std::ifstream in(_table);
-    if (!in)
-        return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> cols;
-        for (std::string f; fields >> f;)
-            cols.push_back(f);
-        if (cols.size() <= std::max(_destField, _ifaceField))
-            continue;
-        if (cols[_destField] == _defaultDest && cols[_ifaceField] != "lo")
-            return true;
-    }
-    return false;
-}
-
 // Any interface that is up, not loopback and holds an address.
 bool HasExternalInterface()
 {
@@ -116,15 +97,23 @@ bool HasExternalInterface()
     return found;
 }
 
+std::string ReadText(const char* _path, bool& _found)
+{
+    std::ifstream in(_path);
+    _found = static_cast<bool>(in);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 bool ProbeNetwork()
 {
-    std::ifstream probe("/proc/net/route");
-    if (probe) {
-        // IPv4 table: interface first, destination second (hex, 00000000 = default).
-        // IPv6 table: destination first (32 hex zeros), interface last.
-        return HasDefaultRoute("/proc/net/route", 1, "00000000", 0) ||
-               HasDefaultRoute("/proc/net/ipv6_route", 0, "00000000000000000000000000000000", 9);
-    }
+    bool haveV4 = false;
+    bool haveV6 = false;
+    const std::string v4 = ReadText("/proc/net/route", haveV4);
+    const std::string v6 = ReadText("/proc/net/ipv6_route", haveV6);
+    if (haveV4 || haveV6)
+        return SdlDevice::HasDefaultRoute(v4, false) || SdlDevice::HasDefaultRoute(v6, true);
     return HasExternalInterface();
 }
 
@@ -147,6 +136,38 @@ SdlDevice::SdlDevice(Options _options) : options(std::move(_options))
     bool reachable = false;
     if (!options.networkReachable && EnvFlag("WORDSHOOT_NETWORK", reachable))
         options.networkReachable = reachable;
+}
+
+bool SdlDevice::HasDefaultRoute(const std::string& _table, bool _ipv6)
+{
+    // IPv4 columns: interface, destination, gateway, flags, refs, use, metric, mask.
+    // IPv6 columns: destination, prefix length, source, source length, next hop,
+    // metric, refs, use, flags, interface.
+    const size_t destField = _ipv6 ? 0 : 1;
+    const size_t prefixField = _ipv6 ? 1 : 7;
+    const size_t flagsField = _ipv6 ? 8 : 3;
+    const size_t ifaceField = _ipv6 ? 9 : 0;
+    const char* zeroPrefix = _ipv6 ? "00" : "00000000";
+    const unsigned long kUp = 0x0001, kReject = 0x0200;
+
+    std::istringstream in(_table);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> cols;
+        for (std::string f; fields >> f;)
+            cols.push_back(f);
+        if (cols.size() <= std::max({destField, prefixField, flagsField, ifaceField}))
+            continue;
+        const std::string& dest = cols[destField];
+        if (dest.find_first_not_of('0') != std::string::npos || cols[prefixField] != zeroPrefix ||
+            cols[ifaceField] == "lo")
+            continue;
+        const unsigned long flags = std::strtoul(cols[flagsField].c_str(), nullptr, 16);
+        if ((flags & kUp) && !(flags & kReject))
+            return true;
+    }
+    return false;
 }
 
 std::string SdlDevice::LanguageName(const std::string& _locale)

@@ -44,6 +44,10 @@ public:
     // "ko_KR.UTF-8" -> "Korean", "en-US" -> "English", "zh_TW" -> "ChineseTraditional".
     // Unknown or empty codes give "Unknown".
     static std::string LanguageName(const std::string& _locale);
+    // True when a kernel route table (the text of /proc/net/route, or of
+    // /proc/net/ipv6_route with _ipv6) holds a usable default route that does
+    // not lead to loopback.
+    static bool HasDefaultRoute(const std::string& _table, bool _ipv6);
     // True for the address schemes the game may open: http, https, market.
     static bool IsOpenableAddress(const std::string& _url);
 

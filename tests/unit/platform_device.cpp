@@ -116,6 +116,42 @@ TEST(DeviceAddress, HeadlessRecordsInsteadOfOpening)
     EXPECT_EQ(device.LastOpenedAddress(), "");
 }
 
+TEST(DeviceNetwork, DefaultRouteMeansReachable)
+{
+    const std::string v4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const struct {
+        const char* name;
+        bool ipv6;
+        std::string table;
+        bool reachable;
+    } cases[] = {
+        {"v4 default via eth0", false,
+         v4Header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+                    "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
+         true},
+        {"v4 local subnet only", false, v4Header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
+         false},
+        {"v4 header only (airplane mode)", false, v4Header, false},
+        {"v4 route that is down", false, v4Header + "wlan0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n",
+         false},
+        {"v6 default via eth0", true,
+         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fd000000000000000000000000000001 "
+         "00000400 00000002 00000000 00000003     eth0\n",
+         true},
+        {"v6 kernel's unreachable default on lo", true,
+         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 "
+         "ffffffff 00000001 00000000 00200200       lo\n",
+         false},
+        {"v6 link-local only", true,
+         "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 00000000000000000000000000000000 "
+         "00000100 00000002 00000000 00000001     eth0\n",
+         false},
+        {"empty", true, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlDevice::HasDefaultRoute(c.table, c.ipv6), c.reachable) << c.name;
+}
+
 TEST(DeviceServices, OverridesAndQuitState)
 {
     namespace fs = std::filesystem;
