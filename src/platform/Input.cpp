@@ -20,14 +20,16 @@ void Input::BeginFrame() {
     std::vector<Raw> later;
     std::vector<int> changed;
     for (const Raw& r : queue) {
+        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == r.finger; });
         if (std::find(changed.begin(), changed.end(), r.finger) != changed.end()) {
-            if (r.kind == 1 && !later.empty() && later.back().finger == r.finger && later.back().kind == 1)
-                later.back() = r;
+            // A second move in the same frame only moves the finger further.
+            const bool deferred = std::any_of(later.begin(), later.end(), [&](const Raw& l) { return l.finger == r.finger; });
+            if (r.kind == 1 && !deferred && it != touches.end() && it->phase != TouchPhase::Ended)
+                it->position = r.pos;
             else
                 later.push_back(r);
             continue;
         }
-        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == r.finger; });
         if (r.kind == 0) {
             if (it != touches.end()) continue;
             touches.push_back({r.finger, r.pos, TouchPhase::Began});

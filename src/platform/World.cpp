@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/EventSystem.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/PhysicsSystem.h"
@@ -17,7 +18,8 @@ World::World(Resources& _resources)
     : res(_resources),
       layoutLoader(std::make_unique<LayoutLoader>(_resources)),
       physicsSystem(std::make_unique<PhysicsSystem>()),
-      inputState(std::make_unique<Input>()) {
+      inputState(std::make_unique<Input>()),
+      eventSystem(std::make_unique<EventSystem>()) {
     previous = gCurrent;
     gCurrent = this;
 }
@@ -112,6 +114,7 @@ void World::Frame(float _realDt) {
         LoadScene(s);
     }
     inputState->BeginFrame();
+    eventSystem->Process(*this);
     RunStarts();
     physicsSystem->Step(*this, Time::deltaTime);
     RunUpdates();

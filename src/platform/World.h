@@ -15,6 +15,7 @@ class Resources;
 class LayoutLoader;
 class PhysicsSystem;
 class Input;
+class EventSystem;
 
 class World {
 public:
@@ -31,6 +32,7 @@ public:
     LayoutLoader& layouts() { return *layoutLoader; }
     PhysicsSystem& physics() { return *physicsSystem; }
     Input& input() { return *inputState; }
+    EventSystem& events() { return *eventSystem; }
 
     // Adds a root node and wakes its tree.
     Node* AddRoot(std::unique_ptr<Node> _node);
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<LayoutLoader> layoutLoader;
     std::unique_ptr<PhysicsSystem> physicsSystem;
     std::unique_ptr<Input> inputState;
+    std::unique_ptr<EventSystem> eventSystem;
     std::vector<std::unique_ptr<Node>> roots;
     std::vector<Node*> destroyQueue;
     std::vector<std::string> scenes;
