@@ -1,0 +1,88 @@
+#pragma once
+// A small keyframed clip: tracks of moves, scales, turns, fades, colours,
+// show/hide and sprite frame swaps on the animated node or a child path,
+// plus named events. Numbers interpolate linearly; the active flag and
+// sprites step.
+//
+//   { "length": 1.0, "loop": false,
+//     "tracks": [ { "property": "alpha", "keys": [[0, 1], [0.5, 0]] },
+//                 { "path": "Icon", "property": "scale", "keys": [[0, 1], [0.2, 1.4, 1.4], [0.4, 1]] },
+//                 { "property": "sprite", "sheet": "Image/Ball/Ball0", "frames": ["Ball_0_0_0", "Ball_0_0_1"], "fps": 10 } ],
+//     "events": [ { "time": 0.5, "function": "OnHalf" } ] }
+//
+// Short form for a single frame-swap clip on the animated node:
+//   { "frames": ["Ball_3_0_0", "Ball_3_0_1"], "fps": 10, "loop": true }
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Assets.h"
+#include "platform/Layout.h"
+
+namespace Engine {
+
+class Node;
+class Resources;
+
+// An animation file or description that cannot be used; names the file.
+class AnimationError : public LayoutError {
+public:
+    using LayoutError::LayoutError;
+};
+
+enum class ClipProperty { Position, Scale, Rotation, Alpha, Color, Active, Sprite };
+
+struct ClipKey {
+    float time = 0;
+    float v[4] = {0, 0, 0, 0};
+};
+
+struct SpriteKey {
+    float time = 0;
+    SpritePtr sprite;
+};
+
+struct ClipTrack {
+    std::string path;  // "" = the animated node itself, else "Child/Sub"
+    ClipProperty property = ClipProperty::Position;
+    std::vector<ClipKey> keys;       // every property but Sprite
+    std::vector<SpriteKey> sprites;  // Sprite
+};
+
+struct ClipEvent {
+    float time = 0;
+    std::string function;
+};
+
+class AnimationClip {
+public:
+    std::string name;
+    float length = 0;          // seconds
+    std::optional<bool> loop;  // unset: the state decides
+    std::vector<ClipTrack> tracks;
+    std::vector<ClipEvent> events;  // sorted by time
+
+    // Writes every track's value at _time (seconds inside the clip) onto the node and its children.
+    // Tracks whose path is missing are skipped.
+    void Apply(Node& _root, float _time) const;
+
+    // Reads a clip description; _file names the source in errors.
+    static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& _j, const std::string& _name,
+                                                         Resources& _res, const std::string& _file);
+    // Loads a clip file ("Animation/Clip/Heart_Boom"); its name is the last path part.
+    static std::shared_ptr<const AnimationClip> Load(Resources& _res, const std::string& _path);
+
+    // Sheets searched, in order, for frame names given without a sheet.
+    static std::vector<std::string>& FrameSheets();
+
+private:
+    static std::shared_ptr<const AnimationClip> Read(const nlohmann::json& _j, const std::string& _name, Resources& _res,
+                                                     const std::string& _file);
+};
+
+using ClipPtr = std::shared_ptr<const AnimationClip>;
+
+}  // namespace Engine

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Layout.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "support/TempDir.h"
+
+using namespace Engine;
+
+namespace {
+
+// A heart-like machine: "isBoom" holds the Boom state, trigger "isIdle" plays one Pulse.
+const char* kHeart = R"({
+  "parameters": { "isIdle": "trigger", "isBoom": "bool" },
+  "default": "Idle",
+  "clips": { "Pulse": { "tracks": [ { "property": "scale", "keys": [[0, 1], [0.25, 2], [0.5, 1]] } ] } },
+  "states": {
+    "Idle":  { "clip": null },
+    "Pulse": { "clip": "Pulse" },
+    "Boom":  { "clip": { "tracks": [ { "property": "position", "keys": [[0, 0, 0], [1, 4, 8]] } ] }, "loop": true }
+  },
+  "transitions": [
+    { "from": "Any", "to": "Boom", "conditions": ["isBoom"] },
+    { "from": "Boom", "to": "Idle", "conditions": ["!isBoom"] },
+    { "from": "Idle", "to": "Pulse", "conditions": ["isIdle"] },
+    { "from": "Pulse", "to": "Idle", "exitTime": 1.0 }
+  ]
+})";
+
+// A ball machine: a frame loop at rest, a hit flash on "isHit", back at its end.
+const char* kBall = R"({
+  "parameters": { "isHit": "trigger" },
+  "states": [
+    { "name": "Ball_Idle", "clip": "Animation/Clip/Ball_Idle", "loop": true },
+    { "name": "Ball_Hit", "clip": { "name": "Ball_Hit", "frames": ["Image/Ball/Ball0#Ball_0_0_2"], "fps": 4 } }
+  ],
+  "transitions": [
+    { "from": "Any", "to": "Ball_Hit", "conditions": ["isHit"] },
+    { "from": "Ball_Hit", "to": "Ball_Idle", "exitTime": 1 }
+  ]
+})";
+
+std::string Sheet(const std::string& _prefix, int _cells) {
+    std::string s = R"({"sprites":[)";
+    for (int i = 0; i < _cells; ++i)
+        s += std::string(i ? "," : "") + R"({"name":")" + _prefix + std::to_string(i) + R"(","x":)" + std::to_string(i * 10) +
+             R"(,"y":0,"w":10,"h":10})";
+    return s + "]}";
+}
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        RegisterAnimationComponents();
+        dir.Write("Animation/Controller/Heart.json", kHeart);
+        dir.Write("Animation/Controller/Ball.json", kBall);
+        dir.Write("Animation/Clip/Ball_Idle.json",
+                  R"({ "sheet": "Image/Ball/Ball0", "frames": ["Ball_0_0_0", "Ball_0_0_1"], "fps": 8 })");
+        // Ball pictures: cells spread over two of the six sheets.
+        dir.Write("Image/Ball/Ball0.png", "");
+        dir.Write("Image/Ball/Ball0.sheet.json", Sheet("Ball_0_0_", 3));
+        dir.Write("Image/Ball/Ball3.png", "");
+        dir.Write("Image/Ball/Ball3.sheet.json", Sheet("Ball_3_0_", 3));
+        dir.Write("Animation/Ball_Ani/Ball_3.json",
+                  R"({ "Ball_Idle": { "frames": ["Ball_3_0_0", "Ball_3_0_1"], "fps": 10, "loop": true },
+                       "Ball_Hit":  { "frames": ["Ball_3_0_2"], "fps": 12, "loop": false } })");
+        dir.Write("Object/Heart.json", R"({ "name": "Heart", "components": [
+                    { "type": "Animator", "controller": "Animation/Controller/Heart" } ] })");
+        dir.Write("Object/Ball.json", R"({ "name": "Ball", "children": [ { "name": "Visual", "components": [
+                    { "type": "Animator", "controller": "Animation/Controller/Ball" } ] } ] })");
+    }
+
+    Node* Make(const std::string& _template) { return world.Instantiate(_template); }
+
+    static Animator& Anim(Node* _n) {
+        auto* a = _n->GetComponentInChildren<Animator>(true);
+        EXPECT_NE(a, nullptr);
+        return *a;
+    }
+
+    const std::string& Cell(Node* _n) {
+        static const std::string none = "(none)";
+        auto* sr = _n->GetComponentInChildren<SpriteRenderer>(true);
+        return sr && sr->sprite ? sr->sprite->name : none;
+    }
+
+    void Frames(int _n, float _dt) {
+        for (int i = 0; i < _n; ++i) world.Frame(_dt);
+    }
+
+    TestSupport::TempDir dir;
+    Resources res{dir.Str()};
+    World world{res};
+};
+
+TEST_F(AnimatorTest, BoolParameterHoldsAStateWhileSet) {
+    Node* heart = Make("Object/Heart");
+    Animator& a = Anim(heart);
+    EXPECT_EQ(a.CurrentStateName(), "Idle");
+    a.SetBool("isBoom", true);
+    Frames(1, 0.25f);
+    EXPECT_EQ(a.CurrentStateName(), "Boom");
+    Frames(3, 0.25f);
+    EXPECT_EQ(a.CurrentStateName(), "Boom") << "a held bool must not restart the state from any state";
+    EXPECT_FLOAT_EQ(heart->localPosition.x, 3.0f);
+    EXPECT_FLOAT_EQ(heart->localPosition.y, 6.0f);
+    a.SetBool("isBoom", false);
+    Frames(1, 0.25f);
+    EXPECT_EQ(a.CurrentStateName(), "Idle");
+    EXPECT_FALSE(a.GetBool("isBoom"));
+}
+
+TEST_F(AnimatorTest, TriggerPlaysOnceThenReturnsAtExitTime) {
+    Node* heart = Make("Object/Heart");
+    Animator& a = Anim(heart);
+    a.SetTrigger("isIdle");
+    Frames(1, 0.125f);
+    EXPECT_EQ(a.CurrentStateName(), "Pulse");
+    EXPECT_FALSE(a.GetBool("isIdle")) << "taking the transition consumes the trigger";
+    Frames(1, 0.125f);  // 0.125 s into the 0.5 s pulse
+    EXPECT_FLOAT_EQ(heart->localScale.x, 1.5f);
+    Frames(2, 0.125f);  // 0.375 s
+    EXPECT_EQ(a.CurrentStateName(), "Pulse");
+    Frames(1, 0.125f);  // 0.5 s: the clip is over
+    EXPECT_EQ(a.CurrentStateName(), "Idle");
+    Frames(8, 0.125f);
+    EXPECT_EQ(a.CurrentStateName(), "Idle") << "a consumed trigger must not fire again";
+}
+
+TEST_F(AnimatorTest, TriggerWaitsUntilAStateCanTakeIt) {
+    Animator& a = Anim(Make("Object/Heart"));
+    a.SetBool("isBoom", true);
+    Frames(1, 0.1f);
+    a.SetTrigger("isIdle");  // Boom has no transition on it
+    Frames(3, 0.1f);
+    EXPECT_EQ(a.CurrentStateName(), "Boom");
+    a.SetBool("isBoom", false);
+    Frames(1, 0.1f);
+    Frames(1, 0.1f);
+    EXPECT_EQ(a.CurrentStateName(), "Pulse");
+    a.SetTrigger("isIdle");
+    a.ResetTrigger("isIdle");
+    Frames(10, 0.1f);
+    EXPECT_EQ(a.CurrentStateName(), "Idle") << "a reset trigger fires nothing";
+}
+
+TEST_F(AnimatorTest, FadeFollowsGameTimeUnlessUnscaled) {
+    const char* fade = R"({ "states": { "Fade": { "clip": { "tracks": [
+        { "path": "Label", "property": "alpha", "keys": [[0, 1], [1, 0]] } ] } } } })";
+    dir.Write("Object/Fade.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "controller": )") + fade +
+                                      R"( } ], "children": [ { "name": "Label" } ] })");
+    dir.Write("Object/FadeUi.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "updateMode": "UnscaledTime", "controller": )") +
+                                        fade + R"( } ], "children": [ { "name": "Label" } ] })");
+    Node* world1 = Make("Object/Fade");
+    Node* ui = Make("Object/FadeUi");
+    Node* label = world1->Find("Label");
+    auto* sr = label->AddComponent<SpriteRenderer>();
+    sr->color = {0.2f, 0.4f, 0.6f, 1};
+    label->localScale = {3, 3};
+    auto* img = ui->Find("Label")->AddComponent<UiImage>();
+    auto* txt = ui->Find("Label")->AddComponent<Text>();
+
+    Frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(sr->color.a, 0.75f);
+    EXPECT_FLOAT_EQ(sr->color.r, 0.2f) << "a fade keeps the colour";
+    EXPECT_FLOAT_EQ(label->localScale.x, 3.0f) << "properties without a track stay as code set them";
+    EXPECT_FLOAT_EQ(img->color.a, 0.75f);
+    EXPECT_FLOAT_EQ(txt->color.a, 0.75f);
+
+    Time::timeScale = 0;
+    Frames(10, 0.25f);
+    EXPECT_FLOAT_EQ(sr->color.a, 0.75f) << "game-time clips stand still while paused";
+    EXPECT_FLOAT_EQ(img->color.a, 0.0f) << "unscaled clips run on while paused";
+    Time::timeScale = 1;
+    Frames(2, 0.25f);
+    EXPECT_FLOAT_EQ(sr->color.a, 0.25f);
+    Frames(4, 0.25f);
+    EXPECT_FLOAT_EQ(sr->color.a, 0.0f) << "a finished clip holds its last value";
+}
+
+TEST_F(AnimatorTest, FramesSwapAtTheirRate) {
+    Node* ball = Make("Object/Ball");
+    Node* visual = ball->GetChild(0);
+    visual->AddComponent<SpriteRenderer>();
+    // 8 fps over two frames: 0 on [0, 0.125), 1 on [0.125, 0.25), then around again.
+    const std::vector<std::pair<int, std::string>> seen{{1, "Ball_0_0_0"}, {2, "Ball_0_0_1"}, {3, "Ball_0_0_1"},
+                                                        {4, "Ball_0_0_0"}, {6, "Ball_0_0_1"}};
+    int frame = 0;
+    for (const auto& [at, cell] : seen) {
+        for (; frame < at; ++frame) world.Frame(0.0625f);
+        EXPECT_EQ(Cell(ball), cell) << "after " << at << " frames of 1/16 s";
+    }
+    Anim(ball).SetTrigger("isHit");
+    world.Frame(0.0625f);
+    EXPECT_EQ(Cell(ball), "Ball_0_0_2");
+    EXPECT_EQ(Anim(ball).CurrentStateName(), "Ball_Hit");
+    Frames(3, 0.0625f);
+    EXPECT_EQ(Anim(ball).CurrentStateName(), "Ball_Hit");
+    Frames(1, 0.0625f);  // the one-frame hit clip lasts 0.25 s
+    EXPECT_EQ(Anim(ball).CurrentStateName(), "Ball_Idle");
+}
+
+TEST_F(AnimatorTest, OverrideChangesOneObjectOnly) {
+    Node* a = Make("Object/Ball");
+    Node* b = Make("Object/Ball");
+    a->GetChild(0)->AddComponent<SpriteRenderer>();
+    b->GetChild(0)->AddComponent<SpriteRenderer>();
+    ASSERT_EQ(Anim(a).Controller(), Anim(b).Controller()) << "one shared machine";
+
+    auto skin = Animator::LoadOverrides(res, "Animation/Ball_Ani/Ball_3");
+    ASSERT_EQ(skin.size(), 2u);
+    Anim(a).SetOverrides(skin);
+    world.Frame(0.05f);
+    EXPECT_EQ(Cell(a), "Ball_3_0_0") << "frame names are found in the ball sheets";
+    EXPECT_EQ(Cell(b), "Ball_0_0_0");
+    Anim(a).SetTrigger("isHit");
+    Anim(b).SetTrigger("isHit");
+    world.Frame(0.05f);
+    EXPECT_EQ(Cell(a), "Ball_3_0_2");
+    EXPECT_EQ(Cell(b), "Ball_0_0_2");
+    EXPECT_FALSE(Anim(a).CurrentClip()->loop.value_or(true)) << "the override's own loop flag";
+
+    // A skin without a hit clip: a new layer with the idle clip only keeps the machine's hit clip.
+    Anim(a).SetOverrides({{"Ball_Idle", skin["Ball_Idle"]}});
+    EXPECT_EQ(Anim(a).CurrentClip()->name, "Ball_Hit");
+    EXPECT_EQ(Anim(a).CurrentClip(), Anim(b).CurrentClip());
+    Anim(a).ClearOverrides();
+    Frames(6, 0.05f);
+    EXPECT_EQ(Cell(a), Cell(b));
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorLeavesTheNodeAndRestartsWhenEnabled) {
+    Node* heart = Make("Object/Heart");
+    Animator& a = Anim(heart);
+    a.SetBool("isBoom", true);
+    Frames(2, 0.25f);
+    const Vec3 stopped = heart->localPosition;
+    a.SetEnabled(false);
+    Frames(4, 0.25f);
+    EXPECT_EQ(heart->localPosition, stopped) << "a disabled animator applies nothing";
+    a.SetBool("isBoom", false);
+    a.SetEnabled(true);
+    world.Frame(0.25f);
+    EXPECT_EQ(a.CurrentStateName(), "Idle");
+    a.SetBool("isBoom", true);
+    world.Frame(0.25f);
+    EXPECT_FLOAT_EQ(heart->localPosition.x, 0.0f) << "re-entered Boom from its start";
+}
+
+TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {
+    dir.Write("Object/Ev.json", R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {
+        "length": 0.5, "events": [ { "time": 0.2, "function": "OnHalf" } ] } } } } ] })");
+    Animator& a = Anim(Make("Object/Ev"));
+    int calls = 0;
+    a.SetEventHandler("OnHalf", [&] { ++calls; });
+    Frames(1, 0.1f);
+    EXPECT_EQ(calls, 0);
+    Frames(2, 0.1f);
+    EXPECT_EQ(calls, 1);
+    Frames(5, 0.1f);
+    EXPECT_EQ(calls, 2) << "once more on the second pass of the loop";
+    world.Frame(2.0f);
+    EXPECT_EQ(calls, 6) << "a long frame crosses four passes";
+}
+
+TEST_F(AnimatorTest, PlayJumpsAndRejectsUnknownStates) {
+    Animator& a = Anim(Make("Object/Heart"));
+    EXPECT_TRUE(a.Play("Pulse", 0.5f));
+    EXPECT_FLOAT_EQ(a.StateTime(), 0.25f);
+    EXPECT_FALSE(a.Play("Nope"));
+    EXPECT_EQ(a.CurrentStateName(), "Pulse");
+}
+
+struct BadFile {
+    const char* what;
+    const char* controller;  // written to Animation/Controller/Bad unless null
+    const char* layout;
+    const char* mustName;
+};
+
+TEST_F(AnimatorTest, BadAnimationFilesStopWithTheirName) {
+    const std::vector<BadFile> cases{
+        {"missing controller", nullptr, R"({"components":[{"type":"Animator","controller":"Animation/Controller/Missing"}]})",
+         "Animation/Controller/Missing"},
+        {"unknown state", R"({"states":{"A":{}},"transitions":[{"from":"A","to":"B","exitTime":1}]})", nullptr, "\"B\""},
+        {"undeclared parameter", R"({"states":{"A":{}},"transitions":[{"to":"A","conditions":["isHiy"]}]})", nullptr, "isHiy"},
+        {"always-true transition", R"({"states":{"A":{}},"transitions":[{"from":"A","to":"A"}]})", nullptr, "neither"},
+        {"missing clip file", R"({"states":{"A":{"clip":"Animation/Clip/Gone"}}})", nullptr, "Animation/Clip/Gone"},
+        {"missing frame", R"({"states":{"A":{"clip":{"frames":["Ball_9_9_9"]}}}})", nullptr, "Ball_9_9_9"},
+        {"bad key", R"({"states":{"A":{"clip":{"tracks":[{"property":"position","keys":[[0,"x",1]]}]}}}})", nullptr, "number"},
+        {"no default", R"({"states":{"A":{},"B":{}}})", nullptr, "default"},
+    };
+    for (const auto& c : cases) {
+        if (c.controller) dir.Write("Animation/Controller/Bad.json", c.controller);
+        const std::string layout = c.layout ? c.layout : R"({"components":[{"type":"Animator","controller":"Animation/Controller/Bad"}]})";
+        const std::string tmpl = std::string("Object/Bad_") + std::to_string(&c - cases.data());
+        dir.Write(tmpl + ".json", layout);
+        try {
+            Make(tmpl);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const LayoutError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(c.mustName), std::string::npos) << c.what << ": " << msg;
+            EXPECT_NE(msg.find(tmpl), std::string::npos) << c.what << " names the layout: " << msg;
+        }
+    }
+    EXPECT_THROW(Animator::LoadOverrides(res, "Animation/Ball_Ani/Ball_77"), AnimationError);
+}
+
+}  // namespace
