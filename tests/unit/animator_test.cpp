@@ -73,9 +73,9 @@ protected:
         dir.Write("Animation/Ball_Ani/Ball_3.json",
                   R"({ "Ball_Idle": { "frames": ["Ball_3_0_0", "Ball_3_0_1"], "fps": 10, "loop": true },
                        "Ball_Hit":  { "frames": ["Ball_3_0_2"], "fps": 12, "loop": false } })");
-        dir.Write("Object/Heart.json", R"({ "name": "Heart", "components": [
+        dir.Write("Layout/Object/Heart.json", R"({ "name": "Heart", "components": [
                     { "type": "Animator", "controller": "Animation/Controller/Heart" } ] })");
-        dir.Write("Object/Ball.json", R"({ "name": "Ball", "children": [ { "name": "Visual", "components": [
+        dir.Write("Layout/Object/Ball.json", R"({ "name": "Ball", "children": [ { "name": "Visual", "components": [
                     { "type": "Animator", "controller": "Animation/Controller/Ball" } ] } ] })");
     }
 
@@ -156,9 +156,9 @@ TEST_F(AnimatorTest, TriggerWaitsUntilAStateCanTakeIt) {
 TEST_F(AnimatorTest, FadeFollowsGameTimeUnlessUnscaled) {
     const char* fade = R"({ "states": { "Fade": { "clip": { "tracks": [
         { "path": "Label", "property": "alpha", "keys": [[0, 1], [1, 0]] } ] } } } })";
-    dir.Write("Object/Fade.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "controller": )") + fade +
+    dir.Write("Layout/Object/Fade.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "controller": )") + fade +
                                       R"( } ], "children": [ { "name": "Label" } ] })");
-    dir.Write("Object/FadeUi.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "updateMode": "UnscaledTime", "controller": )") +
+    dir.Write("Layout/Object/FadeUi.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "updateMode": "UnscaledTime", "controller": )") +
                                         fade + R"( } ], "children": [ { "name": "Label" } ] })");
     Node* world1 = Make("Object/Fade");
     Node* ui = Make("Object/FadeUi");
@@ -257,7 +257,7 @@ TEST_F(AnimatorTest, DisabledAnimatorLeavesTheNodeAndRestartsWhenEnabled) {
 }
 
 TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {
-    dir.Write("Object/Ev.json", R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {
+    dir.Write("Layout/Object/Ev.json", R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {
         "length": 0.5, "events": [ { "time": 0.2, "function": "OnHalf" } ] } } } } ] })");
     Animator& a = Anim(Make("Object/Ev"));
     int calls = 0;
@@ -303,7 +303,7 @@ TEST_F(AnimatorTest, BadAnimationFilesStopWithTheirName) {
         if (c.controller) dir.Write("Animation/Controller/Bad.json", c.controller);
         const std::string layout = c.layout ? c.layout : R"({"components":[{"type":"Animator","controller":"Animation/Controller/Bad"}]})";
         const std::string tmpl = std::string("Object/Bad_") + std::to_string(&c - cases.data());
-        dir.Write(tmpl + ".json", layout);
+        dir.Write("Layout/" + tmpl + ".json", layout);
         try {
             Make(tmpl);
             ADD_FAILURE() << c.what << ": no error";
