@@ -41,7 +41,7 @@ const char* const STEMS[] = {"sync-fresh", "sync-played-local", "sync-played-uns
 
 TEST(SaveCipher, DerivesTheRuntimesKeyAndIvStream) {
     const auto s = FixtureSettings();
-    EXPECT_EQ(Hex(SaveCipher::DeriveBytes(s.password, s.salt, SaveCipher::ITERATIONS, 48)),
+    EXPECT_EQ(Hex(SaveCipher::DeriveBytes(s.password, s.salt, 1000, 48)),
               "0dbe285ae014d57a84861ba06b2c522f88f93b950b609a5459ac7652d1a92242"
               "bad465636781e0dd59e1cfff86354c5b");
 }
@@ -105,6 +105,7 @@ TEST(SaveCipher, RejectsUnusableSettings) {
         {"negative key size", [](CipherSettings& s) { s.keySize = -16; }},
         {"IV of 8 bytes", [](CipherSettings& s) { s.ivSize = 8; }},
         {"256-bit block", [](CipherSettings& s) { s.blockSize = 256; }},
+        {"no iterations", [](CipherSettings& s) { s.iterations = 0; }},
     };
     for (const auto& c : cases) {
         auto s = FixtureSettings();

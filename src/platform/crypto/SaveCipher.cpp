@@ -90,12 +90,13 @@ std::unique_ptr<SaveCipher> SaveCipher::Create(CipherSettings& _settings, std::s
         return fail("save cipher: the key size must be 16, 24 or 32 bytes");
     if (_settings.blockSize != 128) return fail("save cipher: AES has a 128-bit block");
     if (_settings.ivSize != 16) return fail("save cipher: the IV must be one block (16 bytes)");
+    if (_settings.iterations < 1) return fail("save cipher: the key derivation needs at least one iteration");
 
     const size_t keySize = static_cast<size_t>(_settings.keySize);
     const size_t ivSize = static_cast<size_t>(_settings.ivSize);
     std::unique_ptr<SaveCipher> c(new SaveCipher());
     // Key then IV, one continuous stream (not two derivations).
-    std::vector<uint8_t> stream = DeriveBytes(_settings.password, _settings.salt, ITERATIONS, keySize + ivSize);
+    std::vector<uint8_t> stream = DeriveBytes(_settings.password, _settings.salt, _settings.iterations, keySize + ivSize);
     c->key.assign(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keySize));
     c->iv.assign(stream.begin() + static_cast<std::ptrdiff_t>(keySize), stream.end());
     Wipe(stream);
@@ -103,7 +104,7 @@ std::unique_ptr<SaveCipher> SaveCipher::Create(CipherSettings& _settings, std::s
     if (!_settings.password.empty()) OPENSSL_cleanse(_settings.password.data(), _settings.password.size());
     _settings.password.clear();
     Wipe(_settings.salt);
-    _settings.keySize = _settings.ivSize = _settings.blockSize = 0;
+    _settings.keySize = _settings.ivSize = _settings.blockSize = _settings.iterations = 0;
     return c;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The save files' cipher: key and IV from one PBKDF2-HMAC-SHA1 stream
-// (1000 iterations), AES in CBC mode with PKCS#7 padding.
+// (1000 iterations by default), AES in CBC mode with PKCS#7 padding.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@ struct CipherSettings {
     int keySize = 32;           // bytes: 16, 24 or 32
     int ivSize = 16;            // bytes: one block
     int blockSize = 128;        // bits
+    int iterations = 1000;      // PBKDF2 rounds
 
     // Bytes of a hex text ("576F72..."; spaces allowed); nothing when it is not hex.
     static std::optional<std::vector<uint8_t>> ParseHex(const std::string& _hex);
@@ -24,8 +25,6 @@ struct CipherSettings {
 
 class SaveCipher {
 public:
-    static constexpr int ITERATIONS = 1000;
-
     // Derives the key and IV, then wipes the pass phrase and salt and zeroes
     // the sizes in _settings. Nothing (reason in _error) for unusable settings.
     static std::unique_ptr<SaveCipher> Create(CipherSettings& _settings, std::string* _error = nullptr);
