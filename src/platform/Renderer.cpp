@@ -179,6 +179,7 @@ std::string Renderer::DriverName() const {
 
 void Renderer::BeginFrame(Color clear) {
     ++frame_;
+    clips_.clear();
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     SDL_SetRenderDrawColor(R(renderer_), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
     SDL_RenderClear(R(renderer_));
@@ -322,6 +323,24 @@ void Renderer::SetClip(std::optional<RectF> clip) {
     int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(R(renderer_), &r);
+}
+
+void Renderer::PushClip(const RectF& clip) {
+    RectF c = clip;
+    if (!clips_.empty()) {
+        const RectF& o = clips_.back();
+        float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+        float x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+    SetClip(c);
+}
+
+void Renderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    if (clips_.empty()) SetClip(std::nullopt);
+    else SetClip(clips_.back());
 }
 
 TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {

@@ -65,6 +65,10 @@ public:
     void DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg = 0);
     // Later draws are cut to the rectangle (scroll views); nullopt lifts it.
     void SetClip(std::optional<RectF> clip);
+    // Nested scroll views: each push cuts to its rectangle within the
+    // enclosing one; pop restores the enclosing one. BeginFrame empties it.
+    void PushClip(const RectF& clip);
+    void PopClip();
 
     // Uploads straight-alpha pixels (text, generated pictures).
     TexturePtr CreateTexture(const PixelBuffer& pixels);
@@ -98,6 +102,7 @@ private:
     uint64_t id_ = 0;
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;
+    std::vector<RectF> clips_;
 };
 
 }  // namespace Engine

@@ -152,6 +152,24 @@ TEST_F(HeadlessRender, ClipCutsDrawingUntilLifted) {
     ExpectRgb(At(buf, 160, 10), {0, 255, 0, 255});
 }
 
+TEST_F(HeadlessRender, NestedClipsIntersectAndUnwind) {
+    r->BeginFrame(Color{0, 0, 0, 1});
+    r->PushClip({10, 10, 100, 80});   // scroll view
+    r->PushClip({60, 0, 100, 100});   // inner view reaching past it
+    r->FillRect({0, 0, 200, 100}, Color{1, 0, 0, 1});
+    r->PopClip();
+    r->FillRect({0, 0, 30, 100}, Color{0, 1, 0, 1});
+    r->PopClip();
+    r->FillRect({180, 0, 20, 100}, Color{0, 0, 1, 1});
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 80, 50), {255, 0, 0, 255});   // inside both
+    ExpectRgb(At(buf, 40, 50), {0, 0, 0, 255});     // outer only: red was cut
+    ExpectRgb(At(buf, 130, 50), {0, 0, 0, 255});    // inner only: cut by the outer
+    ExpectRgb(At(buf, 20, 50), {0, 255, 0, 255});   // back to the outer clip
+    ExpectRgb(At(buf, 5, 50), {0, 0, 0, 255});
+    ExpectRgb(At(buf, 190, 50), {0, 0, 255, 255});  // no clip left
+}
+
 TEST_F(HeadlessRender, SmallDrawKeepsASmallCopyWithCleanEdges) {
     // A white disc on transparent black: halving must not darken its rim.
     auto big = WritePng(dir, "disc", 512, 512, [](int x, int y) {
