@@ -46,6 +46,8 @@ private:
     bool awoken = false;
     bool started = false;
     bool destroyed = false;
+    bool destroyNotified = false;
+    bool enabledWhenDestroyed = false;
 };
 
 // Base of the game's behaviours: a component that owns sequences. Sequences

@@ -222,28 +222,42 @@ void Node::Attach(std::unique_ptr<Component> _c) {
 
 void Node::RemoveComponent(Component* _c) {
     if (!_c || _c->destroyed) return;
+    _c->enabledWhenDestroyed = _c->awoken && _c->isEnabled && activeInHierarchy();
     _c->destroyed = true;
-    if (_c->awoken) {
-        if (_c->isEnabled && activeInHierarchy()) _c->OnDisable();
-        _c->OnDestroy();
-    }
     if (auto* b = dynamic_cast<Behaviour*>(_c)) b->StopAllSequences();
     if (auto* w = World::CurrentOrNull()) w->QueueDestroy(this);
 }
 
 void Node::Destroy() {
     if (destroyed) return;
+    // The object goes at the end of the frame (OnDisable and OnDestroy run
+    // then); from now on it is skipped and its sequences have ended.
     const bool wasActive = activeInHierarchy();
-    if (wasActive && inWorld) HierarchyDeactivated();
-    ForEach([](Node& n) {
-        n.destroyed = true;
+    ForEach([wasActive](Node& n) {
+        const bool nodeActive = wasActive && n.activeInHierarchy();
         for (auto& c : n.components) {
             if (c->destroyed) continue;
-            c->destroyed = true;
-            if (c->awoken) c->OnDestroy();
+            c->enabledWhenDestroyed = nodeActive && c->awoken && c->isEnabled;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllSequences();
         }
     });
+    ForEach([](Node& n) {
+        n.destroyed = true;
+        for (auto& c : n.components) c->destroyed = true;
+    });
     if (auto* w = World::CurrentOrNull()) w->QueueDestroy(this);
+}
+
+void Node::NotifyDestroyed() {
+    for (auto& c : components) {
+        if (!c->destroyed || c->destroyNotified) continue;
+        c->destroyNotified = true;
+        if (!c->awoken) continue;
+        if (c->enabledWhenDestroyed) c->OnDisable();
+        c->OnDestroy();
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->destroyed) children[i]->NotifyDestroyed();
 }
 
 void Node::DontDestroyOnLoad() { Root()->persistent = true; }

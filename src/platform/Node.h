@@ -103,6 +103,8 @@ private:
     void Attach(std::unique_ptr<Component> _c);
     void HierarchyActivated();
     void HierarchyDeactivated();
+    // Runs OnDisable/OnDestroy of the components destroyed so far (end of frame).
+    void NotifyDestroyed();
 
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;

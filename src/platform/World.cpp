@@ -124,9 +124,15 @@ void World::Frame(float _realDt) {
 
 void World::FlushDestroyed() {
     if (destroyQueue.empty()) return;
-    auto queue = std::move(destroyQueue);
-    destroyQueue.clear();
-    // Remove destroyed components from live nodes, then destroyed nodes from their parents.
+    // OnDestroy handlers may destroy more: notify until nothing new is queued,
+    // then free everything at once.
+    std::vector<Node*> queue;
+    while (!destroyQueue.empty()) {
+        auto batch = std::move(destroyQueue);
+        destroyQueue.clear();
+        for (Node* n : batch) n->NotifyDestroyed();
+        queue.insert(queue.end(), batch.begin(), batch.end());
+    }
     for (Node* n : queue) {
         auto& comps = n->components;
         comps.erase(std::remove_if(comps.begin(), comps.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
