@@ -144,6 +144,12 @@ void Sample(const std::vector<ClipKey>& _keys, float _time, float _out[4]) {
     for (int i = 0; i < 4; ++i) _out[i] = Lerp(prev->v[i], next->v[i], u);
 }
 
+// The value of the last key at or before the time (flags do not blend).
+float Held(const std::vector<ClipKey>& _keys, float _time) {
+    auto next = std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
+    return next == _keys.begin() ? next->v[0] : (next - 1)->v[0];
+}
+
 template <typename F>
 void ForColours(Node& _n, F _fn) {
     for (const auto& c : _n.Components()) {
@@ -183,7 +189,7 @@ void AnimationClip::Apply(Node& _root, float _time) const {
         case ClipProperty::Rotation: n->localRotation = v[0]; break;
         case ClipProperty::Alpha: ForColours(*n, [&](Color& c) { c.a = v[0]; }); break;
         case ClipProperty::Color: ForColours(*n, [&](Color& c) { c = {v[0], v[1], v[2], v[3]}; }); break;
-        case ClipProperty::Active: n->SetActive(v[0] >= 0.5f); break;
+        case ClipProperty::Active: n->SetActive(Held(t.keys, _time) != 0); break;
         case ClipProperty::Sprite: break;
         }
     }

@@ -256,6 +256,31 @@ TEST_F(AnimatorTest, DisabledAnimatorLeavesTheNodeAndRestartsWhenEnabled) {
     EXPECT_FLOAT_EQ(heart->localPosition.x, 0.0f) << "re-entered Boom from its start";
 }
 
+TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
+    dir.Write("Layout/Object/Parts.json", R"({ "components": [ { "type": "Animator", "states": { "Show": { "clip": { "tracks": [
+        { "path": "Body/Arm", "property": "rotation", "keys": [[0, 0], [1, 90]] },
+        { "path": "Body/Arm", "property": "color", "keys": [[0, 1, 1, 1], [1, 0, 0.5, 1, 0.5]] },
+        { "path": "Badge", "property": "active", "keys": [[0, false], [0.5, true], [0.75, false]] },
+        { "path": "Gone/Nowhere", "property": "alpha", "keys": [[0, 0]] } ] } } } } ],
+      "children": [ { "name": "Body", "children": [ { "name": "Arm" } ] }, { "name": "Badge" } ] })");
+    Node* root = Make("Object/Parts");
+    Node* arm = root->Find("Body/Arm");
+    Node* badge = root->Find("Badge");
+    auto* sr = arm->AddComponent<SpriteRenderer>();
+    struct Step { float at; float rot; Color col; bool badge; };
+    const std::vector<Step> steps{{0.25f, 22.5f, {0.75f, 0.875f, 1, 0.875f}, false},
+                                  {0.5f, 45, {0.5f, 0.75f, 1, 0.75f}, true},
+                                  {0.75f, 67.5f, {0.25f, 0.625f, 1, 0.625f}, false}};
+    for (const auto& st : steps) {
+        world.Frame(0.25f);
+        EXPECT_FLOAT_EQ(arm->localRotation, st.rot) << "at " << st.at;
+        EXPECT_FLOAT_EQ(sr->color.r, st.col.r) << "at " << st.at;
+        EXPECT_FLOAT_EQ(sr->color.g, st.col.g) << "at " << st.at;
+        EXPECT_FLOAT_EQ(sr->color.a, st.col.a) << "at " << st.at;
+        EXPECT_EQ(badge->activeSelf(), st.badge) << "the active flag steps, at " << st.at;
+    }
+}
+
 TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {
     dir.Write("Layout/Object/Ev.json", R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {
         "length": 0.5, "events": [ { "time": 0.2, "function": "OnHalf" } ] } } } } ] })");
