@@ -54,7 +54,7 @@ RARE_DECALS = [
 # Unique skins: emoji that are round on their own ("round") or that sit on
 # a plain ball ("on").
 UNIQUE_LOOKS = {
-    20: ("round", "soccer-ball"), 21: ("round", "volleyball"), 22: ("round", "tennis"),
+    20: ("round", "soccer-ball"), 21: ("round", "volleyball"), 22: ("round", "basketball"),
     23: ("round", "baseball"), 24: ("round", "softball"), 25: ("round", "pool-8-ball"),
     26: ("round", "globe-showing-americas"),
     44: ("on", "cherry-blossom"), 45: ("on", "glowing-star"), 46: ("on", "maple-leaf"),

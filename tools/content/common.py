@@ -86,7 +86,7 @@ def save_png(img, path):
 def quantize_png(path):
     """Shrinks a PNG with pngquant when it is installed (lossy, palette of 256)."""
     try:
-        subprocess.run(["pngquant", "--force", "--skip-if-larger", "--strip", "--quality", "70-95",
+        subprocess.run(["pngquant", "--force", "--skip-if-larger", "--strip",
                         "--speed", "1", "--output", path, path], check=False)
     except FileNotFoundError:
         pass
