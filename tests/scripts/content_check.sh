@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the content checker on the shipped assets (must be clean), then on a
+# damaged copy of them (every planted fault must be reported with its file
+# and line, and the checker must fail).
+# $1: the wordshoot binary (unused), $2: the build folder.
+set -euo pipefail
+check="$2/content_check"
+assets="$(pwd)/assets"
+
+echo "== shipped assets"
+"$check" "$assets"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+cp -r "$assets" "$tmp/assets"
+a="$tmp/assets"
+
+# A missing picture and an extra recording in Animals, a duplicate picture in Fruit.
+rm "$a/Image/Topic/Animals/03_lion.png"
+cp "$a/Sound/Topic/Animals/00_dog.ogg" "$a/Sound/Topic/Animals/16_extra.ogg"
+cp "$a/Image/Topic/Fruit/00_apple.png" "$a/Image/Topic/Fruit/01_banana.png"
+# Sentence of "hot dog" (Food, row 7 -> line 8) with one gap; riddle of "dog" naming the dog.
+sed -i '8s#I eat a ___ ___ at the game.#I eat a ___ at the game.#' "$a/CSVData/Sentence.csv"
+sed -i '2s#It barks and wags its tail.#A dog barks and wags its tail.#' "$a/CSVData/QuizWords.csv"
+# Duplicate word: Animals row 2 (line 3) becomes "dog".
+sed -i '3s#^cat,#dog,#' "$a/CSVData/TopicWords.csv"
+# Ball row 5 (line 7) with a wrong index; skin 100 (line 102) claims a backdrop it lacks.
+sed -i '7s#^5,#6,#' "$a/CSVData/BallData.csv"
+sed -i '102s#^100,0,0,0#100,0,0,1#' "$a/CSVData/BallData.csv"
+# A board count of 4 in Practice level 3 (line 4); the last tutorial row is gone.
+sed -i '4s#^3,2,0,0#3,4,0,0#' "$a/CSVData/PracticeMode.csv"
+sed -i '$d' "$a/CSVData/TutorialText.csv"
+# Rare grade lost one skin to Normal (skin 10, line 12).
+sed -i '12s#^10,1,#10,0,#' "$a/CSVData/BallData.csv"
+
+echo "== damaged copy"
+set +e
+out="$("$check" "$a")"
+rc=$?
+set -e
+echo "$out"
+if [ "$rc" -eq 0 ]; then
+    echo "FAIL: the checker passed a damaged copy"
+    exit 1
+fi
+
+fail=0
+expect() {
+    if ! grep -qF -- "$1" <<<"$out"; then
+        echo "FAIL: no finding containing: $1"
+        fail=1
+    fi
+}
+expect "Image/Topic/Animals/: 15 pictures for 16 words (missing)"
+expect "Image/Topic/Animals/04_tiger.png: picture 3 is named for another word than \"lion\""
+expect "Sound/Topic/Animals/: 17 recordings for 16 words (extra)"
+expect "Image/Topic/Fruit/01_banana.png: same picture as 00_apple.png"
+expect "CSVData/Sentence.csv:8: Food \"hot dog\": sentence has 1 gap(s), the word 2 part(s)"
+expect "CSVData/QuizWords.csv:2: Animals \"dog\": the riddle contains the word"
+expect "CSVData/TopicWords.csv:3: word \"dog\" of topic Animals repeats line 2"
+expect "CSVData/BallData.csv:7: Index 6 differs from the row position 5"
+expect "CSVData/BallData.csv:102: skin 100 has isTakeBG but no backdrop"
+expect "CSVData/PracticeMode.csv:4: BoardCount must be 1, 2, 3 or 6"
+expect "CSVData/TutorialText.csv: has 12 rows, needs 13"
+expect "CSVData/BallData.csv: 71 Normal skins, the collection shows 70"
+expect "CSVData/BallData.csv: 39 Rare skins, the collection shows 40"
+if [ "$fail" -ne 0 ]; then exit 1; fi
+echo "content_check: every planted fault was reported"
