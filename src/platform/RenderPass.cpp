@@ -139,10 +139,11 @@ void RenderPass::DrawCanvasTree(Node& _node, float _scale, float _screenH) {
 void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH) {
     if (_text.text.empty() || _text.color.a <= 0 || !textRenderer->Ok()) return;
     const UiFrame f = ComputeUiFrame(_node);
-    const float s = _scale * f.scale.y;
-    if (s <= 0) return;
+    if (f.scale.x == 0 || f.scale.y == 0) return;
+    // Rasterise at the canvas scale with the resting box; scale animations are
+    // applied when drawing so they do not re-render the label every frame.
     const Vec2 lo = f.ToCanvas({-f.size.x * f.pivot.x, f.size.y * (1 - f.pivot.y)});
-    const RectF box{lo.x * _scale, _screenH - lo.y * _scale, f.size.x * f.scale.x * _scale, f.size.y * f.scale.y * _scale};
+    const RectF box{lo.x * _scale, _screenH - lo.y * _scale, f.size.x * _scale, f.size.y * _scale};
     TextStyle style;
     style.fontSize = float(_text.fontSize);
     style.color = _text.color;
@@ -150,7 +151,7 @@ void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH
     style.alignV = AlignV(_text.alignment);
     style.bestFit = _text.bestFit;
     style.bestFitMinSize = float(_text.minSize);
-    style.scale = s;
+    style.scale = _scale;
     if (_text.outline) {
         style.effect = TextEffect::Outline;
         style.effectColor = _text.outlineColor;
@@ -162,7 +163,7 @@ void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH
     auto& entry = texts[&_text];
     if (!entry) entry = std::make_unique<CachedText>();
     entry->lastUsed = frame;
-    entry->cache.Draw(renderer, *textRenderer, _text.text, style, box);
+    entry->cache.Draw(renderer, *textRenderer, _text.text, style, box, f.scale);
 }
 
 }  // namespace Engine

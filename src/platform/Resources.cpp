@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include "platform/ImageHeader.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -45,10 +47,6 @@ bool IsSheetMeta(const fs::path& _p) {
     return n.size() > 11 && n.compare(n.size() - 11, 11, ".sheet.json") == 0;
 }
 
-uint32_t Be32(const unsigned char* _b) {
-    return (uint32_t(_b[0]) << 24) | (uint32_t(_b[1]) << 16) | (uint32_t(_b[2]) << 8) | uint32_t(_b[3]);
-}
-
 }  // namespace
 
 Resources::Resources(std::string _root) : root(std::move(_root)) {
@@ -81,7 +79,7 @@ std::shared_ptr<Image> Resources::ImageFor(const std::string& _file) {
     if (it != images.end()) return it->second;
     auto img = std::make_shared<Image>();
     img->file = _file;
-    ReadImageHeader(_file, img->width, img->height);
+    ReadImageSize(_file, &img->width, &img->height);
     images[_file] = img;
     return img;
 }
@@ -167,38 +165,6 @@ std::vector<std::string> Resources::List(const std::string& _folder) const {
     for (const auto& f : SortedFiles(fs::path(root) / _folder))
         if (!IsSheetMeta(f)) out.push_back(f.stem().string());
     return out;
-}
-
-bool ReadImageHeader(const std::string& _file, int& _width, int& _height) {
-    std::FILE* f = std::fopen(_file.c_str(), "rb");
-    if (!f) return false;
-    unsigned char head[26] = {};
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    bool ok = false;
-    if (n >= 24 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
-        _width = int(Be32(head + 16));
-        _height = int(Be32(head + 20));
-        ok = true;
-    } else if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
-        // Walk the JPEG segments up to the first start-of-frame marker.
-        std::fseek(f, 2, SEEK_SET);
-        unsigned char seg[9];
-        while (std::fread(seg, 1, 4, f) == 4 && seg[0] == 0xFF) {
-            const int marker = seg[1];
-            const int len = (seg[2] << 8) | seg[3];
-            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                if (std::fread(seg, 1, 5, f) == 5) {
-                    _height = (seg[1] << 8) | seg[2];
-                    _width = (seg[3] << 8) | seg[4];
-                    ok = true;
-                }
-                break;
-            }
-            if (len < 2 || std::fseek(f, len - 2, SEEK_CUR) != 0) break;
-        }
-    }
-    std::fclose(f);
-    return ok;
 }
 
 }  // namespace Engine

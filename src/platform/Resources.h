@@ -48,7 +48,4 @@ private:
     std::map<std::string, AudioClipPtr> clips;
 };
 
-// Width and height from a PNG or JPEG header, without decoding the pixels.
-bool ReadImageHeader(const std::string& _file, int& _width, int& _height);
-
 }  // namespace Engine
