@@ -1,6 +1,7 @@
 #include "core/GameBoot.h"
 
 #include "core/GameManager.h"
+#include "platform/Animator.h"
 #include "platform/EngineComponents.h"
 #include "platform/Layout.h"
 #include "platform/World.h"
@@ -10,6 +11,7 @@ namespace Tavrino {
 
 void RegisterGameComponents() {
     Engine::RegisterEngineComponents();
+    Engine::RegisterAnimationComponents();
     Engine::LayoutLoader::RegisterType<GameManager>("GameManager");
     Engine::LayoutLoader::RegisterType<Logo>("Logo");
 }
