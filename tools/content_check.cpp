@@ -149,7 +149,7 @@ private:
     static std::string Expected(size_t _i, const std::string& _word) {
         std::string stem;
         for (char c : _word) stem += (std::isalnum(static_cast<unsigned char>(c)) || c == '-') ? c : '_';
-        char num[8];
+        char num[24];
         std::snprintf(num, sizeof num, "%02zu_", _i);
         return num + stem;
     }
