@@ -1,6 +1,12 @@
 #include "core/GameManager.h"
 
+#include <cstdio>
+
 #include "core/Parser.h"
+#include "platform/Prefs.h"
+#include "platform/Settings.h"
+#include "platform/crypto/SaveCipher.h"
+#include "progress/PlayerManager.h"
 #include "core/TableCheck.h"
 #include "platform/Camera.h"
 #include "platform/Device.h"
@@ -15,6 +21,9 @@ namespace Tavrino {
 using ReadOnlys::Defines;
 using ReadOnlys::ToInt;
 
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
 void GameManager::DoAwake() {
     auto& world = Engine::World::Current();
     auto& services = Engine::Services::Get();
@@ -26,8 +35,12 @@ void GameManager::DoAwake() {
 
     language = services.device->SystemLanguage();
 
+    BuildCipher();
+
     WordData_Prioritys.assign(1, {});
     HP = Defines::MAX_HP;
+
+    ReadPlayerRecords();
 
     ParsingData();
     LoadTopicResouces(syncPlayerData->current_Topic);
@@ -78,8 +91,42 @@ Engine::Sequence GameManager::SystemUIRun() {
 void GameManager::GameQuit() {
     // .NET ticks are 100 ns.
     syncPlayerData->gameOff_DateTime.Ticks += int64_t(double(game_PlayTime) * 1e7);
+    if (playerManager) {
+        std::string error;
+        if (!playerManager->SetPlayerData(*syncPlayerData, &error))
+            std::fprintf(stderr, "wordshoot: the settings could not be saved: %s\n", error.c_str());
+    }
     isQuit = true;
     Engine::Services::Get().device->Quit();
+}
+
+void GameManager::BuildCipher() {
+    const Engine::Settings& settings = *Engine::Services::Get().settings;
+    Engine::Crypto::CipherSettings key;
+    key.password = settings.GetString("save.password");
+    key.salt = Engine::Crypto::CipherSettings::ParseHex(settings.GetString("save.salt_hex")).value_or(std::vector<uint8_t>{});
+    key.keySize = int(settings.GetInt("save.key_size", 32));
+    key.ivSize = int(settings.GetInt("save.iv_size", 16));
+    key.blockSize = int(settings.GetInt("save.block_size", 128));
+    key.iterations = int(settings.GetInt("save.iterations", 1000));
+    std::string error;
+    cipher = Engine::Crypto::SaveCipher::Create(key, &error);
+    // The key material is a build setting: without it no progress could be kept.
+    if (!cipher) throw StartupError("the save-file settings in config/settings.toml are unusable: " + error);
+}
+
+void GameManager::ReadPlayerRecords() {
+    auto& services = Engine::Services::Get();
+    const Engine::Settings& settings = *services.settings;
+    MirrorKeys keys{settings.GetString("prefs.ice_cream_mirror_key"), settings.GetString("prefs.ruby_mirror_key")};
+    ownedPlayerManager = std::make_unique<PlayerManager>(PlayerManager::SaveFolderFor(services.device->PersistentDataPath()),
+                                                         *cipher, *services.prefs, keys);
+    playerManager = ownedPlayerManager.get();
+    // The wallet first, then the settings.
+    const auto wallet = playerManager->GetPlayerData(ansyncPlayerData);
+    const auto settingsRecord = playerManager->GetPlayerData(*syncPlayerData);
+    for (const auto* r : {&wallet, &settingsRecord})
+        if (!r->written) std::fprintf(stderr, "wordshoot: a save file could not be written: %s\n", r->error.c_str());
 }
 
 void GameManager::ParsingData() {

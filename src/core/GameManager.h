@@ -15,6 +15,7 @@
 #include "core/Records.h"
 
 namespace Engine {
+namespace Crypto { class SaveCipher; }
 class Camera;
 class Text;
 class Node;
@@ -40,6 +41,9 @@ using ReadOnlys::Defines;
 class GameManager : public MonoSingleton<GameManager> {
 public:
     static constexpr const char* TypeName = "GameManager";
+
+    GameManager();
+    ~GameManager() override;
 
     void DoAwake() override;
     void Update() override;
@@ -121,6 +125,9 @@ public:
     std::vector<Board*> ActiveBoards;
     std::vector<std::vector<WordData>> WordData_Prioritys;
 
+    // The save-file cipher, built once from the settings.
+    const Engine::Crypto::SaveCipher* rijAlg() const { return cipher.get(); }
+
     // How many times Init has run (once per app start).
     int InitCount() const { return initCount; }
 
@@ -154,6 +161,11 @@ private:
     WordData answerData;
 
     int initCount = 0;
+    std::unique_ptr<Engine::Crypto::SaveCipher> cipher;
+    std::unique_ptr<PlayerManager> ownedPlayerManager;
+
+    void BuildCipher();
+    void ReadPlayerRecords();
 };
 
 }  // namespace Tavrino

@@ -53,6 +53,11 @@ bool App::Init() {
         error = e.what();
         return false;
     }
+    if (!cfg.dataDir.empty()) {
+        // Save files live in the parent of the persistent data folder: keep both inside --data.
+        const std::string files = (std::filesystem::path(cfg.dataDir) / "files").string();
+        SDL_setenv("WORDSHOOT_DATA_DIR", files.c_str(), 1);
+    }
     if (!devicePtr) {
         SdlDevice::Options opt;
         opt.language = cfg.language;

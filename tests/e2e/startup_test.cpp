@@ -41,7 +41,7 @@ Started StartHeadless(const TestSupport::TempDir& _data, int _w, int _h, const s
     s.app = std::make_unique<Engine::App>(cfg);
     auto device = std::make_unique<Engine::FakeDevice>();
     device->language = _language;
-    device->dataPath = _data.Str() + "/";
+    device->dataPath = _data.Str() + "/files/";
     s.device = device.get();
     s.app->UseDevice(std::move(device));
     EXPECT_TRUE(s.app->Init()) << s.app->Error();
@@ -140,7 +140,9 @@ TEST(Singleton, FirstUseCreatesTheObjectAndASecondDestroysItself) {
     cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
     cfg.dataDir = data.Str();
     Engine::App app(cfg);
-    app.UseDevice(std::make_unique<Engine::FakeDevice>());
+    auto device = std::make_unique<Engine::FakeDevice>();
+    device->dataPath = data.Str() + "/files/";
+    app.UseDevice(std::move(device));
     ASSERT_TRUE(app.Init());
     Tavrino::RegisterGameComponents();
     auto& world = app.world();
@@ -161,6 +163,26 @@ TEST(Singleton, FirstUseCreatesTheObjectAndASecondDestroysItself) {
     EXPECT_TRUE(GameManager::IsNull());
     EXPECT_EQ(GameManager::Inst(), first);
     EXPECT_EQ(first->HP, 3);
+}
+
+TEST(Startup, SavedTopicComesBackWithItsPicturesAfterQuit) {
+    TestSupport::TempDir data;
+    {
+        auto s = StartHeadless(data, 540, 960);
+        EXPECT_TRUE(fs::exists(data.Path() / "Sync_Player.bin"));
+        EXPECT_TRUE(fs::exists(data.Path() / "Ansync_Player.bin"));
+        GameManager* gm = GameManager::Inst();
+        gm->SyncPlayerData()->current_Topic = 3;
+        gm->GameQuit();
+        EXPECT_TRUE(s.device->quitRequested);
+        EXPECT_FALSE(s.app->RunFrame()) << "the app ends after GameQuit";
+    }
+    auto s = StartHeadless(data, 540, 960);
+    GameManager* gm = GameManager::Inst();
+    EXPECT_EQ(gm->SyncPlayerData()->current_Topic, 3);
+    ASSERT_FALSE(gm->Sprites().empty());
+    const std::string topicFolder = "/Image/Topic/" + gm->Topics()[3].Name + "/";
+    EXPECT_NE(gm->Sprites()[0]->image->file.find(topicFolder), std::string::npos) << gm->Sprites()[0]->image->file;
 }
 
 // A damaged table stops the executable with the file and line.
