@@ -212,3 +212,50 @@ TEST(Startup, DamagedTableStopsWithFileAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<float> LogoAlphas(Engine::World& _world) {
+    std::vector<float> out;
+    Tavrino::Logo* logo = _world.FindObjectOfType<Tavrino::Logo>();
+    if (!logo || !logo->LoadingUI) return out;
+    for (int i = 0; i < logo->LoadingUI->ChildCount(); ++i)
+        if (auto* img = logo->LoadingUI->GetChild(i)->GetComponent<Engine::UiImage>()) out.push_back(img->color.a);
+    return out;
+}
+
+TEST(LogoScreen, LongFirstFrameEndsTheFadeAtFullAlpha) {
+    TestSupport::TempDir data;
+    auto s = StartHeadless(data, 540, 960);
+    auto& world = s.app->world();
+    world.Frame(2.0f);  // the two seconds of showing pass in one frame
+    world.Frame(5.0f);  // the fade's first step adds a whole second at once
+    const auto alphas = LogoAlphas(world);
+    ASSERT_GE(alphas.size(), 8u);
+    for (float a : alphas) EXPECT_FLOAT_EQ(a, 1.0f);
+    world.Frame(0.016f);  // the fade ends and the scene load is asked for
+    world.Frame(0.016f);
+    EXPECT_EQ(world.ActiveSceneIndex(), 1);
+}
+
+TEST(LogoScreen, WaitsFadedUntilTheControllerHasLoaded) {
+    TestSupport::TempDir data;
+    auto s = StartHeadless(data, 540, 960);
+    auto& world = s.app->world();
+    GameManager::Inst()->isLoading = false;
+    for (int i = 0; i < 400; ++i) world.Frame(1.0f / 60);
+    EXPECT_EQ(world.ActiveSceneIndex(), 0);
+    const auto alphas = LogoAlphas(world);
+    ASSERT_GE(alphas.size(), 8u);
+    EXPECT_FLOAT_EQ(alphas[0], 1.0f) << "the first child is not faded";
+    for (size_t i = 1; i <= 7; ++i) {
+        EXPECT_GT(alphas[i], 0.0f) << "the last alpha applied is taken before the last frame's time";
+        EXPECT_LT(alphas[i], 0.05f);
+    }
+    GameManager::Inst()->isLoading = true;
+    world.Frame(1.0f / 60);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(world.ActiveSceneIndex(), 1);
+}
+
+}  // namespace
