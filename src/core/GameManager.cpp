@@ -150,18 +150,19 @@ void GameManager::LoadTopicResouces(int _level) {
 
 void GameManager::LoadBallResouces() {
     auto& res = *Engine::Services::Get().resources;
+    std::vector<std::vector<Engine::SpritePtr>> sheets;
+    for (int sheet = 0; sheet < 6; ++sheet) sheets.push_back(res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(sheet)));
+    AssignBallPictures(ballDatas, sheets);
+}
+
+void AssignBallPictures(std::vector<BallData>& _balls, const std::vector<std::vector<Engine::SpritePtr>>& _sheets) {
+    // One pass over the sheets in order: each skin's picture is searched from
+    // where the previous one was found, so a missing one stops the matching.
     size_t n = 0;
-    bool stopped = false;
-    for (int sheet = 0; sheet < 6 && !stopped; ++sheet) {
-        for (const auto& sp : res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(sheet))) {
-            if (n >= ballDatas.size()) {
-                stopped = true;
-                break;
-            }
-            if (sp->name == Defines::BALL_NAME_PATH + std::to_string(n) + Defines::BALL_NAME_INDEX_PATH) {
-                ballDatas[n].Image = sp;
-                ++n;
-            }
+    for (const auto& sheet : _sheets) {
+        for (const auto& sp : sheet) {
+            if (n >= _balls.size()) return;
+            if (sp && sp->name == Defines::BALL_NAME_PATH + std::to_string(n) + Defines::BALL_NAME_INDEX_PATH) _balls[n++].Image = sp;
         }
     }
 }

@@ -38,6 +38,9 @@ class PlayerManager;
 
 using ReadOnlys::Defines;
 
+// Gives ball skin n the sheet picture "Ball_<n>_0_0", walking the sheets in order.
+void AssignBallPictures(std::vector<BallData>& _balls, const std::vector<std::vector<Engine::SpritePtr>>& _sheets);
+
 class GameManager : public MonoSingleton<GameManager> {
 public:
     static constexpr const char* TypeName = "GameManager";

@@ -8,6 +8,7 @@
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
+#include "progress/PlayerManager.h"
 #include "platform/App.h"
 #include "platform/Camera.h"
 #include "platform/FakeDevice.h"
@@ -183,6 +184,21 @@ TEST(Startup, SavedTopicComesBackWithItsPicturesAfterQuit) {
     ASSERT_FALSE(gm->Sprites().empty());
     const std::string topicFolder = "/Image/Topic/" + gm->Topics()[3].Name + "/";
     EXPECT_NE(gm->Sprites()[0]->image->file.find(topicFolder), std::string::npos) << gm->Sprites()[0]->image->file;
+}
+
+TEST(Startup, TutorialTextsAreNotLoadedOnceTheTutorialIsOver) {
+    TestSupport::TempDir data;
+    {
+        auto s = StartHeadless(data, 540, 960);
+        EXPECT_TRUE(GameManager::Inst()->GetTutorialData()) << "a first start loads the tutorial texts";
+        // Mark the tutorial done in the saved wallet.
+        Tavrino::AnsyncPlayer wallet = GameManager::Inst()->AnsyncPlayerData();
+        wallet.playTutorial = true;
+        ASSERT_TRUE(GameManager::Inst()->playerManager->SetPlayerData(wallet));
+    }
+    auto s = StartHeadless(data, 540, 960);
+    EXPECT_TRUE(GameManager::Inst()->AnsyncPlayerData().playTutorial);
+    EXPECT_FALSE(GameManager::Inst()->GetTutorialData());
 }
 
 // A damaged table stops the executable with the file and line.

@@ -118,3 +118,40 @@ TEST_F(ParserTables, TutorialRowWithOneCellHasNoEnglish) {
 }
 
 }  // namespace
+
+#include "core/GameManager.h"
+
+namespace {
+
+Engine::SpritePtr Named(const std::string& _name) {
+    auto sp = std::make_shared<Engine::Sprite>();
+    sp->name = _name;
+    return sp;
+}
+
+TEST(BallPictures, FurtherFramesArePassedOver) {
+    std::vector<Tavrino::BallData> balls(3);
+    const std::vector<std::vector<Engine::SpritePtr>> sheets{{Named("Ball_0_0_0"), Named("Ball_0_0_1"), Named("Ball_1_0_0")},
+                                                             {Named("Ball_2_0_0")}};
+    Tavrino::AssignBallPictures(balls, sheets);
+    EXPECT_EQ(balls[0].Image, sheets[0][0]);
+    EXPECT_EQ(balls[1].Image, sheets[0][2]);
+    EXPECT_EQ(balls[2].Image, sheets[1][0]) << "the search goes on into the next sheet";
+}
+
+TEST(BallPictures, AMissingPictureStopsTheMatching) {
+    std::vector<Tavrino::BallData> balls(5);
+    Tavrino::AssignBallPictures(balls, {{Named("Ball_0_0_0"), Named("Ball_1_0_0"), Named("Ball_2_0_0"), Named("Ball_4_0_0")}});
+    EXPECT_TRUE(balls[2].Image);
+    EXPECT_FALSE(balls[3].Image);
+    EXPECT_FALSE(balls[4].Image) << "Ball_4_0_0 exists but comes after the missing Ball_3_0_0";
+}
+
+TEST(BallPictures, PicturesOutOfOrderAreNotFound) {
+    std::vector<Tavrino::BallData> balls(2);
+    Tavrino::AssignBallPictures(balls, {{Named("Ball_1_0_0"), Named("Ball_0_0_0")}});
+    EXPECT_TRUE(balls[0].Image);
+    EXPECT_FALSE(balls[1].Image);
+}
+
+}  // namespace
