@@ -70,7 +70,8 @@ bool WriteTemp(const std::string& _tmp, const std::vector<uint8_t>& _data, std::
     ok = ok && !Injected(SafeFile::Step::WriteTemp) && WriteAll(fd, _data.data() + half, _data.size() - half);
     if (ok) {
         what = "cannot flush " + _tmp;
-        ok = !Injected(SafeFile::Step::SyncTemp) && ::fsync(fd) == 0;
+        // The data and the size are what a reader needs; timestamps may lag.
+        ok = !Injected(SafeFile::Step::SyncTemp) && ::fdatasync(fd) == 0;
     }
     int err = errno;
     if (ok) {
