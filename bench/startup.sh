@@ -33,7 +33,7 @@ if command -v Xvfb >/dev/null; then
   echo "== memory at the menu, 540x960 window, software renderer"
   Xvfb :77 -screen 0 600x1000x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
   sleep 1
-  DISPLAY=:77 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
+  DISPLAY=:77 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
     "$BIN" --data "$DATA" >/dev/null 2>&1 &
   pid=$!; sleep 6; mem $pid; echo; kill $pid; wait $pid 2>/dev/null || true
   kill $xpid
