@@ -2,6 +2,7 @@
 //
 //   wordshoot [--fullscreen] [--width W --height H] [--lang ko|en]
 //   wordshoot --headless --frames N [--screenshot DIR] [--shot-at 10,200]
+//   wordshoot --play hard,3   (straight into a run of that mode and topic)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/GameBoot.h"
+#include "core/GameManager.h"
 #include "platform/App.h"
 #include "platform/World.h"
 
@@ -25,13 +27,30 @@ void Usage() {
         "  --screenshot DIR        headless: write PNG screenshots into DIR\n"
         "  --shot-at A,B,...       only these frames (from 0); default every frame\n"
         "  --assets DIR            the assets folder (default: next to the build)\n"
-        "  --data DIR              folder for save files and preferences");
+        "  --data DIR              folder for save files and preferences\n"
+        "  --play MODE,TOPIC       start a run at once: MODE practice|challenge|hard (or 0-2), TOPIC 0-19");
 }
 
 bool ParseInt(const char* _s, long long& _out) {
     char* end = nullptr;
     _out = std::strtoll(_s, &end, 10);
     return end && *end == '\0' && end != _s;
+}
+
+// "hard,3" or "2,3" into mode and topic.
+bool ParsePlay(const std::string& _s, int& _mode, int& _topic) {
+    const size_t comma = _s.find(',');
+    if (comma == std::string::npos) return false;
+    const std::string m = _s.substr(0, comma);
+    long long n = 0;
+    if (m == "practice") _mode = 0;
+    else if (m == "challenge") _mode = 1;
+    else if (m == "hard") _mode = 2;
+    else if (ParseInt(m.c_str(), n) && n >= 0 && n <= 2) _mode = int(n);
+    else return false;
+    if (!ParseInt(_s.substr(comma + 1).c_str(), n) || n < 0 || n >= Tavrino::ReadOnlys::Defines::TOPIC_COUNT) return false;
+    _topic = int(n);
+    return true;
 }
 
 }  // namespace
@@ -41,6 +60,7 @@ int main(int argc, char** argv) {
     cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";
     long long frames = -1;
+    int playMode = -1, playTopic = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -60,6 +80,12 @@ int main(int argc, char** argv) {
         else if (a == "--lang") cfg.language = next();
         else if (a == "--assets") cfg.assetsRoot = next();
         else if (a == "--data") cfg.dataDir = next();
+        else if (a == "--play") {
+            if (!ParsePlay(next(), playMode, playTopic)) {
+                std::fprintf(stderr, "wordshoot: --play takes MODE,TOPIC (practice|challenge|hard, 0-19)\n");
+                return 2;
+            }
+        }
         else if (a == "--shot-at") {
             std::stringstream ss(next());
             std::string item;
@@ -86,6 +112,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         Tavrino::StartGame(app.world());
+        if (playMode >= 0) {
+            // Once the menu is up, choose as the menu would and start the first level.
+            while ((frames < 0 || app.FrameIndex() < frames) && app.RunFrame()) {
+                Tavrino::GameManager* gm = Tavrino::GameManager::Inst();
+                if (gm->InitCount() == 0) continue;
+                gm->ChoiceTopic(playTopic);
+                gm->ChoiceMode(playMode);
+                gm->GameStart();
+                break;
+            }
+        }
         app.Run(frames);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wordshoot: %s\n", e.what());

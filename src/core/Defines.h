@@ -64,6 +64,38 @@ struct Defines {
     static constexpr float TUTORIAL_TEXT_FADE_TIME = 0.5f;
     static constexpr int MAX_YEAR = 9999;
 
+    // Ball flight (field/Ball).
+    static constexpr float BALL_SET_POSTION_Y = -3.5f;
+    static constexpr float BALL_INIT_POS0 = 0.0f;
+    static constexpr float BALL_INIT_POS1 = 0.7f;
+    static constexpr float BALL_INIT_POS2 = 1.3f;
+    static constexpr float BALL_INIT_POS3 = 1.9f;
+    static constexpr int BALL_MONO_SORTING_ODER = 4;
+    static constexpr int BALL_DROP_SORTING_ODER = 1;
+    static constexpr float BALL_GRAVITY_SCALE = 4.0f;
+    static constexpr float BALL_SHOOTING_POWER = 1260.0f;
+    static constexpr float BALL_CTRL_CORRENCT_PERCENT_X = 0.32f;
+    static constexpr int BALL_ROT_POWER_RAND_RANGE = 400;
+    static constexpr float BALL_DROP_START = 2.9f;
+    static constexpr float BALL_DROP_SCALE_REDUC_DIST = 2.61f;
+    static constexpr float BALL_DROP_END = -3.0f;
+    static constexpr float BALL_SCALE_REDUC_PERCENT = 0.567f;
+    static constexpr float BALL_DRAG_MAX_DIST_PERCENT = 0.3f;
+    static constexpr float BALL_CTRL_WAIT_TIME = 0.8f;
+    static constexpr float BALL_CTRL_MAX_DEGREE = 90.0f;
+
+    // Board movements (field/Board).
+    static constexpr float ACT_VELOCITY_CORRECTION_PERCENT = 0.33f;
+    static constexpr float BOARD_HOR_ACT_END_POS_X = 4.5f;
+    static constexpr float BOARD_HOR_ACT_SET_POS_X = 9.0f;
+    static constexpr float BOARD_REV_HOR_ACT_END_POS_X = 1.5f;
+    static constexpr float BOARD_ACT_UP_END_POS_Y = -0.45f;
+    static constexpr float BOARD_ACT_DOWN_END_POS_Y = 1.05f;
+    static constexpr float BOARD_ROT_ACT_CENTER_POS_Y = -0.2f;
+    static constexpr float BOARD_ROT_ACT_DIS_VELOCITY = 0.4f;
+    static constexpr float BOARD_ROT_ACT_DIS_POS_Y = 0.05f;
+    static constexpr float BOARD_ROT_ACT_ELLIPSE_CRITERIA_PERCENT = 1.33f;
+
     // Save files (named by record type).
     static constexpr const char* SYNC_PLAYER_FILE_PATH = "Sync_Player.bin";
     static constexpr const char* ANSYNC_PLAYER_FILE_PATH = "Ansync_Player.bin";
@@ -80,6 +112,8 @@ struct Defines {
     static constexpr const char* TAG_MAIN_CAMERA = "MainCamera";
     static constexpr const char* TAG_UI_CAMERA = "UI_Camera";
     static constexpr const char* TAG_MAIN_UI = "Main_UI";
+    static constexpr const char* TAG_FLY_GIFT = "FlyGift";
+    static constexpr const char* OBJECT_BALL_SHADOW_PATH = "Object/Ball_Shadow";
 
     // Animation parameters and states.
     static constexpr const char* ANI_STR_PARAM_IDLE = "isIdle";

@@ -5,6 +5,10 @@
 #include "platform/EngineComponents.h"
 #include "platform/Layout.h"
 #include "platform/World.h"
+#include "field/Ball.h"
+#include "field/Board.h"
+#include "field/Goal.h"
+#include "field/Rim.h"
 #include "ui/Logo.h"
 
 namespace Tavrino {
@@ -14,6 +18,10 @@ void RegisterGameComponents() {
     Engine::RegisterAnimationComponents();
     Engine::LayoutLoader::RegisterType<GameManager>("GameManager");
     Engine::LayoutLoader::RegisterType<Logo>("Logo");
+    Engine::LayoutLoader::RegisterType<Ball>("Ball");
+    Engine::LayoutLoader::RegisterType<Board>("Board");
+    Engine::LayoutLoader::RegisterType<Goal>("Goal");
+    Engine::LayoutLoader::RegisterType<Rim>("Rim");
 }
 
 void StartGame(Engine::World& _world) {

@@ -7,6 +7,8 @@
 #include "platform/Settings.h"
 #include "platform/crypto/SaveCipher.h"
 #include "progress/PlayerManager.h"
+#include "field/Ball.h"
+#include "field/InputManager.h"
 #include "core/TableCheck.h"
 #include "platform/Camera.h"
 #include "platform/Device.h"
@@ -40,9 +42,15 @@ void GameManager::DoAwake() {
     WordData_Prioritys.assign(1, {});
     HP = Defines::MAX_HP;
 
+    BallNode = world.Instantiate(Defines::OBJECT_BALL_PATH);
+    BallNode->DontDestroyOnLoad();
+    ball = BallNode->GetComponent<Ball>();
+    BallNode->SetActive(false);
+
     ReadPlayerRecords();
 
     ParsingData();
+    CreateBoard();
     LoadTopicResouces(syncPlayerData->current_Topic);
 
     StartSequence(WaitSceneLoad());
@@ -79,6 +87,17 @@ void GameManager::Init() {
                 TimeText = Obj_GiftButton->GetChild(0)->GetComponent<Engine::Text>();
         }
     }
+
+    if (BallNode) BallNode->SetActive(true);
+    if (ball) ball->Init();
+
+    ChoiceMode(syncPlayerData->current_Mode);
+    ChoiceTopic(syncPlayerData->current_Topic);
+    InitDataPriority();
+    ChoiceQuizLevel();
+
+    if (!inputManager) inputManager = node().AddComponent<InputManager>();
+    UpdateRobyText();
 }
 
 Engine::Sequence GameManager::SystemUIRun() {

@@ -7,12 +7,14 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "core/Defines.h"
 #include "core/MonoSingleton.h"
 #include "core/Records.h"
+#include "platform/Math.h"
 
 namespace Engine {
 namespace Crypto { class SaveCipher; }
@@ -61,6 +63,33 @@ public:
     void ParsingData();
     void LoadTopicResouces(int _level);
     void LoadBallResouces();
+
+    // Word choice and board set-up (WordChoice.cpp).
+    void InitDataPriority();
+    void SetRandomChoicesInPriority(int _num);
+    void ChoiceQuizLevel();
+    void ChoiceMode(int _modeType);
+    void ChoiceTopic(int _toiceLevel);
+    void CreateBoard();
+    void InitActiveBoards();
+    void SettingBoards(int _count);
+    void StartBoardAction();
+
+    // Level flow (LevelFlow.cpp).
+    void GameStart();
+    Engine::Sequence GameRoutine();
+    Engine::Sequence QuizModePlayRoutine();
+    Engine::Sequence WaitBallDropEnd(bool _failed);
+    Engine::Sequence WaitBoradFadeAction(float _maxTime);
+    void BallDropEnd();
+    void SetGoalBoard(Board* _board);
+    void Failed();
+    void GetHeart();
+    void GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType, int _count, bool isFlyingGift);
+    void SetLevelText(int _level);
+    void UpdateRobyText();
+    // The Hard-mode prompt with the answer filled into the sentence's gaps: (front, shadow).
+    static std::pair<std::string, std::string> FillSentence(const std::string& _sentence, const std::string& _word);
 
     static void SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha);
     static void SetAlpha(Engine::UiImage& _image, float _alpha);
@@ -130,6 +159,16 @@ public:
 
     // The save-file cipher, built once from the settings.
     const Engine::Crypto::SaveCipher* rijAlg() const { return cipher.get(); }
+    // Word-choice and level state, read by the field and by tests.
+    int GetAnswerIndex() const { return AnswerIndex; }
+    int GetQuizLevel1() const { return QuizLevel1; }
+    int GetQuizLevel2() const { return QuizLevel2; }
+    bool IsFail() const { return isFail; }
+    bool IsDropEnd() const { return isDropEnd; }
+    // The level's board count, movement and speed from the current mode's table.
+    int LevelBoardCount() const;
+    int LevelMoveType() const;
+    float LevelVelocity() const;
 
     // How many times Init has run (once per app start).
     int InitCount() const { return initCount; }

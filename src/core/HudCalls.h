@@ -1,0 +1,32 @@
+#pragma once
+// The level flow's calls into the play scene's interface and into the parts
+// of the game that other files own (results, tutorial, flying gift, item
+// icons). Each does nothing when its object is not there, as in a bare test
+// world. The last prompt and level line are kept for tests and tools.
+#include <optional>
+#include <string>
+
+#include "core/Defines.h"
+#include "platform/Math.h"
+
+namespace Tavrino {
+
+class GameManager;
+
+void HudQuestion(GameManager& _g, const std::string& _front, const std::string& _shadow);
+void HudLevelLine(GameManager& _g, const std::string& _front, const std::optional<std::string>& _shadow);
+void HudStartNeonsign(GameManager& _g);
+void HudHeartBoom(GameManager& _g, int _index);
+void HudHeartBack(GameManager& _g, int _index);
+void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type);
+void HudStartFlyingGift(GameManager& _g);
+void HudStartTutorialRoutine(GameManager& _g);
+void HudGameClear(GameManager& _g, bool _failed);
+void HudInitGame(GameManager& _g);
+bool HudIconBusy(GameManager& _g, int _index);
+void HudLaunchIcon(GameManager& _g, int _index, Engine::Vec2 _pos, ReadOnlys::Defines::GetItem _type);
+
+const std::string& LastQuestionText();
+const std::string& LastLevelLine();
+
+}  // namespace Tavrino

@@ -1,0 +1,240 @@
+// Level flow: starting a level, waiting for its outcome, the end of every
+// throw, hearts, wrong answers, run ice cream, and the prompt and level line.
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/TutorialState.h"
+#include "field/Board.h"
+#include "field/FieldCalls.h"
+#include "core/HudCalls.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+using ReadOnlys::ToInt;
+
+namespace {
+
+std::vector<std::string> SplitDropEmpty(const std::string& _s, const std::string& _seps) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : _s) {
+        if (_seps.find(c) != std::string::npos) {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+bool IsHard(const GameManager& _g) { return _g.SyncPlayerData()->current_Mode == ToInt(Defines::ModeType::Hard); }
+
+}  // namespace
+
+void GameManager::GameStart() {
+    isLevelEnd = isSuccess = isWrong = isFail = isDropEnd = false;
+    isPlayGame = true;
+    isPlayControl = true;
+    if (currentModeLevel == 0) {
+        HP = Defines::MAX_HP;
+        HudStartFlyingGift(*this);
+    }
+
+    const bool tutorialOver = TutorialOver(*this);
+    const int progress = TutorialProgress(*this);
+    const bool challenge = syncPlayerData->current_Mode == ToInt(Defines::ModeType::Challenge);
+    if (!isQuizMode && challenge && (currentModeLevel == QuizLevel1 || currentModeLevel == QuizLevel2)) {
+        isQuizMode = true;
+        SetLevelText(Defines::QUIZ_MODE_LEVEL);
+        SetRandomChoicesInPriority(Defines::QUIZ_BOARD);
+        SettingBoards(Defines::QUIZ_BOARD);
+    } else if (tutorialOver || progress == 7 || progress > 9) {
+        isQuizMode = false;
+        SetLevelText(currentModeLevel);
+        SetRandomChoicesInPriority(0);
+        SettingBoards(0);
+    }
+
+    if (isQuizMode) {
+        HudQuestion(*this, std::string(Defines::TEXT_QUIZ_TIME) + answerData.Quiz, "");
+    } else {
+        HudQuestion(*this, IsHard(*this) ? answerData.Sentence : answerData.Word, "");
+        if (tutorialOver || progress < 8 || progress > 9) PlayWord(*this);
+    }
+
+    if (isQuizMode) StartSequence(QuizModePlayRoutine());
+    else if (tutorialOver || progress > 8) StartSequence(GameRoutine());
+    else HudStartTutorialRoutine(*this);
+}
+
+Engine::Sequence GameManager::GameRoutine() {
+    while (!isSuccess && HP > 0) co_await Engine::NextFrame{};
+    bool failed = false;
+    isPlayControl = false;
+    const int progress = TutorialProgress(*this);
+    if (TutorialOver(*this) || progress > 9 || (progress == 9 && !isNotCleanShout)) currentModeLevel += 1;
+    else failed = true;
+
+    if (currentModeLevel < Defines::MODE_MAX_LEVEL && HP > 0) {
+        StartSequence(WaitBallDropEnd(failed));
+    } else if (HP > 0) {
+        HudGameClear(*this, false);
+    } else if (isBackMenu) {
+        isBackMenu = false;
+        HudInitGame(*this);
+    } else {
+        HudGameClear(*this, true);
+    }
+}
+
+Engine::Sequence GameManager::QuizModePlayRoutine() {
+    while (!isSuccess && !isWrong && !isFail) co_await Engine::NextFrame{};
+    StartSequence(WaitBallDropEnd(false));
+}
+
+Engine::Sequence GameManager::WaitBallDropEnd(bool _failed) {
+    while (!isDropEnd) co_await Engine::NextFrame{};
+    if (!TutorialOver(*this)) {
+        if (!_failed && TutorialProgress(*this) <= 10) AdvanceTutorial(*this);
+        if (TutorialProgress(*this) < 10) {
+            GameStart();
+            co_return;
+        }
+    }
+    StartSequence(WaitBoradFadeAction(IsHard(*this) ? 1.5f : 0.8f));
+}
+
+Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
+    std::vector<Engine::SpriteRenderer*> sprites;
+    for (Board* b : ActiveBoards) {
+        if (auto* s = b->OwnSprite()) sprites.push_back(s);
+        if (auto* s = b->FrameSprite()) sprites.push_back(s);
+    }
+    float t = 0;
+    for (;;) {
+        if (t >= _maxTime) {
+            GameStart();
+            co_return;
+        }
+        const float alpha = 1.0f - t / _maxTime;
+        t += Engine::Time::deltaTime;
+        for (auto* s : sprites) SetAlpha(*s, alpha);
+        co_await Engine::NextFrame{};
+    }
+}
+
+void GameManager::BallDropEnd() {
+    isColUnderBoard = false;
+    if (isSuccess) {
+        isDropEnd = true;
+        return;
+    }
+    if (isQuizMode) isDropEnd = true;
+    else Failed();
+    if (isWrong) WrongCount += 1;
+    else PlayEffect(*this, Defines::EffectSound::Fail, Defines::EffectAudioType::First);
+    if (isPlayGame) SetMascotMood(*this, Defines::ANI_STR_PARAM_FAIL, true);
+    isFail = true;
+    isWrong = false;
+    if (!TutorialOver(*this) && TutorialProgress(*this) != ToInt(Defines::Tutorial::Burrning)) isBurningMode = false;
+}
+
+std::pair<std::string, std::string> GameManager::FillSentence(const std::string& _sentence, const std::string& _word) {
+    // Walk the sentence: text is kept, each run of underscores is one gap.
+    // A one-part word fills every gap; a word of several parts (split at
+    // spaces and hyphens) gives gap k its part k. Gaps at the very start or
+    // end are filled like any other.
+    const auto parts = SplitDropEmpty(_word, " -");
+    std::string front, shadow;
+    size_t gap = 0;
+    for (size_t i = 0; i < _sentence.size();) {
+        if (_sentence[i] != '_') {
+            front += _sentence[i];
+            shadow += _sentence[i];
+            ++i;
+            continue;
+        }
+        while (i < _sentence.size() && _sentence[i] == '_') ++i;
+        const std::string* fill = parts.size() == 1 ? &parts[0] : gap < parts.size() ? &parts[gap] : nullptr;
+        if (fill) {
+            front += "<color=yellow>" + *fill + "</color>";
+            shadow += "<color=grey>" + *fill + "</color>";
+        }
+        ++gap;
+    }
+    return {front, shadow};
+}
+
+void GameManager::SetGoalBoard(Board* _board) {
+    if (isSuccess) return;
+    isSuccess = true;
+    if (!isBurningMode) SetMascotMood(*this, Defines::ANI_STR_PARAM_SUCCESS, true);
+    if (_board) _board->OnEffect();
+    if (IsHard(*this)) {
+        const auto filled = FillSentence(answerData.Sentence, answerData.Word);
+        HudQuestion(*this, filled.first, filled.second);
+    }
+    isLevelEnd = true;
+}
+
+void GameManager::Failed() {
+    if (isQuizMode) return;
+    if (!TutorialOver(*this)) {
+        const int progress = TutorialProgress(*this);
+        if (progress < 10 || HP < Defines::MAX_HP) return;
+        if (progress == 11 && HP == Defines::MAX_HP) AdvanceTutorial(*this);
+    }
+    HP -= 1;
+    HudHeartBoom(*this, HP);
+    HudHeartSign(*this, Defines::IncreaseType::Minus);
+}
+
+void GameManager::GetHeart() {
+    if (HP > 4) return;
+    HudHeartBack(*this, HP);
+    HudHeartSign(*this, Defines::IncreaseType::Plus);
+    HP += 1;
+}
+
+void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType, int _count, bool isFlyingGift) {
+    if (_getItemType == Defines::GetItem::Borad_IceCream && isPlayGame && !isFlyingGift) getIce_Count += _count;
+    if (_count > 2) GetIcecream += _count;
+    int n = _getItemType == Defines::GetItem::Borad_IceCream ? _count : int(float(GetIcecream) * 0.1f);
+    const int pool = int(GetIceCreams.size());
+    for (int i = 0; i < n && i < pool; ++i) {
+        if (HudIconBusy(*this, i)) {
+            if (n < pool) n += 1;
+        } else {
+            HudLaunchIcon(*this, i, _pos, _getItemType);
+        }
+    }
+}
+
+void GameManager::SetLevelText(int _level) {
+    if (_level == Defines::QUIZ_MODE_LEVEL) {
+        HudLevelLine(*this, Defines::TEXT_QUIZ, std::nullopt);
+        return;
+    }
+    HudLevelLine(*this,
+                 std::string(Defines::TEXT_LEVEL) + std::to_string(_level + 1) + " / " +
+                     std::to_string(Defines::MODE_MAX_LEVEL) + " )",
+                 std::nullopt);
+}
+
+void GameManager::UpdateRobyText() {
+    const int t = syncPlayerData->current_Topic;
+    const std::string name = t >= 0 && t < int(topic.size()) ? topic[size_t(t)].Name : std::string();
+    const int m = syncPlayerData->current_Mode;
+    const std::string mode = m == ToInt(Defines::ModeType::Practice)    ? "<size=45>Practice Mode</size>"
+                             : m == ToInt(Defines::ModeType::Challenge) ? "<size=45>Challenge Mode</size>"
+                                                                        : "<size=45>Hard Mode</size>";
+    HudLevelLine(*this, name + "\n<color=orange>" + mode + "</color>", name + "\n" + mode);
+    HudStartNeonsign(*this);
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,45 @@
+#pragma once
+// The one ball: at rest at the bottom, rising and shrinking with collisions
+// off, falling with collisions on, and back to rest once it leaves the field.
+#include "platform/Component.h"
+
+namespace Engine {
+class Node;
+class SpriteRenderer;
+class Rigidbody2D;
+class CircleCollider2D;
+}  // namespace Engine
+
+namespace Tavrino {
+
+class GameManager;
+
+class Ball : public Engine::Behaviour {
+public:
+    bool bShooting = false;
+    bool isTrowing = false;
+    Engine::SpriteRenderer* sprite = nullptr;
+    Engine::SpriteRenderer* spriteShadow = nullptr;
+    GameManager* GameMgr = nullptr;
+    Engine::Node* Shadow = nullptr;
+    Engine::Rigidbody2D* rig = nullptr;
+    Engine::CircleCollider2D* coll = nullptr;
+    int prevModeLevel = 0;
+    float BallSetPosX = 0;
+
+    void Awake() override;
+
+    void Init();
+    void ShootBall(float _x);
+
+    Engine::Sequence Throwing();
+    Engine::Sequence Droping();
+    Engine::Sequence Faid(Engine::Node* _obj, float _scale, int _type);
+    void ReducScale(Engine::Node* _obj, float _scale);
+    static void SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha);
+
+private:
+    void ChooseRestX();
+};
+
+}  // namespace Tavrino

@@ -1,0 +1,131 @@
+#include "field/Board.h"
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+using ReadOnlys::ToInt;
+
+void Board::Awake() {
+    GameMgr = GameManager::Inst();
+    Object = gameObject();
+    Changed = false;
+    if (Engine::Node* frame = node().GetChild(0)) SuccessEffect = frame->GetChild(0);
+}
+
+void Board::Init() {
+    Changed = false;
+    if (SuccessEffect) SuccessEffect->SetActive(false);
+    node().SetActive(false);
+}
+
+void Board::SetSprite(Engine::SpritePtr _sprite) {
+    if (auto* s = OwnSprite()) s->sprite = _sprite;
+    Sprite = std::move(_sprite);
+}
+
+void Board::OnEffect() {
+    if (!SuccessEffect) return;
+    if (SuccessEffect->activeSelf()) SuccessEffect->SetActive(false);
+    SuccessEffect->SetActive(true);
+}
+
+Engine::SpriteRenderer* Board::OwnSprite() const { return node().GetComponent<Engine::SpriteRenderer>(); }
+
+Engine::SpriteRenderer* Board::FrameSprite() const {
+    Engine::Node* frame = node().GetChild(0);
+    return frame ? frame->GetComponent<Engine::SpriteRenderer>() : nullptr;
+}
+
+bool Board::Stopped() const { return GameMgr->isLevelEnd || GameMgr->HP <= 0; }
+
+void Board::Move(float _dx, float _dy) {
+    node().localPosition.x += _dx;
+    node().localPosition.y += _dy;
+}
+
+Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
+    const float dir = _moveType == ToInt(Defines::MoveType::Left) ? -1.0f : 1.0f;
+    const float v = _velocity * Defines::ACT_VELOCITY_CORRECTION_PERCENT;
+    while (!Stopped()) {
+        Move(dir * v * Engine::Time::deltaTime, 0);
+        const float x = node().localPosition.x;
+        if (dir > 0 && x >= Defines::BOARD_HOR_ACT_END_POS_X) {
+            Move(-Defines::BOARD_HOR_ACT_SET_POS_X, 0);
+        } else if (dir < 0 && x <= -Defines::BOARD_HOR_ACT_END_POS_X) {
+            Move(Defines::BOARD_HOR_ACT_SET_POS_X, 0);
+            if (Changed) {
+                auto& list = GameMgr->ChangeData();
+                if (GameMgr->ChanageCount >= 3) GameMgr->ChanageCount = 0;
+                if (GameMgr->ChanageCount < int(list.size())) {
+                    const WordData& next = list[size_t(GameMgr->ChanageCount)];
+                    Word = next.Word;
+                    SetSprite(next.Sprite);
+                }
+                GameMgr->ChanageCount += 1;
+            }
+        }
+        co_await Engine::NextFrame{};
+    }
+}
+
+Engine::Sequence Board::MoveReverseHorizontal(float _velocity, int _moveType) {
+    float dir = _moveType == ToInt(Defines::MoveType::Right) ? 1.0f : -1.0f;
+    const float v = _velocity * Defines::ACT_VELOCITY_CORRECTION_PERCENT;
+    while (!Stopped()) {
+        Move(dir * v * Engine::Time::deltaTime, 0);
+        const float x = node().localPosition.x;
+        if (x <= -Defines::BOARD_REV_HOR_ACT_END_POS_X) dir = 1.0f;
+        else if (x >= Defines::BOARD_REV_HOR_ACT_END_POS_X) dir = -1.0f;
+        co_await Engine::NextFrame{};
+    }
+}
+
+Engine::Sequence Board::MoveVertical(float _velocity) {
+    float dir = -1.0f;
+    const float v = _velocity * Defines::ACT_VELOCITY_CORRECTION_PERCENT;
+    while (!Stopped()) {
+        Move(0, dir * v * Engine::Time::deltaTime);
+        const float y = node().localPosition.y;
+        if (y <= Defines::BOARD_ACT_UP_END_POS_Y) dir = 1.0f;
+        else if (y >= Defines::BOARD_ACT_DOWN_END_POS_Y) dir = -1.0f;
+        co_await Engine::NextFrame{};
+    }
+}
+
+Engine::Sequence Board::MoveRotateAround(float _velocity, int _moveType) {
+    float cy = Defines::BOARD_ROT_ACT_CENTER_POS_Y;
+    const float s = _moveType == ToInt(Defines::MoveType::ErClockwise) ? 1.0f : -1.0f;
+    float omega = _velocity * s;
+    while (!Stopped()) {
+        if (Engine::Time::timeScale != 0.0f) {
+            // Rotate the position about (0, cy); the board itself stays upright.
+            const float a = omega * Engine::Time::deltaTime * Engine::kDeg2Rad;
+            const float c = std::cos(a), sn = std::sin(a);
+            const float rx = node().localPosition.x, ry = node().localPosition.y - cy;
+            node().localPosition.x = rx * c - ry * sn;
+            node().localPosition.y = cy + rx * sn + ry * c;
+            node().localRotation = 0;
+            const float px = node().localPosition.x, py = node().localPosition.y;
+            const float lower = Defines::BOARD_ROT_ACT_ELLIPSE_CRITERIA_PERCENT * cy;
+            if (py < lower && px <= 0) {
+                omega -= Defines::BOARD_ROT_ACT_DIS_VELOCITY;
+                cy += Defines::BOARD_ROT_ACT_DIS_POS_Y * s;
+            } else if (py < lower && px > 0) {
+                omega += Defines::BOARD_ROT_ACT_DIS_VELOCITY;
+                cy -= Defines::BOARD_ROT_ACT_DIS_POS_Y * s;
+            } else {
+                cy = Defines::BOARD_ROT_ACT_CENTER_POS_Y;
+                omega = _velocity * s;
+            }
+        }
+        co_await Engine::NextFrame{};
+    }
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,46 @@
+#pragma once
+// One backboard with a hoop that shows a word as a picture. The controller
+// places it and starts one of its movement sequences on itself, so a move
+// runs until the level ends or the hearts run out, whatever the board does.
+#include <string>
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+
+namespace Engine { class SpriteRenderer; }
+
+namespace Tavrino {
+
+class GameManager;
+
+class Board : public Engine::Behaviour {
+public:
+    GameManager* GameMgr = nullptr;
+    Engine::Node* Object = nullptr;
+    int BoardIndex = 0;
+    std::string Word;
+    Engine::SpritePtr Sprite;
+    bool Changed = false;
+    Engine::Node* SuccessEffect = nullptr;
+
+    void Awake() override;
+
+    void Init();
+    void SetSprite(Engine::SpritePtr _sprite);
+    void OnEffect();
+
+    // The board's own sprite and its first child's, the two the level end fades.
+    Engine::SpriteRenderer* OwnSprite() const;
+    Engine::SpriteRenderer* FrameSprite() const;
+
+    Engine::Sequence MoveHorizontal(float _velocity, int _moveType);
+    Engine::Sequence MoveReverseHorizontal(float _velocity, int _moveType);
+    Engine::Sequence MoveVertical(float _velocity);
+    Engine::Sequence MoveRotateAround(float _velocity, int _moveType);
+
+private:
+    bool Stopped() const;
+    void Move(float _dx, float _dy);
+};
+
+}  // namespace Tavrino

@@ -1,0 +1,80 @@
+#include "field/Goal.h"
+
+#include "core/GameManager.h"
+#include "field/Ball.h"
+#include "field/Board.h"
+#include "field/FieldCalls.h"
+#include "core/TutorialState.h"
+#include "platform/Camera.h"
+#include "platform/Node.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/SpriteRenderer.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+
+namespace {
+Board* BoardTwoUp(Engine::Node& _n) {
+    Engine::Node* p = _n.Parent();
+    p = p ? p->Parent() : nullptr;
+    return p ? p->GetComponent<Board>() : nullptr;
+}
+}  // namespace
+
+void Goal::Awake() {
+    GameMgr = GameManager::Inst();
+    borad = BoardTwoUp(node());
+    isBallColEnter = false;
+    color = {1, 1, 1, 0};
+}
+
+void Goal::OnTriggerEnter2D(Engine::Collider2D& _other) {
+    if (_other.Tag() != Defines::TEXT_BALL) return;
+    if (!(_other.node().Position().y > node().Position().y - 0.5f)) return;
+    isBallColEnter = true;
+    if (Ball* b = GameMgr->ball) {
+        if (b->spriteShadow) b->spriteShadow->color = color;
+        if (b->sprite) b->sprite->color = color;
+    }
+}
+
+void Goal::OnTriggerExit2D(Engine::Collider2D& _other) {
+    if (InBurningTutorialStep(*GameMgr)) {
+        if (borad && borad->Word == GameMgr->AnswerData().Word && GameMgr->isNotCleanShout) {
+            GameMgr->SetGoalBoard(borad);
+            PlayEffect(*GameMgr, Defines::EffectSound::Success, Defines::EffectAudioType::Third);
+            return;
+        }
+    } else if (GameMgr->isWrong || GameMgr->isSuccess || !isBallColEnter || _other.Tag() != Defines::TEXT_BALL) {
+        return;
+    }
+    Judge();
+    isBallColEnter = false;
+}
+
+void Goal::Judge() {
+    if (!borad) return;
+    const bool wrong = borad->Word != GameMgr->AnswerData().Word ||
+                       (GameMgr->isColUnderBoard && borad->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA);
+    if (wrong) {
+        GameMgr->isWrong = true;
+        PlayEffect(*GameMgr, Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
+        return;
+    }
+    GameMgr->SetGoalBoard(borad);
+    const Engine::Vec2 p = GameMgr->MainCamera ? GameMgr->MainCamera->WorldToScreenPoint(node().Position().xy())
+                                               : node().Position().xy();
+    GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, borad->Changed ? 2 : 1, false);
+    if (GameMgr->isQuizMode) GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, 1, false);
+    else GameMgr->GetHeart();
+    if (GameMgr->isBurningMode) {
+        GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, Defines::BURRNIG_ICECREAM_BOUNUS, false);
+    } else if (!GameMgr->isNotCleanShout) {
+        GameMgr->isBurningMode = true;
+        SetMascotMood(*GameMgr, Defines::ANI_STR_PARAM_BURNING, true);
+    }
+    PlayEffect(*GameMgr, GameMgr->isBurningMode ? Defines::EffectSound::CleanShoot : Defines::EffectSound::Success,
+               Defines::EffectAudioType::Third);
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,89 @@
+#include "field/InputManager.h"
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "field/Ball.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+
+void InputManager::Awake() { GameMgr = GameManager::Inst(); }
+
+void InputManager::Update() {
+    if (GameMgr->isPlayControl && !GameMgr->isPopUp) BallTouchBegin();
+    BackButton();
+}
+
+void InputManager::BallTouchBegin() {
+    auto& world = Engine::World::Current();
+    const Engine::Input& in = world.input();
+    if (in.touchCount() != 1 || in.GetTouch(0).phase != Engine::TouchPhase::Began) return;
+    if (!GameMgr->MainCamera) return;
+    const Engine::Vec2 p = GameMgr->MainCamera->ScreenToWorldPoint(in.GetTouch(0).position);
+    Engine::Collider2D* hit = nullptr;
+    for (Engine::Collider2D* c : world.physics().OverlapPoint(p)) {
+        if (c->Tag() == Defines::TEXT_BALL || c->Tag() == Defines::TAG_FLY_GIFT) {
+            hit = c;
+            break;
+        }
+    }
+    if (!hit) return;
+    if (hit->Tag() == Defines::TEXT_BALL) {
+        if (GameMgr->ball && !GameMgr->ball->bShooting) {
+            TouchBeginPos = in.GetTouch(0).position;
+            StartSequence(BallTouchEnd());
+        }
+    }
+    // The flying gift answers its tag once it exists.
+}
+
+Engine::Sequence InputManager::BallTouchEnd() {
+    const Engine::Input& in = Engine::World::Current().input();
+    const float screenH = float(Engine::World::Current().screenHeight);
+    time = 0;
+    TouchEndPos = TouchBeginPos;
+    for (;;) {
+        // A touch that vanished without a lift (cancelled) throws nothing.
+        if (in.touchCount() == 0 || in.GetTouch(0).phase == Engine::TouchPhase::Canceled) co_return;
+        if (in.GetTouch(0).phase == Engine::TouchPhase::Ended) break;
+        time += Engine::Time::deltaTime;
+        if (time > Defines::BALL_CTRL_WAIT_TIME || GameMgr->isPopUp) co_return;
+        TouchEndPos = in.GetTouch(0).position;
+        if ((TouchEndPos - TouchBeginPos).Length() > Defines::BALL_DRAG_MAX_DIST_PERCENT * screenH) break;
+        co_await Engine::NextFrame{};
+    }
+    Engine::Vec2 d = TouchEndPos - TouchBeginPos;
+    const float len = d.Length();
+    d = len < 0.00001f ? Engine::Vec2{0, 0} : d / len;
+    if (d.y < 0) co_return;
+    // 90 degrees or more from straight up is d.y <= 0; a zero direction counts as 0 degrees.
+    if (len >= 0.00001f && d.y <= std::cos(Defines::BALL_CTRL_MAX_DEGREE * Engine::kDeg2Rad) + 1e-7f) co_return;
+    if (GameMgr->ball) GameMgr->ball->ShootBall(d.x);
+}
+
+bool InputManager::BackHeld() const { return Engine::World::Current().input().BackKeyDown(); }
+
+void InputManager::BackButton() {
+    if (!BackHeld() || isBackButton) return;
+    isBackButton = true;
+    BackAction();
+    StartSequence(LateBackButtonUp());
+}
+
+void InputManager::BackAction() {
+    // Pop-up first, then the open secondary window, else the quit question;
+    // each joins here as its window exists.
+}
+
+Engine::Sequence InputManager::LateBackButtonUp() {
+    while (BackHeld()) co_await Engine::NextFrame{};
+    isBackButton = false;
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,92 @@
+#include "support/HeadlessGame.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/GameBoot.h"
+#include "core/GameManager.h"
+#include "field/Ball.h"
+#include "platform/App.h"
+#include "platform/Camera.h"
+#include "platform/FakeDevice.h"
+#include "platform/Input.h"
+#include "platform/Node.h"
+#include "platform/World.h"
+
+namespace TestSupport {
+
+HeadlessGame::HeadlessGame(HeadlessOptions _o) {
+    Engine::AppConfig cfg;
+    cfg.headless = true;
+    cfg.render = _o.render;
+    cfg.width = _o.width;
+    cfg.height = _o.height;
+    cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
+    cfg.fontPath = "Font/NanumSquareRoundB.ttf";
+    cfg.dataDir = data.Str();
+    cfg.screenshotDir = _o.screenshotDir;
+    if (!_o.screenshotDir.empty()) cfg.shotAt = {-1};  // only on request
+    appPtr = std::make_unique<Engine::App>(cfg);
+    auto device = std::make_unique<Engine::FakeDevice>();
+    device->language = _o.language;
+    device->dataPath = data.Str() + "/";
+    device->tickCount = _o.tickCount;
+    devicePtr = device.get();
+    appPtr->UseDevice(std::move(device));
+    if (!appPtr->Init()) throw std::runtime_error("headless game: " + appPtr->Error());
+    Tavrino::StartGame(appPtr->world());
+}
+
+HeadlessGame::~HeadlessGame() = default;
+
+Engine::World& HeadlessGame::world() { return appPtr->world(); }
+Tavrino::GameManager& HeadlessGame::gm() { return *Tavrino::GameManager::Inst(); }
+Tavrino::Ball& HeadlessGame::ball() { return *gm().ball; }
+
+bool HeadlessGame::RunUntilMenu(int _limit) {
+    return RunUntil([&] { return gm().InitCount() > 0; }, _limit);
+}
+
+void HeadlessGame::Frames(int _n) {
+    for (int i = 0; i < _n; ++i) appPtr->RunFrame();
+}
+
+bool HeadlessGame::RunUntil(const std::function<bool()>& _done, int _limit) {
+    for (int i = 0; i < _limit; ++i) {
+        if (_done()) return true;
+        appPtr->RunFrame();
+    }
+    return _done();
+}
+
+void HeadlessGame::StartRun(int _mode, int _topic) {
+    auto& g = gm();
+    g.ChoiceTopic(_topic);
+    g.ChoiceMode(_mode);
+    g.GameStart();
+}
+
+void HeadlessGame::PointerDown(Engine::Vec2 _s) { world().input().PointerDown(0, _s); }
+void HeadlessGame::PointerMove(Engine::Vec2 _s) { world().input().PointerMove(0, _s); }
+void HeadlessGame::PointerUp(Engine::Vec2 _s) { world().input().PointerUp(0, _s); }
+void HeadlessGame::PressBack() { world().input().PressBack(); }
+
+void HeadlessGame::Flick(float _dirX) {
+    const Engine::Vec2 from = WorldToScreen(ball().node().Position().xy());
+    const float len = 0.31f * float(world().screenHeight);
+    const float dy = std::sqrt(std::fmax(0.0f, 1.0f - _dirX * _dirX));
+    const Engine::Vec2 to{from.x + _dirX * len, from.y + dy * len};
+    PointerDown(from);
+    Frames(1);
+    PointerMove(to);
+    Frames(1);
+    PointerUp(to);
+}
+
+Engine::Vec2 HeadlessGame::WorldToScreen(Engine::Vec2 _w) {
+    return gm().MainCamera ? gm().MainCamera->WorldToScreenPoint(_w) : _w;
+}
+
+bool HeadlessGame::SaveScreenshot(const std::string& _path) { return appPtr->SaveScreenshot(_path); }
+
+}  // namespace TestSupport

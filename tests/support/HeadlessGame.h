@@ -1,0 +1,76 @@
+#pragma once
+// The real game, headless, with a temporary save folder and a FakeDevice:
+// starts it, runs frames until the menu is up, and helps drive it (touches,
+// the back key, starting a run, world/screen conversion). Logic only by
+// default; with `render` it draws into an off-screen target.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+#include "support/TempDir.h"
+
+namespace Engine {
+class App;
+class World;
+class FakeDevice;
+}  // namespace Engine
+
+namespace Tavrino {
+class GameManager;
+class Ball;
+}  // namespace Tavrino
+
+namespace TestSupport {
+
+struct HeadlessOptions {
+    int width = 1080;
+    int height = 1920;
+    bool render = false;
+    std::string language = "English";
+    std::string screenshotDir;
+    int32_t tickCount = 12345;  // seeds word choice
+};
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(HeadlessOptions _options = {});
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    Engine::App& app() { return *appPtr; }
+    Engine::World& world();
+    Engine::FakeDevice& device() { return *devicePtr; }
+    Tavrino::GameManager& gm();
+    Tavrino::Ball& ball();
+    const TempDir& dataDir() const { return data; }
+
+    // Frames until the play scene's Init has run; false past the limit.
+    bool RunUntilMenu(int _limit = 900);
+    void Frames(int _n);
+    // Frames until the condition holds (checked before each frame); false past the limit.
+    bool RunUntil(const std::function<bool()>& _done, int _limit = 3000);
+
+    // Chooses mode and topic as the menu would and starts the first level.
+    void StartRun(int _mode, int _topic);
+
+    // Input in screen pixels (origin bottom left); each call queues events for the next frame.
+    void PointerDown(Engine::Vec2 _screen);
+    void PointerMove(Engine::Vec2 _screen);
+    void PointerUp(Engine::Vec2 _screen);
+    void PressBack();
+    // Touches the resting ball and drags in the unit direction (dx, up) far
+    // enough to throw at once: down, one frame, move, one frame, lift.
+    void Flick(float _dirX);
+
+    Engine::Vec2 WorldToScreen(Engine::Vec2 _world);
+    bool SaveScreenshot(const std::string& _path);
+
+private:
+    TempDir data;
+    std::unique_ptr<Engine::App> appPtr;
+    Engine::FakeDevice* devicePtr = nullptr;
+};
+
+}  // namespace TestSupport
