@@ -105,3 +105,9 @@ def shade(h, f):
     else:
         r, g, b = (round(c * (1 + f)) for c in (r, g, b))
     return f"#{r:02x}{g:02x}{b:02x}"
+
+
+def write_ogg(wav, out, quality=4):
+    """Encodes a WAV file as OGG Vorbis with a fixed stream serial, so re-runs give the same bytes."""
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", "20261223", "--discard-comments", "-o", out, wav], check=True)

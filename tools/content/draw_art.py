@@ -162,7 +162,7 @@ def draw_backdrops():
     img = backdrop_default()
     put_jpeg("Background/BackgroundImage.jpg", img, "default play-field backdrop (6.75 x 12 world units)")
     with open(os.path.join(IMG, "Background", "BackgroundImage.sheet.json"), "w", encoding="utf-8", newline="\n") as f:
-        json.dump({"sprites": [{"name": "BackgroundImage_0", "x": 0, "y": 0, "w": W, "h": H}]}, f, indent=1)
+        json.dump({"sprites": [{"name": "BackgroundImage_0", "x": 0, "y": 0, "w": W, "h": H, "ppu": 160}]}, f, indent=1)
         f.write("\n")
     for n in sorted(balls.BACKDROP):
         kind = "dark" if n in balls.DARK else "light"
@@ -414,7 +414,7 @@ def draw_items():
         put(f"FlyingIcons_Die/{i}_{nm}.png", emoji_picture(nm, 128, 4), f"caught gift picture {i} (paths {i} and {i + 4})")
 
 
-TOPIC_ICONS = ["dog-face", "red-apple", "hamburger", "artist-palette", "raised-hand", "family-adult-adult-child",
+TOPIC_ICONS = ["dog-face", "red-apple", "hamburger", "artist-palette", "raised-hand", "people-holding-hands",
                "t-shirt", "school-backpack", "sun-behind-rain-cloud", "automobile", "health-worker", "soccer-ball",
                "guitar", "house", "cooking", "deciduous-tree", "grinning-face-with-big-eyes", "person-running",
                "large-blue-diamond", "keycap-1"]
@@ -439,7 +439,10 @@ def draw_tabs():
     k = 0
     for name, off, on in tabs:
         for state, col in (("Off", off), ("On", on)):
+            label = (f'<text x="150" y="74" text-anchor="middle" font-family="{FONT_FAMILY}" font-weight="bold" '
+                     f'font-size="44" fill="#fff" stroke="{shade(col, -0.4)}" stroke-width="6" paint-order="stroke">{name}</text>')
             img = pill(300, 120, col)
+            img.alpha_composite(svg_img(300, 120, label))
             put(f"CustomButtons/{k}_{name}{state}.png", img, f"customise tab {name}, {state.lower()}")
             k += 1
 

@@ -22,6 +22,7 @@ CELL = 160
 R = 70  # ball radius inside the cell; leaves room for the squash frame
 SHEETS = 6
 COLS = 10
+PPU = 160  # play-field pixels per world unit: the ball is about 0.9 units across
 
 
 def svg(body, defs=""):
@@ -167,7 +168,7 @@ def main():
         for i, (name, img) in enumerate(cells):
             x, y = (i % COLS) * CELL, (i // COLS) * CELL
             sheet.alpha_composite(img, (x, y))
-            meta.append({"name": name, "x": x, "y": y, "w": CELL, "h": CELL})
+            meta.append({"name": name, "x": x, "y": y, "w": CELL, "h": CELL, "ppu": PPU})
         path = os.path.join(ball_dir, f"Ball{s}.png")
         sheet.save(path, optimize=True)
         quantize_png(path)

@@ -13,7 +13,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from common import ASSETS  # noqa: E402
+from common import ASSETS, write_ogg  # noqa: E402
 from make_voices import stats  # noqa: E402
 
 RATE = "44100"
@@ -97,7 +97,9 @@ def finish(src, out, target_rms=-21.0, peak_limit=-1.5):
     _, peak, rms = stats(src)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     gain = min(target_rms - rms, peak_limit - peak)
-    sox(src, "-c", "1", "-r", "44100", "-C", "4", out, "gain", f"{gain:.2f}")
+    levelled = src[:-4] + "_out.wav"
+    sox(src, "-c", "1", "-r", "44100", "-b", "16", levelled, "gain", f"{gain:.2f}")
+    write_ogg(levelled, out)
 
 
 # ---------------------------------------------------------------- music
@@ -179,7 +181,9 @@ def music(tmp, out):
     _, peak, rms = stats(cut)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     # Background level: well under the words and effects.
-    sox(cut, "-c", "1", "-C", "3", out, "gain", f"{min(-25 - rms, -3 - peak):.2f}")
+    levelled = os.path.join(tmp, "loop_out.wav")
+    sox(cut, "-c", "1", "-b", "16", levelled, "gain", f"{min(-25 - rms, -3 - peak):.2f}")
+    write_ogg(levelled, out, 3)
     with open(os.path.join(HERE, "music.mid"), "wb") as f:
         f.write(midi_file(music_events(1)[0], q))
 

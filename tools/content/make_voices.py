@@ -14,7 +14,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from common import ASSETS  # noqa: E402
+from common import ASSETS, write_ogg  # noqa: E402
 from draw_words import file_stem  # noqa: E402
 from words import TOPICS  # noqa: E402
 
@@ -40,14 +40,15 @@ def speak(word, out):
         raw = os.path.join(tmp, "raw.wav")
         trimmed = os.path.join(tmp, "trim.wav")
         subprocess.run(["flite", "-voice", VOICE, "-t", SAY.get(word, word), "-o", raw], check=True)
-        subprocess.run(["sox", raw, trimmed, "highpass", "70",
+        subprocess.run(["sox", "-D", raw, trimmed, "highpass", "70",
                         "silence", "1", "0.01", "0.12%", "reverse",
                         "silence", "1", "0.01", "0.12%", "reverse",
                         "pad", "0.04", "0.12", "rate", "-v", "22050"], check=True)
         _, peak, rms = stats(trimmed)
         gain = min(TARGET_RMS_DB - rms, PEAK_LIMIT_DB - peak)
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        subprocess.run(["sox", trimmed, "-c", "1", "-C", "4", out, "gain", f"{gain:.2f}"], check=True)
+        levelled = os.path.join(tmp, "level.wav")
+        subprocess.run(["sox", "-D", trimmed, "-c", "1", "-b", "16", levelled, "gain", f"{gain:.2f}"], check=True)
+        write_ogg(levelled, out)
 
 
 def main():

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Regenerates all of assets/ that this folder owns (not config/ or Layout/),
+# then the contact sheets in docs/content/ and the content check.
+# Needs: python3-pil, librsvg2-bin, pngquant, flite, sox, vorbis-tools,
+# fluidsynth, fluid-soundfont-gm, fonts-nanum, and `npm ci` in tools/.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+py=/usr/bin/python3
+(cd "$here/.." && [ -d node_modules/@iconify-json/noto ] || npm ci)
+mkdir -p "$here/../../assets/Font"
+cp /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf "$here/../../assets/Font/"
+"$py" "$here/make_tables.py"
+"$py" "$here/draw_words.py"
+"$py" "$here/draw_balls.py"
+"$py" "$here/draw_art.py"
+"$py" "$here/make_voices.py" > "$here/../../docs/content/recordings.txt"
+"$py" "$here/make_sounds.py" > "$here/../../docs/content/sounds.txt"
+"$py" "$here/contact_sheets.py"
