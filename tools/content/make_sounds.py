@@ -21,7 +21,7 @@ SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 
 
 def sox(*args):
-    subprocess.run(["sox", "-D", *args], check=True)
+    subprocess.run(["sox", "-D", "-R", *args], check=True)
 
 
 def tone(tmp, name, dur, wave, freq, fade_out=None, vol=-6, extra=()):
