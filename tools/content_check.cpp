@@ -27,6 +27,7 @@
 #include "core/Defines.h"
 #include "core/Parser.h"
 #include "core/TableCheck.h"
+#include "platform/Animator.h"
 #include "platform/Resources.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +305,11 @@ private:
             if (!doc.is_object()) {
                 Add(f, 0, "not a JSON object");
                 continue;
+            }
+            try {
+                Engine::Animator::LoadOverrides(res, path);
+            } catch (const std::exception& e) {
+                Add(f, 0, std::string("the game cannot load these clips: ") + e.what());
             }
             for (const char* clip : {Defines::BALL_ANI_IDLE_NAME, Defines::BALL_ANI_HIT_NAME}) {
                 const bool hit = std::string(clip) == Defines::BALL_ANI_HIT_NAME;

@@ -186,7 +186,7 @@ def draw_boards():
     body = ('<rect x="6" y="6" width="308" height="268" rx="26" fill="#FFFFFF" stroke="#2E4A7A" stroke-width="12"/>'
             '<rect x="22" y="22" width="276" height="236" rx="16" fill="none" stroke="#E94B3C" stroke-width="6" '
             'stroke-dasharray="2 0"/>'
-            '<rect x="100" y="190" width="120" height="70" rx="6" fill="none" stroke="#E94B3C" stroke-width="8"/>')
+            )
     put("Board/Backboard.png", svg_img(320, 280, body), "backboard behind the word picture (2 x 1.75 units)")
     # Hoop: the back half is drawn before the ball, the front rim after it.
     put("Board/HoopBack.png", svg_img(200, 40, '<ellipse cx="100" cy="20" rx="90" ry="14" fill="none" stroke="#B8361F" stroke-width="8"/>'),
@@ -228,7 +228,7 @@ def mascot(mood):
             f'<stop offset="1" stop-color="{shade(body_col, -0.2)}"/></radialGradient>')
     out = ""
     if mood == "burning":
-        out += nested("fire", 28, -6, 200)
+        out += nested("fire", -6, 40, 120) + nested("fire", 142, 40, 120) + nested("fire", 48, -14, 160)
     arms_up = mood in ("success", "burning")
     arm = f'fill="url(#m)" stroke="{dark}" stroke-width="6"'
     if arms_up:
@@ -247,8 +247,9 @@ def mascot(mood):
             f'<ellipse cx="170" cy="150" rx="13" ry="8" fill="#FF8FAB" opacity="0.7"/>')
     eye = "#1F2430"
     if mood == "fail":
-        out += (f'<path d="M88,130 Q100,120 112,130" fill="none" stroke="{eye}" stroke-width="7" stroke-linecap="round"/>'
-                f'<path d="M144,130 Q156,120 168,130" fill="none" stroke="{eye}" stroke-width="7" stroke-linecap="round"/>'
+        out += (f'<ellipse cx="100" cy="132" rx="9" ry="11" fill="{eye}"/><ellipse cx="156" cy="132" rx="9" ry="11" fill="{eye}"/>'
+                f'<path d="M84,112 L112,102" stroke="{eye}" stroke-width="6" stroke-linecap="round"/>'
+                f'<path d="M172,112 L144,102" stroke="{eye}" stroke-width="6" stroke-linecap="round"/>'
                 f'<path d="M108,172 Q128,158 148,172" fill="none" stroke="{eye}" stroke-width="7" stroke-linecap="round"/>'
                 f'<path d="M176,138 q8,16 0,22 q-8,-6 0,-22 Z" fill="#4FC3F7"/>')
     else:

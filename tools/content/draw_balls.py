@@ -154,10 +154,11 @@ def main():
         for n in skins:
             for k, img in enumerate(frames(n)):
                 cells.append((f"Ball_{n}_0_{k}", img))
-            clips = {"Ball_Idle": {"frames": [f"Ball_{n}_0_0"], "fps": 10, "loop": True}}
+            sheet_path = f"Image/Ball/Ball{s}"
+            clips = {"Ball_Idle": {"sheet": sheet_path, "frames": [f"Ball_{n}_0_0"], "fps": 10, "loop": True}}
             if balls.has_hit(n):
                 clips["Ball_Idle"]["frames"] = [f"Ball_{n}_0_{k}" for k in (0, 1, 2, 3)] + [f"Ball_{n}_0_0"] * 12
-                clips["Ball_Hit"] = {"frames": [f"Ball_{n}_0_{k}" for k in (4, 5, 6)] + [f"Ball_{n}_0_0"],
+                clips["Ball_Hit"] = {"sheet": sheet_path, "frames": [f"Ball_{n}_0_{k}" for k in (4, 5, 6)] + [f"Ball_{n}_0_0"],
                                      "fps": 12, "loop": False}
             with open(os.path.join(ani_dir, f"Ball_{n}.json"), "w", encoding="utf-8", newline="\n") as f:
                 json.dump(clips, f, indent=1)
