@@ -147,6 +147,28 @@ struct Defines {
     static constexpr const char* BG_IMAGE_PATH_NEW = "Image/Background/Images/Ball_";
     static constexpr const char* BG_PARTICLE_TEXTURE_PATH = "Image/Background/ParticleTexture";
 
+    // Messages of the pop-up windows (English / Korean).
+    static constexpr const char* NORMAL_EN = "Normal";
+    static constexpr const char* NORMAL_KOR = "축하해요! 노말";
+    static constexpr const char* RARE_EN = "Good! Rare";
+    static constexpr const char* RARE_KOR = "좋아요!! 레어";
+    static constexpr const char* UNIQUE_EN = "Awesome! Unique";
+    static constexpr const char* UNIQUE_KOR = "대박!!! 유니크";
+    static constexpr const char* GET_BALL_EN = " Sticker get !";
+    static constexpr const char* GET_BALL_KOR = " 스티커 획득!";
+    static constexpr const char* SUCCESS_BUY_ICE_EN = "Succeeded exchange!\n";
+    static constexpr const char* SUCCESS_BUY_ICE_KOR = "교환 성공!\n";
+    static constexpr const char* ICECREAM_EN = " Ice-cream";
+    static constexpr const char* ICECREAM_KOR = " 아이스크림";
+    static constexpr const char* STIKER_RUBY_GET_EN = "You Already have sticker\nGet ruby + ";
+    static constexpr const char* STIKER_RUBY_GET_KOR = "이미 획득한 스티커에요!\n루비 획득 + ";
+    static constexpr const char* GET_TOPIC_EN = "\nTopic get !";
+    static constexpr const char* GET_TOPIC_KOR = "\n\n토픽 획득!";
+    static constexpr const char* RWARD_RUBY_GET_EN = "Get ruby + ";
+    static constexpr const char* RWARD_RUBY_GET_KOR = "루비 획득 + ";
+    static constexpr const char* REWARD_AD_INFO_EN = "Watch the video.\nGet Ruby!\n";
+    static constexpr const char* REWARD_AD_INFO_KOR = "동영상 시청하면 루비!";
+
     // Data tables.
     static constexpr const char* CSV_TOPIC_PATH = "CSVData/TopicWords";
     static constexpr const char* CSV_SENTENCE_PATH = "CSVData/Sentence";

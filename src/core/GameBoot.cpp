@@ -1,7 +1,8 @@
 #include "core/GameBoot.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameManager.h"
-#include "platform/Animator.h"
 #include "platform/EngineComponents.h"
 #include "platform/Layout.h"
 #include "platform/World.h"
@@ -9,19 +10,42 @@
 #include "field/Board.h"
 #include "field/Goal.h"
 #include "field/Rim.h"
+#include "platform/Animator.h"
+#include "progress/AudioChannel.h"
+#include "progress/SoundManager.h"
+#include "progress/SoundPlayButton.h"
+#include "ui/LocalText.h"
 #include "ui/Logo.h"
+#include "ui/MainUI.h"
+#include "ui/MainWindow.h"
+#include "ui/ModeWindow.h"
+#include "ui/PopUpWindow.h"
+#include "ui/ScrollBar.h"
 
 namespace Tavrino {
 
 void RegisterGameComponents() {
     Engine::RegisterEngineComponents();
-    Engine::RegisterAnimationComponents();
     Engine::LayoutLoader::RegisterType<GameManager>("GameManager");
     Engine::LayoutLoader::RegisterType<Logo>("Logo");
     Engine::LayoutLoader::RegisterType<Ball>("Ball");
     Engine::LayoutLoader::RegisterType<Board>("Board");
     Engine::LayoutLoader::RegisterType<Goal>("Goal");
     Engine::LayoutLoader::RegisterType<Rim>("Rim");
+    Engine::RegisterAnimationComponents();
+    RegisterAudioChannel();
+    RegisterLocalText();
+    Engine::LayoutLoader::RegisterType<SoundManager>("SoundManager");
+    Engine::LayoutLoader::RegisterType<SoundPlayButton>("SoundPlayButton");
+    Engine::LayoutLoader::RegisterType<MainUI>("MainUI");
+    Engine::LayoutLoader::RegisterType<MainWindow>("MainWindow");
+    Engine::LayoutLoader::RegisterType<ModeWindow>("ModeWindow");
+    Engine::LayoutLoader::RegisterType<PopUpWindow>("PopUpWindow");
+    Engine::LayoutLoader::Register("ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
+        auto* s = n.AddComponent<ScrollBar>();
+        s->overflow = j.value("overflow", 0.0f);
+        return s;
+    });
 }
 
 void StartGame(Engine::World& _world) {

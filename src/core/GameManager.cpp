@@ -18,6 +18,8 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -71,6 +73,7 @@ void GameManager::Init() {
 
     if (Engine::Node* cam = world.FindWithTag(Defines::TAG_MAIN_CAMERA)) MainCamera = cam->GetComponent<Engine::Camera>();
     Main_UI_Node = world.FindWithTag(Defines::TAG_MAIN_UI);
+    Main_UI = Main_UI_Node ? Main_UI_Node->GetComponent<MainUI>() : nullptr;
 
     // Narrower than 9:16: fit the interface to the width and widen the field camera.
     const float ratio = float(world.screenWidth) / float(world.screenHeight);
@@ -88,8 +91,20 @@ void GameManager::Init() {
         }
     }
 
+    // The sound manager belongs to the play scene; the saved switches apply at once.
+    if (Engine::Node* sound = world.Instantiate(Defines::OBJECT_SOUNDMANAGER_PATH)) {
+        soundManager = sound->GetComponent<SoundManager>();
+        if (soundManager && syncPlayerData->effectSoundOff) soundManager->SetEffectSoundButton(Defines::VolumeType::Off);
+        if (soundManager && syncPlayerData->BGMSoundOff) soundManager->SetBGMSoundButton(Defines::VolumeType::Off);
+    }
+
     if (BallNode) BallNode->SetActive(true);
     if (ball) ball->Init();
+
+    if (Main_UI) {
+        Main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);
+        Main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
+    }
 
     ChoiceMode(syncPlayerData->current_Mode);
     ChoiceTopic(syncPlayerData->current_Topic);

@@ -91,6 +91,18 @@ public:
     // The Hard-mode prompt with the answer filled into the sentence's gaps: (front, shadow).
     static std::pair<std::string, std::string> FillSentence(const std::string& _sentence, const std::string& _word);
 
+    // Results (Results.cpp).
+    Engine::Sequence GameClear(bool _isFailed);
+    void InitGame();
+    // A run's success rate as a fraction, and its bonus ice cream (may be negative).
+    static float RunRate(int _cleared);
+    static int RunBonus(int _cleared, int _mode);
+    // Writes the wallet record; false without a save manager or when the write failed.
+    bool SaveWallet();
+    void AddIceCream(int _amount);
+    // A rewarded video is ready to be offered (never, until the ad gate joins).
+    bool IsLoadedRewardAd() const { return false; }
+
     static void SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha);
     static void SetAlpha(Engine::UiImage& _image, float _alpha);
 

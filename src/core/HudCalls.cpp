@@ -1,6 +1,9 @@
 #include "core/HudCalls.h"
 
 #include "core/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Node.h"
+#include "ui/MainUI.h"
 
 namespace Tavrino {
 
@@ -14,24 +17,32 @@ const std::string& LastLevelLine() { return gLevelLine; }
 
 void HudQuestion(GameManager& _g, const std::string& _front, const std::string& _shadow) {
     gQuestion = _front;
-    (void)_g;
-    (void)_shadow;
+    if (_g.Main_UI) _g.Main_UI->SetQrestionText(_front, _shadow);
 }
 
 void HudLevelLine(GameManager& _g, const std::string& _front, const std::optional<std::string>& _shadow) {
     gLevelLine = _front;
-    (void)_g;
-    (void)_shadow;
+    if (_g.Main_UI) _g.Main_UI->SetLevelText(_front, _shadow);
 }
 
-void HudStartNeonsign(GameManager& _g) { (void)_g; }
-void HudHeartBoom(GameManager& _g, int _index) { (void)_g; (void)_index; }
-void HudHeartBack(GameManager& _g, int _index) { (void)_g; (void)_index; }
+void HudStartNeonsign(GameManager& _g) {
+    if (_g.Main_UI) _g.StartSequence(_g.Main_UI->StartNeonsign());
+}
+void HudHeartBoom(GameManager& _g, int _index) {
+    if (_g.Main_UI) _g.Main_UI->HeartBoomStart(_index);
+}
+void HudHeartBack(GameManager& _g, int _index) {
+    if (!_g.Main_UI || _index < 0 || _index > 4) return;
+    Engine::Node* heart = _g.Main_UI->Heart[size_t(_index)];
+    if (!heart) return;
+    heart->SetActive(true);
+    if (auto* ani = heart->GetComponent<Engine::Animator>()) ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_IDLE);
+}
 void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type) { (void)_g; (void)_type; }
 void HudStartFlyingGift(GameManager& _g) { (void)_g; }
 void HudStartTutorialRoutine(GameManager& _g) { (void)_g; }
-void HudGameClear(GameManager& _g, bool _failed) { (void)_g; (void)_failed; }
-void HudInitGame(GameManager& _g) { (void)_g; }
+void HudGameClear(GameManager& _g, bool _failed) { _g.StartSequence(_g.GameClear(_failed)); }
+void HudInitGame(GameManager& _g) { _g.InitGame(); }
 bool HudIconBusy(GameManager& _g, int _index) { (void)_g; (void)_index; return false; }
 void HudLaunchIcon(GameManager& _g, int _index, Engine::Vec2 _pos, ReadOnlys::Defines::GetItem _type) {
     (void)_g; (void)_index; (void)_pos; (void)_type;

@@ -1,0 +1,90 @@
+// The end of a run: its rate and bonus, the result window, and the way back
+// to the menu.
+#include "core/GameManager.h"
+#include "core/TutorialState.h"
+#include "field/Ball.h"
+#include "field/FieldCalls.h"
+#include "platform/Ui.h"
+#include "progress/PlayerManager.h"
+#include "ui/MainUI.h"
+#include "ui/MainWindow.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+float GameManager::RunRate(int _cleared) {
+    // Single precision, one rounding per step.
+    return float(_cleared) / float(Defines::MODE_MAX_LEVEL);
+}
+
+int GameManager::RunBonus(int _cleared, int _mode) {
+    int max = 0;
+    if (_mode == ToInt(Defines::ModeType::Challenge)) max = Defines::BOUNUS_ICECREAM_MAX_CHALLENGE;
+    else if (_mode == ToInt(Defines::ModeType::Hard)) max = Defines::BOUNUS_ICECREAM_MAX_HARD;
+    else return 0;
+    const float rate = RunRate(_cleared);
+    const float percent = rate * 100.0f;
+    const float missedPercent = 100.0f - percent;
+    const int missed = int(missedPercent);
+    return max - missed / Defines::BOUNUS_ICECREAM_RATE;
+}
+
+Engine::Sequence GameManager::GameClear(bool _isFailed) {
+    if (!_isFailed)
+        while (!isDropEnd) co_await Engine::NextFrame{};
+    isPlayGame = false;
+    const int cleared = _isFailed ? currentModeLevel - 1 : Defines::MODE_MAX_LEVEL - WrongCount;
+    const float rate = RunRate(cleared);
+    const int bonus = RunBonus(cleared, syncPlayerData->current_Mode);
+    SaveWallet();
+    const int shownBonus = _isFailed || bonus < 0 ? 0 : bonus;
+    if (Main_UI && Main_UI->PopUpWnd) {
+        StartSequence(Main_UI->PopUpWnd->PopResultWnd(rate, getIce_Count, shownBonus, _isFailed));
+        if (IsLoadedRewardAd()) Main_UI->PopUpWnd->SetActvieRewardAdButton(true);
+    }
+}
+
+void GameManager::InitGame() {
+    if (!TutorialOver(*this)) {
+        // At the tutorial's end (reward not yet taken) the menu still has to come back,
+        // or the player is left on an empty play field; only the step is not advanced.
+        if (TutorialProgress(*this) <= ToInt(Defines::Tutorial::End)) AdvanceTutorial(*this);
+    }
+    isTutorialGame = false;
+    if (Main_UI) StartSequence(Main_UI->InitHearts());
+    SetMascotMood(*this, Defines::ANI_STR_PARAM_SUCCESS, false);
+    isPlayGame = false;
+    isBurningMode = false;
+    isColUnderBoard = false;
+    InitActiveBoards();
+    WrongCount = 0;
+    GetIcecream = 0;
+    getIce_Count = 0;
+    currentModeLevel = 0;
+    if (ball) ball->Init();
+    ChoiceQuizLevel();
+    UpdateRobyText();
+    if (Main_UI) {
+        Main_UI->SetQrestionText("", "");
+        Main_UI->SetActiveMainWindow(true);
+    }
+    for (auto& group : WordData_Prioritys) group.clear();
+    InitDataPriority();
+    qestionDatas.clear();
+}
+
+bool GameManager::SaveWallet() {
+    if (!playerManager) return false;
+    return playerManager->SetPlayerData(ansyncPlayerData);
+}
+
+void GameManager::AddIceCream(int _amount) {
+    ansyncPlayerData.IceCream += _amount;
+    if (Main_UI) {
+        Main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);
+        if (Main_UI->MainWnd) Main_UI->MainWnd->SetStikerNewActive();
+    }
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,97 @@
+#include "progress/SoundManager.h"
+
+#include "core/GameManager.h"
+#include "platform/Audio.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "progress/AudioChannel.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+Engine::AudioSource* SoundManager::Channel(int _child) const {
+    Engine::Node* n = node().GetChild(_child);
+    if (!n) return nullptr;
+    auto* ch = n->GetComponent<AudioChannel>();
+    return ch ? &ch->Source() : nullptr;
+}
+
+void SoundManager::Awake() {
+    GameMgr = GameManager::Inst();
+    Question_AudioSrc = Channel(0);
+    BGM_AudioSrc = Channel(1);
+    Effect_AudioSrc1 = Channel(2);
+    Effect_AudioSrc2 = Channel(3);
+    Effect_AudioSrc3 = Channel(4);
+    if (auto* res = Engine::Services::Get().resources) EffectAudios = res->LoadAllAudio(Defines::EFFECT_SOUND_PATH);
+}
+
+void SoundManager::PlayEffectSound(const Engine::AudioClipPtr& _clip, Defines::EffectAudioType _type) {
+    if (_clip) {
+        Engine::AudioSource* src = _type == Defines::EffectAudioType::Second  ? Effect_AudioSrc2
+                                   : _type == Defines::EffectAudioType::First ? Effect_AudioSrc1
+                                                                              : Effect_AudioSrc3;
+        if (!src) return;
+        src->SetClip(_clip);
+        src->Play();
+        return;
+    }
+    if (!Question_AudioSrc || Question_AudioSrc->IsPlaying() || !GameMgr) return;
+    const WordData answer = GameMgr->AnswerData();
+    if (!answer.Audio) return;
+    Question_AudioSrc->SetClip(answer.Audio);
+    Question_AudioSrc->Play();
+}
+
+void SoundManager::PlayEffectSound(Defines::EffectSound _sound, Defines::EffectAudioType _type) {
+    // A missing clip must not fall through to saying the word.
+    const size_t i = size_t(ToInt(_sound));
+    if (i >= EffectAudios.size() || !EffectAudios[i]) return;
+    PlayEffectSound(EffectAudios[i], _type);
+}
+
+void SoundManager::PlayBGMSound(const Engine::AudioClipPtr& _clip) {
+    if (!_clip || !BGM_AudioSrc) return;
+    BGM_AudioSrc->SetClip(_clip);
+    if (!BGM_AudioSrc->IsPlaying()) BGM_AudioSrc->Play();
+}
+
+namespace {
+bool NewMute(Defines::VolumeType _type, bool _current) {
+    switch (_type) {
+        case Defines::VolumeType::On: return false;
+        case Defines::VolumeType::Off: return true;
+        default: return !_current;
+    }
+}
+}  // namespace
+
+void SoundManager::ShowOptionMark(int _child, bool _shown) const {
+    if (!GameMgr || !GameMgr->Main_UI || !GameMgr->Main_UI->PopUpWnd) return;
+    Engine::Node* option = GameMgr->Main_UI->PopUpWnd->OptionWndTr;
+    if (!option) return;
+    if (Engine::Node* mark = option->GetChild(_child)) mark->SetActive(_shown);
+}
+
+void SoundManager::SetEffectSoundButton(Defines::VolumeType _type) {
+    PlayClick();
+    const bool mute = NewMute(_type, Effect_AudioSrc1 && Effect_AudioSrc1->Mute());
+    // The word is silenced together with the effects.
+    for (Engine::AudioSource* s : {Question_AudioSrc, Effect_AudioSrc1, Effect_AudioSrc2, Effect_AudioSrc3})
+        if (s) s->SetMute(mute);
+    ShowOptionMark(4, mute);
+    if (GameMgr) GameMgr->SyncPlayerData()->effectSoundOff = mute;
+}
+
+void SoundManager::SetBGMSoundButton(Defines::VolumeType _type) {
+    PlayClick();
+    const bool mute = NewMute(_type, BGM_AudioSrc && BGM_AudioSrc->Mute());
+    if (BGM_AudioSrc) BGM_AudioSrc->SetMute(mute);
+    ShowOptionMark(5, mute);
+    if (GameMgr) GameMgr->SyncPlayerData()->BGMSoundOff = mute;
+}
+
+}  // namespace Tavrino

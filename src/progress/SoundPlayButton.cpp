@@ -1,0 +1,31 @@
+#include "progress/SoundPlayButton.h"
+
+#include "core/GameManager.h"
+#include "platform/Audio.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+void SoundPlayButton::Awake() {
+    GameMgr = GameManager::Inst();
+    if (auto* b = node().GetComponent<Engine::Button>()) b->AddListener([this] { ButtonClick(); });
+}
+
+void SoundPlayButton::ButtonClick() {
+    SoundManager* sound = GameMgr ? GameMgr->soundManager : nullptr;
+    if (!sound) return;
+    if (sound->Effect_AudioSrc1 && sound->Effect_AudioSrc1->Mute()) {
+        sound->PlayClick();
+        if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd)
+            GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
+        return;
+    }
+    if (GameMgr->isPlayGame && !GameMgr->isQuizMode) sound->PlayEffectSound(nullptr, Defines::EffectAudioType::First);
+}
+
+}  // namespace Tavrino

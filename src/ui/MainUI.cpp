@@ -1,0 +1,204 @@
+#include "ui/MainUI.h"
+
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Node.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "progress/SoundManager.h"
+#include "ui/MainWindow.h"
+#include "ui/ModeWindow.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+namespace {
+
+Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
+Engine::Animator* AnimatorOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Animator>() : nullptr; }
+
+void Wire(Engine::Node* _n, std::function<void()> _handler) {
+    if (!_n) return;
+    if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_handler));
+}
+
+}  // namespace
+
+Engine::Node* MainUI::Child(Defines::UI_Childs _child) const { return node().GetChild(ToInt(_child)); }
+
+void MainUI::Awake() {
+    GameMgr = GameManager::Inst();
+    if (Engine::Node* cam = Engine::World::Current().FindWithTag(Defines::TAG_UI_CAMERA))
+        UI_Camera = cam->GetComponent<Engine::Camera>();
+
+    PlaySoundBtn = Child(Defines::UI_Childs::Sound);
+    Ruby = Child(Defines::UI_Childs::Ruby);
+    Icecream = Child(Defines::UI_Childs::Icecream);
+    Helth = Child(Defines::UI_Childs::Helth);
+    if (Engine::Node* q = Child(Defines::UI_Childs::QrestionText)) {
+        QrestionTextShadow = TextOf(q);
+        QrestionText = TextOf(q->GetChild(0));
+    }
+    if (Engine::Node* l = Child(Defines::UI_Childs::LevelText)) {
+        LevelTextShadow = TextOf(l);
+        LevelText = TextOf(l->GetChild(0));
+    }
+    RubyNumber = TextOf(Child(Defines::UI_Childs::RubyNunber));
+    IceCreamNumber = TextOf(Child(Defines::UI_Childs::IcecreamNumber));
+
+    if (Engine::Node* n = Child(Defines::UI_Childs::MainWindow)) MainWnd = n->GetComponent<MainWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::ModeWindow)) ModeWnd = n->GetComponent<ModeWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::PopUpWindow)) PopUpWnd = n->GetComponent<PopUpWindow>();
+    // The windows start hidden; they find their parts now so that others can call them.
+    if (ModeWnd) ModeWnd->Setup();
+    if (PopUpWnd) PopUpWnd->Setup();
+
+    for (int i = 0; i < 5; ++i) Heart[size_t(i)] = Helth ? Helth->GetChild(i) : nullptr;
+
+    Wire(Child(Defines::UI_Childs::Pause), [this] { PauseButton(); });
+    Wire(Child(Defines::UI_Childs::Back), [this] { BackButtonClick(); });
+
+    UseModeWindow = UseTopicWindow = UseCustomWindow = UseStikerWindow = UseIceCreamStoreWindow = false;
+    isHeartBoomEnd = true;
+    StartSequence(HeartIdle());
+}
+
+void MainUI::SetActiveMainWindow(bool _bool) {
+    if (Engine::Node* l = Child(Defines::UI_Childs::LevelText)) {
+        const Engine::Vec2 p = _bool ? LEVEL_TEXT_MENU_POS : LEVEL_TEXT_PLAY_POS;
+        l->localPosition = {p.x, p.y, 0};
+    }
+    if (MainWnd) MainWnd->node().SetActive(_bool);
+    if (Ruby) Ruby->SetActive(!_bool);
+    if (Icecream) Icecream->SetActive(!_bool);
+    if (MainWnd) MainWnd->SetStikerNewActive();
+    if (!GameMgr) return;
+    if (GameMgr->AnsyncPlayerData().playTutorial) SetEnableMainWnd(_bool, false, false);
+    if (_bool && GameMgr->SyncPlayerData()->getGift_RemaningTime <= 0 && GameMgr->Obj_GiftButton)
+        if (auto* ani = AnimatorOf(GameMgr->Obj_GiftButton->GetChild(1)))
+            ani->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
+}
+
+void MainUI::SetEnableMainWnd(bool _bool, bool isUpdate, bool isGetItem) {
+    std::vector<Engine::Button*> buttons;
+    if (MainWnd) MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
+    for (auto* b : buttons) b->interactable = _bool;
+    if (isUpdate) return;
+    if (GameMgr && !GameMgr->AnsyncPlayerData().playTutorial && !buttons.empty()) buttons.front()->interactable = true;
+    if (!isGetItem && PlaySoundBtn) PlaySoundBtn->SetActive(!_bool);
+}
+
+void MainUI::SetQrestionText(const std::string& _str, const std::string& _strShadow) {
+    if (QrestionText) QrestionText->text = _str;
+    if (QrestionTextShadow) QrestionTextShadow->text = _strShadow.empty() ? _str : _strShadow;
+}
+
+void MainUI::SetLevelText(const std::string& _str, const std::optional<std::string>& _strShadow) {
+    if (LevelText) LevelText->text = _str;
+    if (LevelTextShadow) LevelTextShadow->text = _strShadow ? *_strShadow : _str;
+}
+
+void MainUI::SetRubyNumber(int _int) {
+    if (RubyNumber) RubyNumber->text = "x " + std::to_string(_int);
+}
+
+void MainUI::SetIceCreamNumber(int _int) {
+    if (IceCreamNumber) IceCreamNumber->text = "x " + std::to_string(_int);
+}
+
+void MainUI::SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQuestion) {
+    const Engine::Color clear{0, 0, 0, 0};
+    if (QrestionText) QrestionText->color = _colorQuestion == clear ? _color : _colorQuestion;
+    if (GameMgr && GameMgr->TimeText) GameMgr->TimeText->color = _color;
+    if (RubyNumber) RubyNumber->color = _color;
+    if (IceCreamNumber) IceCreamNumber->color = _color;
+}
+
+bool MainUI::HeartBooming(int _index) const {
+    auto* ani = AnimatorOf(Heart[size_t(_index)]);
+    return ani && ani->GetBool(Defines::ANI_STR_PARAM_BOOM);
+}
+
+void MainUI::HeartBoomStart(int _index) {
+    if (_index < 0 || _index > 4 || !Heart[size_t(_index)]) return;
+    if (auto* ani = AnimatorOf(Heart[size_t(_index)])) ani->SetBool(Defines::ANI_STR_PARAM_BOOM, true);
+    StartSequence(SetHeartBoomScale(_index));
+    StartSequence(HeartBoomEnd(_index));
+}
+
+Engine::Sequence MainUI::SetHeartBoomScale(int _index) {
+    co_await Engine::WaitForSeconds(HEART_BOOM_SCALE_TIME);
+    Heart[size_t(_index)]->localScale = {2, 2};
+}
+
+Engine::Sequence MainUI::HeartBoomEnd(int _index) {
+    isHeartBoomEnd = false;
+    co_await Engine::WaitForSeconds(HEART_BOOM_END_TIME);
+    Engine::Node* heart = Heart[size_t(_index)];
+    if (auto* ani = AnimatorOf(heart)) ani->SetBool(Defines::ANI_STR_PARAM_BOOM, false);
+    heart->localScale = {1, 1};
+    if (GameMgr && GameMgr->HP >= 0) heart->SetActive(false);
+    isHeartBoomEnd = true;
+}
+
+Engine::Sequence MainUI::HeartIdle() {
+    for (;;) {
+        co_await Engine::WaitForSeconds(HEART_IDLE_TIME);
+        for (int i = 0; i < 5; ++i) {
+            Engine::Node* heart = Heart[size_t(i)];
+            if (!heart || !heart->activeSelf() || HeartBooming(i)) continue;
+            if (auto* ani = AnimatorOf(heart)) ani->SetTrigger(Defines::ANI_STR_PARAM_IDLE);
+        }
+    }
+}
+
+Engine::Sequence MainUI::InitHearts() {
+    while (!isHeartBoomEnd) co_await Engine::NextFrame{};
+    for (Engine::Node* heart : Heart)
+        if (heart) heart->SetActive(true);
+}
+
+Engine::Sequence MainUI::StartNeonsign() {
+    const int generation = ++neonGeneration;
+    const float step = 0.015f, upper = 0.75f, lower = 0.35f, alpha = 0.75f;
+    for (;;) {
+        float r = upper, g = lower, b = lower;
+        while (g < upper) {
+            if (b < upper) b += step;
+            else if (r > lower) r -= step;
+            else g += step;
+            if (generation != neonGeneration) co_return;
+            if (LevelText) LevelText->color = {r, g, b, alpha};
+            co_await Engine::NextFrame{};
+        }
+        while (g > lower) {
+            if (b > lower) b -= step;
+            else if (r < upper) r += step;
+            else g -= step;
+            if (generation != neonGeneration) co_return;
+            if (LevelText) LevelText->color = {r, g, b, alpha};
+            co_await Engine::NextFrame{};
+        }
+    }
+}
+
+void MainUI::PauseButton() {
+    if (!GameMgr || GameMgr->isPopUp || !PopUpWnd) return;
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    Engine::Time::timeScale = 0;
+    PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
+    // The host refuses while the ball flies or the tutorial gift waits: undo the pause.
+    if (!GameMgr->isPopUp) Engine::Time::timeScale = 1;
+}
+
+void MainUI::BackButtonClick() {
+    if (PopUpWnd) PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GameQuit), ToInt(Defines::PopUpItemType::Default), 0);
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,109 @@
+#pragma once
+// The root of the screen interface (the canvas tagged "Main_UI"). It finds the
+// permanent heads-up elements and every window by child position, switches
+// between menu and play, bursts and refills the hearts, runs the level line's
+// colour cycle and offers pause and back.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/Defines.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Engine {
+class Camera;
+class Node;
+class Text;
+}  // namespace Engine
+
+namespace Tavrino {
+
+class GameManager;
+class MainWindow;
+class ModeWindow;
+class PopUpWindow;
+class TopicWindow;
+class CustomizeWindow;
+class GetStikerWindow;
+class IceCreamStoreWindow;
+class TutorialWindow;
+using ReadOnlys::Defines;
+
+class MainUI : public Engine::Behaviour {
+public:
+    void Awake() override;
+
+    // Menu or play.
+    void SetActiveMainWindow(bool _bool);
+    void SetEnableMainWnd(bool _bool, bool isUpdate, bool isGetItem);
+
+    // An empty shadow writes _str to both labels.
+    void SetQrestionText(const std::string& _str, const std::string& _strShadow);
+    // No shadow at all writes _str to both; an empty shadow is written as it is.
+    void SetLevelText(const std::string& _str, const std::optional<std::string>& _strShadow = std::nullopt);
+    void SetRubyNumber(int _int);
+    void SetIceCreamNumber(int _int);
+    void SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQuestion);
+
+    // Bursts the heart at the index; a negative index does nothing.
+    void HeartBoomStart(int _index);
+    // Shows all five hearts once no burst is running (started by the caller).
+    Engine::Sequence InitHearts();
+    // The level line's endless colour cycle (started by the caller). A newer
+    // cycle ends the older one, so only one writes the colour at a time.
+    Engine::Sequence StartNeonsign();
+
+    void PauseButton();
+    void BackButtonClick();
+
+    // The window node at a child position of the interface.
+    Engine::Node* Child(Defines::UI_Childs _child) const;
+
+    std::string FACEBOOK_APP_ID;
+    std::string FACEBOOK_URL;
+    std::array<Engine::Node*, 5> Heart{};
+    Engine::Node* PlaySoundBtn = nullptr;
+    Engine::Node* Ruby = nullptr;
+    Engine::Node* Icecream = nullptr;
+    MainWindow* MainWnd = nullptr;
+    ModeWindow* ModeWnd = nullptr;
+    TopicWindow* TopicWnd = nullptr;
+    CustomizeWindow* CustomWnd = nullptr;
+    GetStikerWindow* GetStikerWnd = nullptr;
+    IceCreamStoreWindow* IceCreamStoreWnd = nullptr;
+    PopUpWindow* PopUpWnd = nullptr;
+    TutorialWindow* TutorialWnd = nullptr;
+    Engine::Camera* UI_Camera = nullptr;
+    bool UseModeWindow = false;
+    bool UseTopicWindow = false;
+    bool UseCustomWindow = false;
+    bool UseStikerWindow = false;
+    bool UseIceCreamStoreWindow = false;
+    GameManager* GameMgr = nullptr;
+    Engine::Node* Helth = nullptr;
+    Engine::Text* QrestionText = nullptr;
+    Engine::Text* QrestionTextShadow = nullptr;
+    Engine::Text* LevelText = nullptr;
+    Engine::Text* LevelTextShadow = nullptr;
+    Engine::Text* RubyNumber = nullptr;
+    Engine::Text* IceCreamNumber = nullptr;
+    bool isHeartBoomEnd = true;
+
+    // Level line placement on the menu and during play.
+    static constexpr Engine::Vec2 LEVEL_TEXT_MENU_POS{0, -870};
+    static constexpr Engine::Vec2 LEVEL_TEXT_PLAY_POS{0, 730};
+    static constexpr float HEART_IDLE_TIME = 6.0f;
+    static constexpr float HEART_BOOM_SCALE_TIME = 0.2f;
+    static constexpr float HEART_BOOM_END_TIME = 0.6f;
+
+private:
+    Engine::Sequence HeartIdle();
+    Engine::Sequence SetHeartBoomScale(int _index);
+    Engine::Sequence HeartBoomEnd(int _index);
+    bool HeartBooming(int _index) const;
+
+    int neonGeneration = 0;
+};
+
+}  // namespace Tavrino

@@ -1,0 +1,82 @@
+#include "ui/MainWindow.h"
+
+#include "core/GameManager.h"
+#include "core/TutorialState.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/ModeWindow.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+namespace {
+void Wire(Engine::Node* _n, std::function<void()> _handler) {
+    if (!_n) return;
+    if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_handler));
+}
+}  // namespace
+
+void MainWindow::Awake() {
+    GameMgr = GameManager::Inst();
+    if (!wired) {
+        wired = true;
+        Wire(node().GetChild(PLAY), [this] { PlayButton(); });
+        Wire(node().GetChild(MODE), [this] { ModeButton(); });
+        Wire(node().GetChild(TOPIC), [this] { TopicButton(); });
+        Wire(node().GetChild(STIKER), [this] { StikerButton(); });
+        Wire(node().GetChild(ICECREAM_STORE), [this] { IceCreamStoreButton(); });
+        // The info button sits after the fixed children.
+        for (int i = ICECREAM_STORE + 1; i < node().ChildCount(); ++i)
+            if (node().GetChild(i)->name == "InfoButton")
+                Wire(node().GetChild(i), [this] {
+                    if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd) GameMgr->Main_UI->PopUpWnd->InfoOpenButton();
+                });
+    }
+    SetStikerNewActive();
+}
+
+void MainWindow::SetStikerNewActive() {
+    Engine::Node* stiker = node().GetChild(STIKER);
+    Engine::Node* badge = stiker ? stiker->GetChild(0) : nullptr;
+    if (badge && GameMgr) badge->SetActive(GameMgr->AnsyncPlayerData().IceCream > Defines::GET_ITEM_NEED_ICECREAM - 1);
+}
+
+void MainWindow::StartPlay() {
+    if (GameMgr->Main_UI) GameMgr->Main_UI->SetActiveMainWindow(false);
+    GameMgr->GameStart();
+}
+
+void MainWindow::PlayButton() {
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    // No interstitial is ever ready until the ad gate joins; the tutorial game
+    // starts the same way and then shows its next step.
+    StartPlay();
+    if (!TutorialOver(*GameMgr)) AdvanceTutorial(*GameMgr);
+}
+
+void MainWindow::ModeButton() {
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    MainUI* ui = GameMgr->Main_UI;
+    if (!ui || !ui->ModeWnd) return;
+    ui->UseModeWindow = true;
+    ui->SetActiveMainWindow(false);
+    ui->ModeWnd->ModeWndInit();
+}
+
+// The topic, sticker and exchange windows open here once they join the interface.
+void MainWindow::TopicButton() {
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+}
+
+void MainWindow::StikerButton() {
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+}
+
+void MainWindow::IceCreamStoreButton() {
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+}
+
+}  // namespace Tavrino

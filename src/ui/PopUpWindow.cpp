@@ -1,0 +1,260 @@
+#include "ui/PopUpWindow.h"
+
+#include "core/GameManager.h"
+#include "core/TutorialState.h"
+#include "field/Ball.h"
+#include "platform/Audio.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/ScrollBar.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+namespace {
+
+Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
+Engine::UiImage* ImageOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::UiImage>() : nullptr; }
+Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
+bool TutorialPending(const GameManager& _gameMgr) { return !TutorialOver(_gameMgr); }
+bool BallThrowing(const GameManager& _gameMgr) { return _gameMgr.ball && _gameMgr.ball->isTrowing; }
+void SetActive(Engine::Node* _n, bool _on) {
+    if (_n) _n->SetActive(_on);
+}
+void Wire(Engine::Node* _n, std::function<void()> _handler) {
+    if (!_n) return;
+    if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_handler));
+}
+
+}  // namespace
+
+void PopUpWindow::Setup() {
+    if (ready) return;
+    ready = true;
+    GameMgr = GameManager::Inst();
+    ListPopUpAction.clear();
+    Engine::Node& host = node();
+    OptionWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Option));
+    GameQuitWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Quit));
+    GetItemWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::GetItem));
+    ResultWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Result));
+    ResultFailedWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::ResultFailed));
+    NoticeWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Notice));
+    InfoWndTr = host.GetChild(INFO_WINDOW_CHILD);
+    RewardAdPanel = host.GetChild(REWARD_AD_PANEL_CHILD);
+
+    NoticeHappy = ChildOf(NoticeWndTr, 3);
+    NoticeSad = ChildOf(NoticeWndTr, 4);
+    Notice_Text = TextOf(ChildOf(NoticeWndTr, 2));
+    GetItemPopImage = ImageOf(GetItemWndTr);
+    GetItemPopUp_Text = TextOf(ChildOf(GetItemWndTr, 2));
+    Img_GetItemBall = ChildOf(GetItemWndTr, 3);
+    Img_GetItemIceCream = ChildOf(GetItemWndTr, 4);
+    Img_GetItemRuby = ChildOf(GetItemWndTr, 5);
+    Img_GetItemTopic = ChildOf(GetItemWndTr, 6);
+    SuccessEffectImage = ImageOf(ChildOf(ResultWndTr, 6));
+    SuccessEffectImage2 = ImageOf(ChildOf(ResultWndTr, 7));
+    Result_Text = TextOf(ChildOf(ResultWndTr, 8));
+    for (int i = 0; i < 3; ++i) {
+        Engine::Node* page = ChildOf(InfoWndTr, i);
+        InfoScrollBar[size_t(i)] = page && page->GetChild(1) ? page->GetChild(1)->GetComponent<ScrollBar>() : nullptr;
+        Engine::Node* tab = ChildOf(InfoWndTr, 3 + i);
+        InfoButton[size_t(i)] = tab ? tab->GetComponent<Engine::Button>() : nullptr;
+        InfoButton_Text[size_t(i)] = TextOf(ChildOf(tab, 0));
+    }
+    if (auto* res = Engine::Services::Get().resources) GetItemPopImages = res->LoadAllSprites("Image/GetItemPop");
+    isWaitBounus = false;
+    isPopInfo = false;
+
+    // Close buttons of the option, quit, item and result windows.
+    for (Engine::Node* wnd : {OptionWndTr, GameQuitWndTr, GetItemWndTr, ResultWndTr, ResultFailedWndTr})
+        for (int i = 0; i < 2; ++i) Wire(ChildOf(wnd, i), [this] { ClickOK(); });
+    Wire(ChildOf(GameQuitWndTr, 0), [this] { QuitYes(); });
+    Wire(ChildOf(NoticeWndTr, 0), [this] { NoticeOk(); });
+    Wire(ChildOf(NoticeWndTr, 1), [this] { ClickOK(); });
+    Wire(ChildOf(OptionWndTr, 2), [this] {
+        if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->SetEffectSoundButton(Defines::VolumeType::Default);
+    });
+    Wire(ChildOf(OptionWndTr, 3), [this] {
+        if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->SetBGMSoundButton(Defines::VolumeType::Default);
+    });
+    for (int i = 0; i < 3; ++i) Wire(ChildOf(InfoWndTr, 3 + i), [this, i] { InfoTabButton(i); });
+    Wire(ChildOf(InfoWndTr, 6), [this] { InfoExitButton(); });
+    for (int i = 0; i < 2; ++i) Wire(ChildOf(RewardAdPanel, i), [this] { RewardAdButtonClick(); });
+
+    const auto& sync = GameMgr->SyncPlayerData();
+    SetActive(ChildOf(OptionWndTr, 4), sync->effectSoundOff);
+    SetActive(ChildOf(OptionWndTr, 5), sync->BGMSoundOff);
+    if (!GameMgr->IsKorean())
+        if (Engine::Text* t = TextOf(ChildOf(ChildOf(GameQuitWndTr, 2), 0))) t->text = QUIT_INGAME_EN;
+    if (Engine::Text* caption = TextOf(ChildOf(RewardAdPanel, 2)))
+        caption->text = GameMgr->IsKorean() ? Defines::REWARD_AD_INFO_KOR : Defines::REWARD_AD_INFO_EN;
+}
+
+void PopUpWindow::Show(bool _shown) { node().SetActive(_shown); }
+
+void PopUpWindow::Click() {
+    if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+}
+
+void PopUpWindow::CallPopUpActions(bool _bool) {
+    // Taken off first: an action that throws still leaves the list empty,
+    // and an action that opens the next pop-up keeps that one's actions.
+    std::vector<PopUpAction> actions;
+    actions.swap(ListPopUpAction);
+    for (auto& a : actions)
+        if (a) a(_bool);
+}
+
+void PopUpWindow::NoticeOk() {
+    Click();
+    if (!ListPopUpAction.empty()) CallPopUpActions(true);
+    SetActive(NoticeHappy, false);
+    SetActive(NoticeSad, false);
+}
+
+void PopUpWindow::ClickOK() {
+    Click();
+    if (isWaitBounus) return;
+    if (!ListPopUpAction.empty()) CallPopUpActions(false);
+    SetActive(NoticeHappy, false);
+    SetActive(NoticeSad, false);
+}
+
+void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
+    Setup();
+    if (!GameMgr) GameMgr = GameManager::Inst();
+    if (GameMgr->isPopUp || BallThrowing(*GameMgr) || GameMgr->isTutorialGift) return;
+    Show(true);
+    GameMgr->isPopUp = true;
+    const auto type = Defines::PopUpType(_popupType);
+    if (type == Defines::PopUpType::GameQuit) {
+        if (TutorialPending(*GameMgr) && TutorialProgress(*GameMgr) < 11) {
+            Show(false);
+            GameMgr->isPopUp = false;
+            return;
+        }
+        ListPopUpAction.push_back([this](bool) {
+            SetActive(GameQuitWndTr, false);
+            SetActive(ChildOf(GameQuitWndTr, 2), false);
+            SetActive(ChildOf(GameQuitWndTr, 3), false);
+            Show(false);
+            Engine::Time::timeScale = 1;
+            GameMgr->isPopUp = false;
+            if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->UnPause();
+        });
+        if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->Pause();
+        Engine::Time::timeScale = 0;
+        SetActive(GameQuitWndTr, true);
+        SetActive(ChildOf(GameQuitWndTr, GameMgr->isPlayGame ? 2 : 3), true);
+    } else if (type == Defines::PopUpType::GetItem) {
+        ListPopUpAction.push_back([this](bool) {
+            for (Engine::Node* img : {Img_GetItemBall, Img_GetItemIceCream, Img_GetItemRuby, Img_GetItemTopic})
+                SetActive(img, false);
+            SetActive(GetItemWndTr, false);
+            Show(false);
+            GameMgr->isPopUp = false;
+        });
+        SetActive(GetItemWndTr, true);
+    } else if (type == Defines::PopUpType::Option) {
+        ListPopUpAction.push_back([this](bool) {
+            SetActive(OptionWndTr, false);
+            Show(false);
+            GameMgr->isPopUp = false;
+            Engine::Time::timeScale = 1;
+        });
+        SetActive(OptionWndTr, true);
+    }
+    FillItemWindow(Defines::PopUpItemType(_itemType), _itemIdex);
+}
+
+void PopUpWindow::FillItemWindow(Defines::PopUpItemType _item, int _n) {
+    const bool kor = GameMgr->IsKorean();
+    auto background = [this](size_t _i) {
+        if (GetItemPopImage && _i < GetItemPopImages.size()) GetItemPopImage->sprite = GetItemPopImages[_i];
+    };
+    auto message = [this](const std::string& _s) {
+        if (GetItemPopUp_Text) GetItemPopUp_Text->text = _s;
+    };
+    const std::string n = std::to_string(_n);
+    switch (_item) {
+        case Defines::PopUpItemType::Ball: {
+            background(1);
+            SetActive(Img_GetItemBall, true);
+            auto& balls = GameMgr->BallDatas();
+            int grade = 0;
+            if (_n >= 0 && size_t(_n) < balls.size()) {
+                grade = balls[size_t(_n)].Type;
+                if (auto* img = ImageOf(Img_GetItemBall)) img->sprite = balls[size_t(_n)].Image;
+            }
+            const char* word = grade == 2 ? (kor ? Defines::UNIQUE_KOR : Defines::UNIQUE_EN)
+                               : grade == 1 ? (kor ? Defines::RARE_KOR : Defines::RARE_EN)
+                                            : (kor ? Defines::NORMAL_KOR : Defines::NORMAL_EN);
+            message(std::string(word) + (kor ? Defines::GET_BALL_KOR : Defines::GET_BALL_EN));
+            break;
+        }
+        case Defines::PopUpItemType::IceCream:
+            background(0);
+            SetActive(Img_GetItemIceCream, true);
+            message(std::string(kor ? Defines::SUCCESS_BUY_ICE_KOR : Defines::SUCCESS_BUY_ICE_EN) + n +
+                    (kor ? Defines::ICECREAM_KOR : Defines::ICECREAM_EN));
+            break;
+        case Defines::PopUpItemType::CustomRuby:
+            background(0);
+            SetActive(Img_GetItemRuby, true);
+            message(std::string(kor ? Defines::STIKER_RUBY_GET_KOR : Defines::STIKER_RUBY_GET_EN) + n);
+            break;
+        case Defines::PopUpItemType::Topic:
+            background(0);
+            SetActive(Img_GetItemTopic, true);
+            message(kor ? Defines::GET_TOPIC_KOR : Defines::GET_TOPIC_EN);
+            break;
+        case Defines::PopUpItemType::RewardRuby:
+            background(0);
+            SetActive(Img_GetItemRuby, true);
+            message(std::string(kor ? Defines::RWARD_RUBY_GET_KOR : Defines::RWARD_RUBY_GET_EN) + n);
+            break;
+        default: break;
+    }
+}
+
+void PopUpWindow::DefaultNoticeClose(bool) {
+    SetActive(NoticeSad, false);
+    SetActive(NoticeWndTr, false);
+    Show(false);
+    GameMgr->isPopUp = false;
+}
+
+void PopUpWindow::PopUpNotice(int _type, const std::string& _message, PopUpAction _action) {
+    Setup();
+    if (!GameMgr) GameMgr = GameManager::Inst();
+    if (GameMgr->isPopUp) return;
+    Show(true);
+    if (TutorialPending(*GameMgr) && Notice_Text) Notice_Text->fontSize = 45;
+    GameMgr->isPopUp = true;
+    SetActive(NoticeWndTr, true);
+    const bool sad = Defines::NoticeType(_type) == Defines::NoticeType::Sad;
+    SetActive(sad ? NoticeSad : NoticeHappy, true);
+    if (Notice_Text) Notice_Text->text = _message;
+    if (_action) ListPopUpAction.push_back(std::move(_action));
+    else ListPopUpAction.push_back([this](bool _b) { DefaultNoticeClose(_b); });
+}
+
+void PopUpWindow::QuitYes() {
+    Click();
+    if (!GameMgr->isPlayGame || GameMgr->isBackMenu) {
+        GameMgr->GameQuit();
+        return;
+    }
+    SetActive(ChildOf(GameQuitWndTr, 2), false);
+    GameMgr->AddIceCream(-GameMgr->GetIce_Count());
+    GameMgr->isBackMenu = true;
+    GameMgr->HP = 0;
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,109 @@
+// The result windows of a finished run and the bonus flight.
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "progress/SoundManager.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+namespace {
+void SetText(Engine::Node* _wnd, int _child, const std::string& _s) {
+    if (!_wnd || !_wnd->GetChild(_child)) return;
+    if (auto* t = _wnd->GetChild(_child)->GetComponent<Engine::Text>()) t->text = _s;
+}
+}  // namespace
+
+const char* PopUpWindow::ResultWord(float _rate) {
+    if (_rate <= 60) return "Good!";
+    if (_rate < 80) return "Great!";
+    if (_rate < 90) return "Nice!";
+    if (_rate < 100) return "Excellent!";
+    return "Perfect!";
+}
+
+Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _bounusCount, bool isFailed) {
+    Setup();
+    while (GameMgr->isPopUp) co_await Engine::NextFrame{};
+    Show(true);
+    Engine::Node* wnd = isFailed ? ResultFailedWndTr : ResultWndTr;
+    ListPopUpAction.push_back([this, wnd](bool) { ResultClose(wnd); });
+    // Single precision, as the rate was computed.
+    const float rate = _sucRate * 100.0f;
+    const int shown = int(rate);
+    if (isFailed) {
+        if (SuccessEffectImage) SuccessEffectImage->node().SetActive(false);
+    } else {
+        if (GameMgr->soundManager) GameMgr->soundManager->PlayEffectSound(Defines::EffectSound::Result, Defines::EffectAudioType::First);
+        const auto& sync = GameMgr->SyncPlayerData();
+        const int topic = sync->current_Topic, mode = sync->current_Mode;
+        if (topic >= 0 && mode >= 0 && mode < 3) {
+            if (sync->list_TopicSuccess.size() <= size_t(topic)) sync->list_TopicSuccess.resize(size_t(topic) + 1);
+            sync->list_TopicSuccess[size_t(topic)].Success[size_t(mode)] = shown;
+        }
+        if (SuccessEffectImage) {
+            SuccessEffectImage->node().localScale = {0, 0};
+            SuccessEffectImage->node().SetActive(true);
+        }
+        if (Result_Text) Result_Text->text = ResultWord(rate);
+        GameMgr->StartSequence(StartScaleUp());
+    }
+    GameMgr->isPopUp = true;
+    if (wnd) wnd->SetActive(true);
+    const auto& topics = GameMgr->Topics();
+    const int topic = GameMgr->SyncPlayerData()->current_Topic;
+    SetText(wnd, 2, topic >= 0 && size_t(topic) < topics.size() ? topics[size_t(topic)].Name : std::string());
+    SetText(wnd, 3, std::to_string(shown) + "%");
+    SetText(wnd, 4, "+" + std::to_string(_iceCount));
+    SetText(wnd, 5, "+" + std::to_string(_bounusCount));
+    if (_bounusCount > 0 && wnd) {
+        // The window's centre as a screen point (pixels, y up).
+        Engine::Vec2 pos{0, 0};
+        if (auto* rt = wnd->GetComponent<Engine::RectTransform>()) {
+            const Engine::Vec2 c = rt->CanvasCenter();
+            auto& world = Engine::World::Current();
+            const Engine::Canvas* canvas = rt->OwnerCanvas();
+            const float s = canvas ? canvas->ScaleFactor(world.screenWidth, world.screenHeight) : 1.0f;
+            pos = {c.x * s, c.y * s};
+        }
+        GameMgr->StartSequence(WaitBounus(_bounusCount, pos));
+    }
+}
+
+void PopUpWindow::ResultClose(Engine::Node* _window) {
+    Click();
+    if (_window) _window->SetActive(false);
+    Show(false);
+    GameMgr->InitGame();
+    GameMgr->isPopUp = false;
+    GameMgr->SaveWallet();
+}
+
+Engine::Sequence PopUpWindow::StartScaleUp() {
+    float scale = 0;
+    for (;;) {
+        if (scale < 1.5f) {
+            scale += 0.05f;
+            for (Engine::UiImage* img : {SuccessEffectImage, SuccessEffectImage2})
+                if (img) img->node().localScale = {scale, scale};
+        } else {
+            for (Engine::UiImage* img : {SuccessEffectImage, SuccessEffectImage2})
+                if (img) img->node().localScale = {1, 1};
+            co_return;
+        }
+        co_await Engine::NextFrame{};
+    }
+}
+
+Engine::Sequence PopUpWindow::WaitBounus(int _bounusCount, Engine::Vec2 _pos) {
+    isWaitBounus = true;
+    GameMgr->GetItemAction(_pos, Defines::GetItem::Borad_IceCream, _bounusCount, false);
+    co_await Engine::WaitForSeconds(1.0);
+    isWaitBounus = false;
+}
+
+}  // namespace Tavrino
