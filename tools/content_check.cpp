@@ -391,6 +391,22 @@ private:
         if (res.List("Image/FlyingIcons_Die").size() < 4) Add("Image/FlyingIcons_Die/", 0, "needs four caught pictures");
         if (res.List("Image/GetItemPop").size() < 2) Add("Image/GetItemPop/", 0, "needs the two item window backgrounds");
         if (!res.Resolve("Font/NanumSquareRoundB")) Add("Font/NanumSquareRoundB.ttf", 0, "missing font");
+        // Clips of the art; the flying gift needs its eight flight paths by trigger name.
+        const std::map<std::string, std::vector<std::string>> clips = {
+            {"Animation/FlyingGift/Paths", {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth"}},
+            {"Animation/Board/SuccessEffect", {"SuccessEffect"}},
+            {"Animation/UI/InfoSwipe", {"InfoSwipe"}},
+            {"Animation/Tavrino/Moods", {"Idle", "Success", "Fail", "Burning"}},
+        };
+        for (const auto& [path, names] : clips) {
+            try {
+                const auto loaded = Engine::Animator::LoadOverrides(res, path);
+                for (const auto& n : names)
+                    if (!loaded.count(n)) Add(FileOf(path), 0, "no clip \"" + n + "\"");
+            } catch (const std::exception& e) {
+                Add(path + ".json", 0, std::string("the game cannot load these clips: ") + e.what());
+            }
+        }
     }
 
     std::string root;

@@ -13,6 +13,7 @@ cp /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf "$here/../../assets/Fon
 "$py" "$here/draw_words.py"
 "$py" "$here/draw_balls.py"
 "$py" "$here/draw_art.py"
+"$py" "$here/make_clips.py"
 "$py" "$here/make_voices.py" > "$here/../../docs/content/recordings.txt"
 "$py" "$here/make_sounds.py" > "$here/../../docs/content/sounds.txt"
 "$py" "$here/contact_sheets.py"

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Speaks every word with flite (voice rms) into assets/Sound/Topic/<Topic>/NN_word.ogg.
+"""Speaks every word with flite (voice rms, 12 % slower) into assets/Sound/Topic/<Topic>/NN_word.ogg.
 
 Each recording is high-passed, trimmed of leading and trailing silence,
 padded a little, levelled to the same loudness (RMS) with the peak kept
@@ -19,6 +19,7 @@ from draw_words import file_stem  # noqa: E402
 from words import TOPICS  # noqa: E402
 
 VOICE = "rms"
+STRETCH = 1.12  # a little slower than flite's default, for young listeners
 TARGET_RMS_DB = -17.0
 PEAK_LIMIT_DB = -1.0
 # How flite should say words it would otherwise spell or misread.
@@ -39,7 +40,8 @@ def speak(word, out):
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         trimmed = os.path.join(tmp, "trim.wav")
-        subprocess.run(["flite", "-voice", VOICE, "-t", SAY.get(word, word), "-o", raw], check=True)
+        subprocess.run(["flite", "-voice", VOICE, "--setf", f"duration_stretch={STRETCH}",
+                        "-t", SAY.get(word, word), "-o", raw], check=True)
         subprocess.run(["sox", "-D", raw, trimmed, "highpass", "70",
                         "silence", "1", "0.01", "0.12%", "reverse",
                         "silence", "1", "0.01", "0.12%", "reverse",
