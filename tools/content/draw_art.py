@@ -284,13 +284,31 @@ def draw_mascot():
 
 # ---------------------------------------------------------------- HUD and windows
 
+# White glyphs drawn on a 100 x 100 grid, for the buttons whose emoji is a
+# blue key-cap square that would sit oddly on a round coloured button.
+GLYPHS = {
+    "play": '<path d="M36,24 L80,50 L36,76 Z" fill="#fff" stroke="#fff" stroke-width="8" stroke-linejoin="round"/>',
+    "pause": '<rect x="30" y="24" width="14" height="52" rx="5" fill="#fff"/><rect x="56" y="24" width="14" height="52" rx="5" fill="#fff"/>',
+    "back": '<path d="M62,22 L32,50 L62,78" fill="none" stroke="#fff" stroke-width="14" stroke-linecap="round" stroke-linejoin="round"/>',
+    "close": '<path d="M30,30 L70,70 M70,30 L30,70" stroke="#fff" stroke-width="14" stroke-linecap="round"/>',
+    "ok": '<path d="M26,52 L44,70 L76,32" fill="none" stroke="#fff" stroke-width="14" stroke-linecap="round" stroke-linejoin="round"/>',
+    "info": f'<text x="50" y="74" text-anchor="middle" font-family="{FONT_FAMILY}" font-weight="bold" font-size="72" fill="#fff">?</text>',
+}
+
+
 def round_button(emoji, colour, size=200, label_size=0.58):
     e = shade(colour, -0.35)
     body = (f'<circle cx="{size / 2}" cy="{size / 2 + 6}" r="{size / 2 - 8}" fill="{e}"/>'
             f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 8}" fill="{colour}" stroke="#fff" stroke-width="8"/>'
             f'<ellipse cx="{size * 0.38}" cy="{size * 0.28}" rx="{size * 0.18}" ry="{size * 0.08}" fill="#fff" opacity="0.35"/>')
     s = size * label_size
-    body += nested(emoji, (size - s) / 2, (size - s) / 2, s)
+    if emoji.startswith("glyph:"):
+        k = s / 100
+        body += (f'<g transform="translate({(size - s) / 2:.1f},{(size - s) / 2 + size * 0.02:.1f}) scale({k:.3f})" opacity="0.25">'
+                 f'{GLYPHS[emoji[6:]].replace("#fff", "#000")}</g>')
+        body += f'<g transform="translate({(size - s) / 2:.1f},{(size - s) / 2:.1f}) scale({k:.3f})">{GLYPHS[emoji[6:]]}</g>'
+    else:
+        body += nested(emoji, (size - s) / 2, (size - s) / 2, s)
     return svg_img(size, size, body)
 
 
@@ -319,14 +337,14 @@ def draw_ui():
     put("UI/LevelBar.png", pill(520, 110, "#5C6BC0"), "back plate of the level line")
     put("UI/QuestionBar.png", panel(1000, 260, "#FFFFFF", "#5C6BC0"), "back plate of the word prompt")
     buttons = {
-        "Play": ("play-button", "#43A047", 320), "Mode": ("bar-chart", "#5C6BC0", 200),
+        "Play": ("glyph:play", "#43A047", 320), "Mode": ("bar-chart", "#5C6BC0", 200),
         "Topic": ("books", "#26A69A", 200), "Sticker": ("basketball", "#EC407A", 200),
         "Gift": ("wrapped-gift", "#FFB300", 200), "Ruby": ("gem-stone", "#AB47BC", 200),
-        "IceCreamStore": ("soft-ice-cream", "#29B6F6", 200), "Pause": ("pause-button", "#78909C", 140),
-        "Back": ("left-arrow", "#78909C", 140), "Close": ("cross-mark", "#EF5350", 120),
-        "OK": ("check-mark-button", "#43A047", 140), "Sound": ("speaker-high-volume", "#29B6F6", 140),
+        "IceCreamStore": ("soft-ice-cream", "#29B6F6", 200), "Pause": ("glyph:pause", "#78909C", 140),
+        "Back": ("glyph:back", "#78909C", 140), "Close": ("glyph:close", "#EF5350", 120),
+        "OK": ("glyph:ok", "#43A047", 140), "Sound": ("speaker-high-volume", "#29B6F6", 140),
         "SoundOff": ("muted-speaker", "#90A4AE", 140), "Music": ("musical-notes", "#7E57C2", 140),
-        "Replay": ("speaker-high-volume", "#FFA726", 160), "Info": ("red-question-mark", "#26A69A", 120),
+        "Replay": ("speaker-high-volume", "#FFA726", 160), "Info": ("glyph:info", "#26A69A", 120),
         "Video": ("movie-camera", "#EF5350", 160), "Share": ("incoming-envelope", "#3F51B5", 160),
     }
     for name, (emoji, col, size) in buttons.items():
@@ -340,7 +358,8 @@ def draw_ui():
     put("UI/Window.png", panel(960, 1400, title="#F2A541"), "large window (mode, topic, customise, sticker, shop)", True)
     put("UI/PopUp.png", panel(860, 700, title="#5C6BC0"), "pop-up window (option, quit, item, result, notice)", True)
     put("UI/Dim.png", Image.new("RGBA", (8, 8), (0, 0, 0, 150)), "dark veil behind pop-ups (stretch to screen)")
-    put("UI/Arrow.png", emoji_picture("right-arrow", 96, 4), "marker beside the selected mode")
+    put("UI/Arrow.png", svg_img(96, 96, '<path d="M20,14 L84,48 L20,82 Z" fill="#FF7043" stroke="#fff" stroke-width="8" '
+                                        'stroke-linejoin="round"/>'), "marker beside the selected mode")
     put("UI/SelectFrame.png", svg_img(260, 260, '<rect x="8" y="8" width="244" height="244" rx="40" fill="none" stroke="#FFC107" stroke-width="14"/>'),
         "selection frame on the chosen topic picture")
     put("UI/ChoiceMark.png", svg_img(300, 300, '<circle cx="150" cy="150" r="136" fill="none" stroke="#FFC107" stroke-width="16"/>'
