@@ -498,9 +498,16 @@ def write_index():
     lines.append("| Ball/Ball0..5.png + .sheet.json | 1600 wide | ball skins, 160x160 per frame: Ball_n_0_0 picture, _0_1.._0_3 idle glint, _0_4.._0_6 hit |")
     for rel, size, what in sorted(INDEX):
         lines.append(f"| {rel} | {size} | {what} |")
-    lines += ["", "Ball clips: `assets/Animation/Ball_Ani/Ball_<n>.json` (`Ball_Idle` for every skin, `Ball_Hit` where",
-              "CSVData/BallData has Ani_Hit = 1). Success effect: Board/SuccessEffect_0..5 at 12 fps.",
-              "Tutorial flick hint: UI/InfoSwipe_0..3 at 6 fps, looping."]
+    lines += ["", "## Clips (assets/Animation/, each file an object of name: clip)", "",
+              "| file | clips |", "|---|---|",
+              "| Ball_Ani/Ball_<n>.json | `Ball_Idle` for every skin; `Ball_Hit` where CSVData/BallData has Ani_Hit = 1 |",
+              "| FlyingGift/Paths.json | `First` .. `Eighth`: the gift's flight paths (position and wobble; 0-3 from (-4, 0), 4-7 mirrored from (4, 0)); each ends with an `EndAni` event off screen |",
+              "| Board/SuccessEffect.json | `SuccessEffect`: Board/SuccessEffect_0..5 at 12 fps, once |",
+              "| UI/InfoSwipe.json | `InfoSwipe`: UI/InfoSwipe_0..3 at 6 fps, looping (the tutorial's flick hint) |",
+              "| Tavrino/Moods.json | `Idle`, `Success`, `Fail`, `Burning`: the mascot's sprite with a small breathe, hop, droop or shake |",
+              "", "Sheets give `ppu` 160 (ball frames, the default backdrop), so those sprites come out at their play-field size:",
+              "a ball 0.875 units across, the backdrop 6.75 x 12 units. Plain pictures carry no scale; at 160 px per unit",
+              "the backboard is 2 x 1.75 units, a word picture 1.6 units (shown at about 1.25 on the board)."]
     with open(os.path.join(IMG, "INDEX.md"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
