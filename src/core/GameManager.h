@@ -109,6 +109,8 @@ public:
     // Accessors.
     float Game_PlayTime() const { return game_PlayTime; }
     int CurrentModeLevel() const { return currentModeLevel; }
+    // The run's return to the menu, the tutorial and tests set the level directly.
+    void SetCurrentModeLevel(int _level) { currentModeLevel = _level; }
     int HP = Defines::MAX_HP;
     int ChanageCount = 0;
     int WrongCount = 0;
