@@ -11,6 +11,7 @@
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
+#include "ui/MainUI.h"
 #include "platform/App.h"
 #include "platform/World.h"
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
                 if (gm->InitCount() == 0) continue;
                 gm->ChoiceTopic(playTopic);
                 gm->ChoiceMode(playMode);
+                if (gm->Main_UI) gm->Main_UI->SetActiveMainWindow(false);
                 gm->GameStart();
                 break;
             }

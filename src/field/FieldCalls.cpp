@@ -1,6 +1,9 @@
 #include "field/FieldCalls.h"
 
 #include "core/GameManager.h"
+#include "field/Ball.h"
+#include "platform/Animator.h"
+#include "platform/Node.h"
 #include "progress/SoundManager.h"
 
 namespace Tavrino {
@@ -21,6 +24,12 @@ void SetMascotMood(GameManager& _gameMgr, const char* _param, bool _on) {
     (void)_on;
 }
 
-void PlayBallHit(GameManager& _gameMgr) { (void)_gameMgr; }
+void PlayBallHit(GameManager& _gameMgr) {
+    const int skin = _gameMgr.SyncPlayerData()->current_CustomBall;
+    auto& balls = _gameMgr.BallDatas();
+    if (skin < 0 || skin >= int(balls.size()) || !balls[size_t(skin)].Ani_Hit || !_gameMgr.ball) return;
+    Engine::Node* pic = _gameMgr.ball->node().GetChild(0);
+    if (auto* ani = pic ? pic->GetComponent<Engine::Animator>() : nullptr) ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_HIT);
+}
 
 }  // namespace Tavrino

@@ -53,8 +53,10 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
         if (g.isColUnderBoard) out.secondRowRim = true;
         if (g.isWrong) out.wrong = true;
         if (g.isSuccess) out.success = true;
-        if (out.enteredSlot < 0 && ball.sprite && ball.sprite->color.a == 0.0f && shot)
+        if (out.enteredSlot < 0 && ball.sprite && ball.sprite->color.a == 0.0f && shot) {
             out.enteredSlot = NearestSlot(g, ball.node().Position().xy());
+            out.secondRowRimFirst = out.secondRowRim;
+        }
         if (shot && !ball.bShooting) {
             out.ended = true;
             break;
@@ -99,6 +101,8 @@ std::optional<Flick> Bot::Find(const std::function<bool(const ThrowOutcome&)>& _
     for (int i = -18; i <= 18; i += 2) xs.push_back(float(i) * 0.05f);
     for (int i = -19; i <= 19; i += 2) xs.push_back(float(i) * 0.05f);
     for (int i = -39; i <= 39; i += 2) xs.push_back(float(i) * 0.025f);
+    for (int i = -50; i <= 50; ++i)
+        if (i % 5 != 0) xs.push_back(float(i) * 0.01f);
     for (int wait : _waits)
         for (float x : xs) {
             const Flick f{wait, x};

@@ -23,6 +23,7 @@ struct ThrowOutcome {
     bool wrong = false;          // judged a wrong basket
     bool rim = false;            // a rim was touched before the judgement (or at all)
     bool secondRowRim = false;   // a second-row rim was touched
+    bool secondRowRimFirst = false;  // ... before the ball dropped into its first goal
     int hpBefore = 0, hpAfter = 0;
     int frames = 0;              // frames from the touch to the rest
 };

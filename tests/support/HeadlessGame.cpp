@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Node.h"
 #include "platform/World.h"
+#include "ui/MainUI.h"
 
 namespace TestSupport {
 
@@ -59,10 +60,13 @@ bool HeadlessGame::RunUntil(const std::function<bool()>& _done, int _limit) {
     return _done();
 }
 
-void HeadlessGame::StartRun(int _mode, int _topic) {
+void HeadlessGame::StartRun(int _mode, int _topic, int _level, const std::function<void(Tavrino::GameManager&)>& _beforeStart) {
     auto& g = gm();
     g.ChoiceTopic(_topic);
     g.ChoiceMode(_mode);
+    g.SetCurrentModeLevel(_level);
+    if (_beforeStart) _beforeStart(g);
+    if (g.Main_UI) g.Main_UI->SetActiveMainWindow(false);
     g.GameStart();
 }
 

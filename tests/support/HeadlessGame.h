@@ -52,8 +52,10 @@ public:
     // Frames until the condition holds (checked before each frame); false past the limit.
     bool RunUntil(const std::function<bool()>& _done, int _limit = 3000);
 
-    // Chooses mode and topic as the menu would and starts the first level.
-    void StartRun(int _mode, int _topic);
+    // Chooses mode and topic as the menu would, hides the menu and starts a
+    // level (the first, or _level); _beforeStart may arrange the controller first.
+    void StartRun(int _mode, int _topic, int _level = 0,
+                  const std::function<void(Tavrino::GameManager&)>& _beforeStart = {});
 
     // Input in screen pixels (origin bottom left); each call queues events for the next frame.
     void PointerDown(Engine::Vec2 _screen);
