@@ -194,18 +194,17 @@ TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
         g->isLevelEnd = false;
         g->HP = 5;
         Place(0, 1.0f);
-        const size_t before = g->RunningSequences();
-        g->StartSequence(board->MoveHorizontal(3, Right));
-        g->StartSequence(board->MoveReverseHorizontal(3, Right));
-        g->StartSequence(board->MoveVertical(3));
-        g->StartSequence(board->MoveRotateAround(50, Clockwise));
+        std::vector<Engine::SequenceHandle> moves{g->StartSequence(board->MoveHorizontal(3, Right)),
+                                                  g->StartSequence(board->MoveReverseHorizontal(3, Right)),
+                                                  g->StartSequence(board->MoveVertical(3)),
+                                                  g->StartSequence(board->MoveRotateAround(50, Clockwise))};
         game->Frames(5);
         if (stopBy == 0) g->isLevelEnd = true;
         else g->HP = 0;
         const Engine::Vec3 at = board->node().localPosition;
         game->Frames(1);
         EXPECT_EQ(board->node().localPosition, at);
-        EXPECT_EQ(g->RunningSequences(), before);
+        for (const auto& m : moves) EXPECT_TRUE(m.Done());
     }
 }
 
