@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/TutorialState.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Node.h"
@@ -79,7 +80,7 @@ void MainUI::SetActiveMainWindow(bool _bool) {
     if (Icecream) Icecream->SetActive(!_bool);
     if (MainWnd) MainWnd->SetStikerNewActive();
     if (!GameMgr) return;
-    if (GameMgr->AnsyncPlayerData().playTutorial) SetEnableMainWnd(_bool, false, false);
+    if (TutorialOver(*GameMgr)) SetEnableMainWnd(_bool, false, false);
     if (_bool && GameMgr->SyncPlayerData()->getGift_RemaningTime <= 0 && GameMgr->Obj_GiftButton)
         if (auto* ani = AnimatorOf(GameMgr->Obj_GiftButton->GetChild(1)))
             ani->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
@@ -90,7 +91,7 @@ void MainUI::SetEnableMainWnd(bool _bool, bool isUpdate, bool isGetItem) {
     if (MainWnd) MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
     for (auto* b : buttons) b->interactable = _bool;
     if (isUpdate) return;
-    if (GameMgr && !GameMgr->AnsyncPlayerData().playTutorial && !buttons.empty()) buttons.front()->interactable = true;
+    if (GameMgr && !TutorialOver(*GameMgr) && !buttons.empty()) buttons.front()->interactable = true;
     if (!isGetItem && PlaySoundBtn) PlaySoundBtn->SetActive(!_bool);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
+#include "ui/MainUI.h"
 #include "field/Ball.h"
 #include "platform/App.h"
 #include "platform/Camera.h"
@@ -12,7 +13,6 @@
 #include "platform/Input.h"
 #include "platform/Node.h"
 #include "platform/World.h"
-#include "ui/MainUI.h"
 
 namespace TestSupport {
 

@@ -98,7 +98,7 @@ def main_window():
             label("Label", (0, -128), 260, 56, "선물", "Gift", 44, WHITE, outline=True, outlineColor=BROWN)]),
         counter_plate("RubyPlate", (-380, 880), "Image/UI/Ruby"),
         counter_plate("IceCreamStoreButton", (-60, 880), "Image/UI/IceCream", with_button=True),
-        button("InfoButton", (470, 760), 110, 110, "Image/UI/Button_Info"),
+        button("InfoButton", (470, 600), 110, 110, "Image/UI/Button_Info"),
         node("Title", (0, 470), [rect(800, 300), img("Image/Logo/1_Title", raycast=False)]),
     ])
 
@@ -138,8 +138,8 @@ def play_scene():
             node("LevelText", (-4, 4), [rect(760, 170), text("", 56, WHITE, bestFit=True, minSize=24)])]),
         node("RubyNunber", (-320, 880), [rect(160, 80), text("x 0", 44, WHITE, "MiddleLeft", outline=True, outlineColor=BROWN)]),
         node("IcecreamNumber", (0, 880), [rect(160, 80), text("x 0", 44, WHITE, "MiddleLeft", outline=True, outlineColor=BROWN)]),
-        button("Pause", (470, 730), 120, 120, "Image/UI/Button_Pause", active=False),
-        button("Back", (-470, 730), 120, 120, "Image/UI/Button_Back", active=False),
+        button("Pause", (470, 740), 120, 120, "Image/UI/Button_Pause"),
+        button("Back", (-470, 740), 120, 120, "Image/UI/Button_Back"),
         mode_window(),
         placeholder("TopicWindow"),
         placeholder("CustomWindow"),
