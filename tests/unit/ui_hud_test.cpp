@@ -1,0 +1,209 @@
+// The heads-up display on the real play scene: labels and their shadows,
+// counters, the heart burst and refill, the level line's colour cycle and the
+// switch between menu and play.
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Node.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "support/HeadlessGame.h"
+#include "ui/MainUI.h"
+#include "ui/MainWindow.h"
+
+using Tavrino::MainUI;
+using TestSupport::HeadlessGame;
+
+namespace {
+
+class Hud : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.RunUntilMenu());
+        ui = game.gm().Main_UI;
+        ASSERT_NE(ui, nullptr);
+    }
+    HeadlessGame game;
+    MainUI* ui = nullptr;
+};
+
+TEST_F(Hud, FindsItsPartsByChildPosition) {
+    for (auto* heart : ui->Heart) ASSERT_NE(heart, nullptr);
+    EXPECT_NE(ui->MainWnd, nullptr);
+    EXPECT_NE(ui->ModeWnd, nullptr);
+    EXPECT_NE(ui->PopUpWnd, nullptr);
+    EXPECT_NE(ui->UI_Camera, nullptr);
+    ASSERT_NE(ui->QrestionText, nullptr);
+    // The front labels are the first children of their shadows.
+    EXPECT_EQ(ui->QrestionText->gameObject()->Parent(), ui->QrestionTextShadow->gameObject());
+    EXPECT_EQ(ui->LevelText->gameObject()->Parent(), ui->LevelTextShadow->gameObject());
+    EXPECT_NE(game.gm().soundManager, nullptr);
+}
+
+TEST_F(Hud, ShadowRulesOfPromptAndLevelLine) {
+    ui->SetQrestionText("cat", "");
+    EXPECT_EQ(ui->QrestionText->text, "cat");
+    EXPECT_EQ(ui->QrestionTextShadow->text, "cat");
+    ui->SetQrestionText("a <color=yellow>cat</color>", "a <color=grey>cat</color>");
+    EXPECT_EQ(ui->QrestionTextShadow->text, "a <color=grey>cat</color>");
+
+    ui->SetLevelText("QUIZ");
+    EXPECT_EQ(ui->LevelTextShadow->text, "QUIZ");
+    ui->SetLevelText("LEVEL ( 1 / 20 )", std::string());
+    EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
+    EXPECT_EQ(ui->LevelTextShadow->text, "") << "an empty shadow is written as it is";
+
+    ui->SetIceCreamNumber(0);
+    ui->SetRubyNumber(1234);
+    EXPECT_EQ(ui->IceCreamNumber->text, "x 0");
+    EXPECT_EQ(ui->RubyNumber->text, "x 1234");
+}
+
+TEST_F(Hud, ClearColourOfThePromptFallsBackToTheCommonColour) {
+    const Engine::Color dark{0.1f, 0.1f, 0.2f, 1}, gold{1, 0.8f, 0, 1};
+    ui->SetColorPlayGameFonts(dark, {0, 0, 0, 0});
+    EXPECT_EQ(ui->QrestionText->color, dark);
+    EXPECT_EQ(ui->IceCreamNumber->color, dark);
+    ui->SetColorPlayGameFonts(dark, gold);
+    EXPECT_EQ(ui->QrestionText->color, gold);
+    EXPECT_EQ(ui->RubyNumber->color, dark);
+}
+
+TEST_F(Hud, LastHeartBurstsAndHides) {
+    auto& gm = game.gm();
+    Engine::Node* heart = ui->Heart[0];
+    gm.HP = 0;
+    ui->HeartBoomStart(0);
+    auto* ani = heart->GetComponent<Engine::Animator>();
+    ASSERT_NE(ani, nullptr);
+    EXPECT_TRUE(ani->GetBool("isBoom"));
+    EXPECT_FALSE(ui->isHeartBoomEnd);
+    game.Frames(15);  // 0.25 s
+    EXPECT_FLOAT_EQ(heart->localScale.x, 2.0f);
+    game.Frames(25);  // past 0.6 s
+    EXPECT_TRUE(ui->isHeartBoomEnd);
+    EXPECT_FALSE(ani->GetBool("isBoom"));
+    EXPECT_FLOAT_EQ(heart->localScale.x, 1.0f);
+    EXPECT_FALSE(heart->activeSelf());
+}
+
+TEST_F(Hud, BurstEndingAtNegativeHeartsLeavesTheHeartShown) {
+    game.gm().HP = -1;
+    ui->HeartBoomStart(2);
+    game.Frames(45);
+    EXPECT_TRUE(ui->Heart[2]->activeSelf());
+    ui->HeartBoomStart(-1);  // does nothing
+    EXPECT_TRUE(ui->isHeartBoomEnd);
+}
+
+TEST_F(Hud, BurstStandsStillWhilePaused) {
+    game.gm().HP = 3;
+    ui->HeartBoomStart(3);
+    Engine::Time::timeScale = 0;
+    game.Frames(120);
+    EXPECT_FALSE(ui->isHeartBoomEnd);
+    EXPECT_TRUE(ui->Heart[3]->activeSelf());
+    Engine::Time::timeScale = 1;
+    game.Frames(40);
+    EXPECT_FALSE(ui->Heart[3]->activeSelf());
+}
+
+TEST_F(Hud, RefillWaitsForARunningBurst) {
+    game.gm().HP = 1;
+    ui->HeartBoomStart(1);
+    game.Frames(5);
+    game.gm().StartSequence(ui->InitHearts());
+    game.Frames(5);
+    EXPECT_TRUE(ui->Heart[1]->activeSelf());
+    game.Frames(30);  // the burst ends and hides its heart; the refill follows in that frame
+    game.Frames(2);
+    for (auto* h : ui->Heart) EXPECT_TRUE(h->activeSelf());
+}
+
+TEST_F(Hud, LevelLineColourCycleRunsOnceAndKeepsGoingWhilePaused) {
+    auto& gm = game.gm();
+    // Start-up began a cycle; a new one replaces it rather than running beside it.
+    game.Frames(2);
+    const size_t running = gm.RunningSequences();
+    gm.StartSequence(ui->StartNeonsign());
+    game.Frames(2);
+    EXPECT_EQ(gm.RunningSequences(), running);
+    gm.StartSequence(ui->StartNeonsign());
+    Engine::Time::timeScale = 0;  // the cycle steps on frames, not on game time
+    std::vector<Engine::Color> seen{ui->LevelText->color};
+    for (int i = 0; i < 200; ++i) {
+        game.Frames(1);
+        seen.push_back(ui->LevelText->color);
+    }
+    Engine::Time::timeScale = 1;
+    EXPECT_FLOAT_EQ(seen[0].r, 0.75f);
+    EXPECT_FLOAT_EQ(seen[0].g, 0.35f);
+    EXPECT_NEAR(seen[0].b, 0.365f, 1e-6);
+    // Red to magenta: blue rises alone for 27 or 28 frames, then red falls alone.
+    int leg = 0;
+    while (leg + 1 < int(seen.size()) && seen[size_t(leg + 1)].b > seen[size_t(leg)].b) ++leg;
+    EXPECT_GE(leg + 1, 27);
+    EXPECT_LE(leg + 1, 28);
+    int restarts = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const auto& a = seen[i - 1];
+        const auto& b = seen[i];
+        const int moved = (a.r != b.r) + (a.g != b.g) + (a.b != b.b);
+        EXPECT_GE(moved, 1) << "frame " << i;
+        // A new pass starts from the reset values, which may move a second channel once.
+        if (moved > 1) ++restarts;
+        EXPECT_FLOAT_EQ(b.a, 0.75f);
+    }
+    EXPECT_LE(restarts, 1);
+}
+
+TEST_F(Hud, MenuAndPlayLayouts) {
+    Engine::Node* level = ui->LevelTextShadow->gameObject();
+    ui->SetActiveMainWindow(false);
+    EXPECT_EQ(level->localPosition.y, 730.0f);
+    EXPECT_FALSE(ui->MainWnd->node().activeSelf());
+    EXPECT_TRUE(ui->Ruby->activeSelf());
+    EXPECT_TRUE(ui->Icecream->activeSelf());
+    EXPECT_TRUE(ui->PlaySoundBtn->activeSelf()) << "the word replay belongs to play";
+    ui->SetActiveMainWindow(true);
+    EXPECT_EQ(level->localPosition.y, -870.0f);
+    EXPECT_TRUE(ui->MainWnd->node().activeSelf());
+    EXPECT_FALSE(ui->Ruby->activeSelf());
+    EXPECT_FALSE(ui->PlaySoundBtn->activeSelf());
+}
+
+TEST_F(Hud, GiftButtonGlowsOnlyWhenTheTimerHasRunOut) {
+    auto& gm = game.gm();
+    auto* ani = gm.Obj_GiftButton->GetChild(1)->GetComponent<Engine::Animator>();
+    ASSERT_NE(ani, nullptr);
+    ani->SetBool("isOpenTime", false);
+    gm.SyncPlayerData()->getGift_RemaningTime = 0.5;
+    ui->SetActiveMainWindow(true);
+    EXPECT_FALSE(ani->GetBool("isOpenTime"));
+    gm.SyncPlayerData()->getGift_RemaningTime = 0;
+    ui->SetActiveMainWindow(true);
+    EXPECT_TRUE(ani->GetBool("isOpenTime"));
+}
+
+TEST_F(Hud, NewStickerBadgeNeedsOneDraw) {
+    auto& gm = game.gm();
+    Engine::Node* badge = ui->MainWnd->node().GetChild(Tavrino::MainWindow::STIKER)->GetChild(0);
+    gm.AddIceCream(99 - gm.AnsyncPlayerData().IceCream);
+    EXPECT_FALSE(badge->activeSelf());
+    gm.AddIceCream(1);
+    EXPECT_TRUE(badge->activeSelf());
+    EXPECT_EQ(ui->IceCreamNumber->text, "x 100");
+}
+
+TEST_F(Hud, MenuButtonsLockAndUnlock) {
+    std::vector<Engine::Button*> buttons;
+    ui->MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
+    ASSERT_GE(buttons.size(), 6u);
+    ui->SetEnableMainWnd(false, true, false);
+    for (auto* b : buttons) EXPECT_FALSE(b->interactable);
+    ui->SetEnableMainWnd(true, false, true);
+    for (auto* b : buttons) EXPECT_TRUE(b->interactable);
+}
+
+}  // namespace
