@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "ui/MainUI.h"
+#include "ui/ModeWindow.h"
+#include "ui/PopUpWindow.h"
 #include "field/Ball.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -77,8 +80,22 @@ void InputManager::BackButton() {
 }
 
 void InputManager::BackAction() {
-    // Pop-up first, then the open secondary window, else the quit question;
-    // each joins here as its window exists.
+    // Pop-up first, then the open secondary window, else the quit question.
+    MainUI* ui = GameMgr ? GameMgr->Main_UI : nullptr;
+    if (!ui || !ui->PopUpWnd) return;
+    PopUpWindow* popUp = ui->PopUpWnd;
+    if (GameMgr->isPopUp) {
+        if (popUp->isPopInfo) popUp->InfoExitButton();
+        else popUp->ClickOK();
+    } else if (popUp->isPopInfo) {
+        // The info window opens from the menu without a pop-up flag.
+        popUp->InfoExitButton();
+    } else if (ui->UseModeWindow && ui->ModeWnd) {
+        ui->ModeWnd->ModeWindowBackButton();
+    } else {
+        // The topic, customisation, sticker and exchange windows join this chain with their windows.
+        popUp->PopupWindow(ReadOnlys::ToInt(Defines::PopUpType::GameQuit), 0, 0);
+    }
 }
 
 Engine::Sequence InputManager::LateBackButtonUp() {
