@@ -113,13 +113,7 @@ void Node::SetParent(Node* _parent, bool _worldPositionStays) {
             }
         }
     } else if (auto* w = World::CurrentOrNull()) {
-        for (auto& r : const_cast<std::vector<std::unique_ptr<Node>>&>(w->Roots())) {
-            if (r.get() == this) {
-                self = std::move(r);
-                break;
-            }
-        }
-        w->RemoveRoot(nullptr);
+        self = w->TakeRoot(this);
     }
     if (!self) return;
     parent = nullptr;

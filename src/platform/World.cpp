@@ -63,9 +63,14 @@ Node* World::FindWithTag(const std::string& _tag) const {
     return found;
 }
 
-void World::RemoveRoot(Node* _n) {
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const std::unique_ptr<Node>& r) { return !r || r.get() == _n; }),
-                roots.end());
+std::unique_ptr<Node> World::TakeRoot(Node* _n) {
+    for (auto it = roots.begin(); it != roots.end(); ++it) {
+        if (it->get() != _n) continue;
+        std::unique_ptr<Node> taken = std::move(*it);
+        roots.erase(it);
+        return taken;
+    }
+    return nullptr;
 }
 
 void World::LoadScene(int _index) {

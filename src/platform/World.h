@@ -68,7 +68,8 @@ public:
     int screenHeight = 1920;
 
     void QueueDestroy(Node* _n) { destroyQueue.push_back(_n); }
-    void RemoveRoot(Node* _n);
+    // Hands a root node over to the caller (it is re-parented elsewhere).
+    std::unique_ptr<Node> TakeRoot(Node* _n);
 
 private:
     void RunStarts();

@@ -153,3 +153,25 @@ TEST(NodeTest, AwakeRunsWhenFirstActiveAndStartBeforeFirstUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NodeTest, ReparentingKeepsWorldPositionAndMovesBetweenRoots) {
+    Resources res{"/nonexistent"};
+    World world{res};
+    Node* a = world.CreateNode("a");
+    Node* b = world.CreateNode("b");
+    a->localPosition = {3, 0, 0};
+    b->localPosition = {1, 1, 0};
+    b->SetParent(a);
+    EXPECT_EQ(world.Roots().size(), 1u);
+    EXPECT_EQ(a->GetChild(0), b);
+    EXPECT_NEAR(b->Position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(b->localPosition.x, -2.0f, 1e-5f);
+    b->SetParent(nullptr);
+    EXPECT_EQ(world.Roots().size(), 2u);
+    EXPECT_EQ(a->ChildCount(), 0);
+    EXPECT_NEAR(b->Position().y, 1.0f, 1e-5f);
+}
+
+}  // namespace
