@@ -170,6 +170,8 @@ public:
     std::deque<Board*> NotActiveBoards;
     std::vector<Board*> ActiveBoards;
     std::vector<std::vector<WordData>> WordData_Prioritys;
+    // The running board movements; a board put back in the queue stops moving.
+    std::vector<Engine::SequenceHandle> BoardMoves;
 
     // The save-file cipher, built once from the settings.
     const Engine::Crypto::SaveCipher* rijAlg() const { return cipher.get(); }

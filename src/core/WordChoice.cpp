@@ -175,6 +175,9 @@ void GameManager::CreateBoard() {
 }
 
 void GameManager::InitActiveBoards() {
+    // Movements end by themselves at a level's end; a run left mid-level must not keep them.
+    for (const auto& h : BoardMoves) StopSequence(h);
+    BoardMoves.clear();
     for (Board* b : ActiveBoards) {
         b->Init();
         NotActiveBoards.push_back(b);
@@ -258,14 +261,14 @@ void GameManager::StartBoardAction() {
     const int left = ToInt(Defines::MoveType::Left), right = ToInt(Defines::MoveType::Right);
     for (Board* b : ActiveBoards) {
         if (t == left || t == right) {
-            if (ActiveBoards.size() > 2) StartSequence(b->MoveHorizontal(v, t));
-            else StartSequence(b->MoveReverseHorizontal(v, t));
+            if (ActiveBoards.size() > 2) BoardMoves.push_back(StartSequence(b->MoveHorizontal(v, t)));
+            else BoardMoves.push_back(StartSequence(b->MoveReverseHorizontal(v, t)));
         } else if (t == ToInt(Defines::MoveType::Clockwise) || t == ToInt(Defines::MoveType::ErClockwise)) {
-            StartSequence(b->MoveRotateAround(50.0f, t));
+            BoardMoves.push_back(StartSequence(b->MoveRotateAround(50.0f, t)));
         } else if (t == ToInt(Defines::MoveType::UpDown)) {
-            StartSequence(b->MoveVertical(v));
+            BoardMoves.push_back(StartSequence(b->MoveVertical(v)));
         } else {
-            StartSequence(b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left));
+            BoardMoves.push_back(StartSequence(b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left)));
         }
     }
 }

@@ -209,3 +209,25 @@ TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
+    HeadlessGame game;
+    ASSERT_TRUE(game.RunUntilMenu());
+    auto& g = game.gm();
+    g.ChoiceMode(0);
+    g.SetCurrentModeLevel(10);  // three boards sliding right
+    g.SetRandomChoicesInPriority(0);
+    g.SettingBoards(0);
+    game.Frames(10);
+    const auto old = g.BoardMoves;
+    ASSERT_EQ(old.size(), 3u);
+    g.SettingBoards(0);
+    for (const auto& h : old) EXPECT_TRUE(h.Done());
+    const float x0 = g.ActiveBoards[1]->node().localPosition.x;
+    game.Frames(60);
+    EXPECT_NEAR(g.ActiveBoards[1]->node().localPosition.x - x0, 2.0f * 0.33f, 0.02f) << "one movement per board";
+}
+
+}  // namespace
