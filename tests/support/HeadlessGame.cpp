@@ -30,7 +30,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
     appPtr = std::make_unique<Engine::App>(cfg);
     auto device = std::make_unique<Engine::FakeDevice>();
     device->language = _o.language;
-    device->dataPath = data.Str() + "/";
+    // The save files go to the parent of the persistent data folder: keep both inside the temporary folder.
+    device->dataPath = data.Str() + "/files/";
     device->tickCount = _o.tickCount;
     devicePtr = device.get();
     appPtr->UseDevice(std::move(device));
