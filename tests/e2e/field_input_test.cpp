@@ -1,0 +1,186 @@
+// The flick on the real game: touches injected in screen pixels, the ball
+// thrown with the real physics; and the reach of a throw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "field/Ball.h"
+#include "field/Board.h"
+#include "field/InputManager.h"
+#include "platform/Input.h"
+#include "platform/Node.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/World.h"
+#include "support/Bot.h"
+#include "support/HeadlessGame.h"
+
+using Tavrino::GameManager;
+using TestSupport::Bot;
+using TestSupport::HeadlessGame;
+
+namespace {
+
+class Flick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<HeadlessGame>();
+        ASSERT_TRUE(game->RunUntilMenu());
+        game->StartRun(0, 0);
+        g = &game->gm();
+        game->Frames(15);
+        ballAt = BallScreen();
+    }
+    Engine::Vec2 BallScreen() { return game->WorldToScreen(g->ball->node().Position().xy()); }
+    float H() const { return float(game->world().screenHeight); }
+    bool Thrown() const { return g->ball->bShooting; }
+    Engine::Vec2 Velocity() const { return g->ball->rig->velocity(); }
+
+    std::unique_ptr<HeadlessGame> game;
+    GameManager* g = nullptr;
+    Engine::Vec2 ballAt;
+};
+
+TEST_F(Flick, ATapOnTheBallThrowsItStraightUp) {
+    game->PointerDown(ballAt);
+    game->Frames(1);
+    game->PointerUp(ballAt);
+    game->Frames(3);
+    ASSERT_TRUE(Thrown());
+    EXPECT_FLOAT_EQ(Velocity().x, 0.0f);
+    EXPECT_GT(Velocity().y, 20.0f);
+    float peak = -10;
+    game->RunUntil([&] {
+        peak = std::fmax(peak, g->ball->node().Position().y);
+        return !g->ball->isTrowing;
+    }, 300);
+    EXPECT_GT(peak, 2.9f) << "a straight throw from rest rises into the fall phase";
+    EXPECT_LT(g->ball->node().localScale.x, 0.8f) << "shrunk on the way up";
+}
+
+TEST_F(Flick, AFlickPastThirtyPercentOfTheScreenThrowsWhileTheFingerIsDown) {
+    game->PointerDown(ballAt);
+    game->Frames(1);
+    game->PointerMove({ballAt.x + 0.1f * H(), ballAt.y + 0.3f * H()});
+    game->Frames(2);
+    ASSERT_TRUE(Thrown());
+    EXPECT_GT(Velocity().x, 0.0f) << "slanted right";
+    EXPECT_EQ(game->world().input().touchCount(), 1) << "finger still down";
+}
+
+TEST_F(Flick, AFlickHeldTooLongIsAbandoned) {
+    game->PointerDown(ballAt);
+    game->Frames(1);
+    game->PointerMove({ballAt.x, ballAt.y + 0.1f * H()});
+    game->Frames(55);  // past 0.8 s
+    game->PointerUp({ballAt.x, ballAt.y + 0.2f * H()});
+    game->Frames(5);
+    EXPECT_FALSE(Thrown());
+}
+
+struct Direction {
+    const char* name;
+    float dx, dy;
+};
+class NoThrow : public Flick, public ::testing::WithParamInterface<Direction> {};
+
+TEST_P(NoThrow, LeavesTheBallAtRestAndTouchable) {
+    game->PointerDown(ballAt);
+    game->Frames(1);
+    game->PointerMove({ballAt.x + GetParam().dx * H(), ballAt.y + GetParam().dy * H()});
+    game->Frames(1);
+    game->PointerUp({ballAt.x + GetParam().dx * H(), ballAt.y + GetParam().dy * H()});
+    game->Frames(5);
+    EXPECT_FALSE(Thrown());
+    EXPECT_FLOAT_EQ(g->ball->node().Position().y, -3.5f);
+    game->Flick(0);
+    game->Frames(2);
+    EXPECT_TRUE(Thrown()) << "a later flick still throws";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, NoThrow,
+                         ::testing::Values(Direction{"down", 0.05f, -0.35f}, Direction{"right", 0.35f, 0.0f},
+                                           Direction{"left", -0.35f, 0.0f}, Direction{"down_short", 0.0f, -0.05f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Flick, TwoFingersStartNothing) {
+    game->world().input().PointerDown(0, ballAt);
+    game->world().input().PointerDown(1, {ballAt.x + 300, ballAt.y});
+    game->Frames(1);
+    game->world().input().PointerUp(0, ballAt);
+    game->world().input().PointerUp(1, {ballAt.x + 300, ballAt.y});
+    game->Frames(3);
+    EXPECT_FALSE(Thrown());
+}
+
+TEST_F(Flick, ATouchOnTheFlyingBallStartsNothingNew) {
+    game->Flick(0);
+    game->Frames(2);
+    ASSERT_TRUE(Thrown());
+    const Engine::Vec2 v = Velocity();
+    game->PointerDown(BallScreen());
+    game->Frames(1);
+    game->PointerMove({BallScreen().x + 300, BallScreen().y + 600});
+    game->Frames(2);
+    EXPECT_NEAR(Velocity().x, v.x, 1e-4f);
+}
+
+TEST_F(Flick, TheBackKeyIsLockedFromTheShotUntilTheBallFallsBelowItsShrinkLine) {
+    game->Flick(0);
+    game->Frames(3);
+    ASSERT_TRUE(g->ball->isTrowing);
+    game->PressBack();
+    game->Frames(2);
+    EXPECT_FALSE(g->isPopUp) << "no quit question while the ball flies up";
+    ASSERT_TRUE(game->RunUntil([&] { return !g->inputManager->isBackButton; }, 300));
+    EXPECT_LE(g->ball->node().Position().y, 2.61f);
+    EXPECT_FALSE(g->ball->isTrowing);
+    game->PressBack();
+    game->Frames(2);
+    EXPECT_TRUE(g->isPopUp) << "unlocked: the back key asks to quit";
+}
+
+TEST_F(Flick, EveryThrowOfALevelStartsFromTheSameRestAndANewLevelDrawsAgain) {
+    Bot bot(*game);
+    EXPECT_EQ(g->ball->BallSetPosX, 0.0f) << "the first level starts in the middle";
+    bot.FindAndThrow([](const TestSupport::ThrowOutcome& o) { return o.success; });
+    ASSERT_EQ(g->CurrentModeLevel(), 1);
+    const float x = g->ball->BallSetPosX;
+    const float allowed[] = {-0.7f, -1.3f, -1.9f, 0.0f, 0.7f, 1.3f, 1.9f};
+    EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), x), std::end(allowed));
+    game->RunUntil([&] { return g->isPlayControl; }, 200);
+    game->Frames(15);
+    bot.FindAndThrow([](const TestSupport::ThrowOutcome& o) { return o.ended && !o.success; });
+    EXPECT_EQ(g->ball->BallSetPosX, x) << "a miss keeps the level's rest";
+    EXPECT_FLOAT_EQ(g->ball->node().Position().x, x);
+}
+
+// A throw reaches every place a board stands or slides through.
+struct Reach {
+    const char* name;
+    float x, y;
+};
+class Reachable : public ::testing::TestWithParam<Reach> {};
+
+TEST_P(Reachable, TheBotDropsTheBallIntoAHoopThere) {
+    HeadlessGame game;
+    ASSERT_TRUE(game.RunUntilMenu());
+    game.StartRun(0, 0);  // one still board
+    auto& g = game.gm();
+    g.ActiveBoards[0]->node().localPosition = {GetParam().x, GetParam().y, 0};
+    game.Frames(15);
+    Bot bot(game);
+    const auto o = bot.FindAndThrow([](const TestSupport::ThrowOutcome& t) { return t.success; });
+    ASSERT_TRUE(o.has_value()) << "after " << bot.trials << " trials";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Reachable,
+                         ::testing::Values(Reach{"middle", 0, 1.05f}, Reach{"two_left", -1.25f, 1.05f},
+                                           Reach{"two_right", 1.25f, 1.05f}, Reach{"three_left", -3, 1.05f},
+                                           Reach{"three_right", 3, 1.05f}, Reach{"circle_top", 0, 1.57f},
+                                           Reach{"updown_low", 0, -0.45f}, Reach{"second_row_left", -2.5f, -0.8f},
+                                           Reach{"second_row_right", 2.5f, -0.8f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
