@@ -86,12 +86,12 @@ def menu_button(name, pos, sprite, ko, en, children=()):
 
 def main_window():
     return node("MainWindow", (0, 0), [rect(1080, 1920), {"type": "MainWindow"}], [
-        button("PlayButton", (0, -60), 320, 320, "Image/UI/Button_Play"),
-        menu_button("ModeButton", (-345, -440), "Image/UI/Button_Mode", "모드", "Mode"),
-        menu_button("TopicButton", (-115, -440), "Image/UI/Button_Topic", "주제", "Topic"),
-        menu_button("StikerButton", (115, -440), "Image/UI/Button_Sticker", "스티커", "Stickers", [
+        button("PlayButton", (0, 40), 320, 320, "Image/UI/Button_Play"),
+        menu_button("ModeButton", (-345, -330), "Image/UI/Button_Mode", "모드", "Mode"),
+        menu_button("TopicButton", (-115, -330), "Image/UI/Button_Topic", "주제", "Topic"),
+        menu_button("StikerButton", (115, -330), "Image/UI/Button_Sticker", "스티커", "Stickers", [
             node("New", (72, 72), [rect(72, 72), img("Image/UI/NewBadge", raycast=False)], active=False)]),
-        button("GiftButton", (345, -440), 200, 200, "Image/UI/Button_Gift", [
+        button("GiftButton", (345, -330), 200, 200, "Image/UI/Button_Gift", [
             node("TimeText", (0, -178), [rect(300, 44), text("", 34, WHITE, outline=True, outlineColor=BROWN)]),
             node("GiftGlow", (0, 0), [rect(240, 240), img("Image/UI/GiftGlow", "#FFFFFF00", raycast=False),
                                       {"type": "Animator", "controller": "Animation/Controller/GiftButton"}]),
@@ -108,14 +108,14 @@ def mode_window():
         return button(name, (0, y), 640, 170, "Image/UI/Button_Wide" + colour, [
             node("Rate", (0, -42), [rect(600, 50), text("Success rate :  0 %", 36, WHITE)]),
             label("Name", (0, 28), 600, 70, ko, en, 58, WHITE, outline=True, outlineColor="#00000060")])
-    return node("ModeWindow", (0, 0), [rect(960, 1400), img("Image/UI/Window"), {"type": "ModeWindow"}], [
-        node("TopicText", (0, 500), [rect(860, 100), text("", 72, BROWN)]),
-        mode_button("PracticeButton", 260, "Green", "연습 모드", "Practice"),
-        mode_button("ChallengeButton", 40, "Orange", "도전 모드", "Challenge"),
-        mode_button("HardButton", -180, "Purple", "어려움 모드", "Hard"),
-        button("BackButton", (0, -520), 140, 140, "Image/UI/Button_Back"),
-        node("Arrow", (-400, 254), [rect(96, 96), img("Image/UI/Arrow", raycast=False)]),
-        label("Title", (0, 610), 860, 70, "놀이 방법을 골라요", "Choose how to play", 46),
+    return node("ModeWindow", (0, -60), [rect(960, 1300), img("Image/UI/Window"), {"type": "ModeWindow"}], [
+        node("TopicText", (0, 450), [rect(860, 100), text("", 72, BROWN, bestFit=True, minSize=30)]),
+        mode_button("PracticeButton", 210, "Green", "연습 모드", "Practice"),
+        mode_button("ChallengeButton", -10, "Orange", "도전 모드", "Challenge"),
+        mode_button("HardButton", -230, "Purple", "어려움 모드", "Hard"),
+        button("BackButton", (0, -490), 140, 140, "Image/UI/Button_Back"),
+        node("Arrow", (-400, 204), [rect(96, 96), img("Image/UI/Arrow", raycast=False)]),
+        label("Title", (0, 606), 520, 70, "모드 고르기", "Choose a mode", 48, WHITE, bestFit=True, minSize=24),
     ], active=False)
 
 
@@ -136,8 +136,8 @@ def play_scene():
         main_window(),
         node("LevelTextShadow", (0, -870), [rect(760, 170), text("", 56, "#00000090", bestFit=True, minSize=24)], [
             node("LevelText", (-4, 4), [rect(760, 170), text("", 56, WHITE, bestFit=True, minSize=24)])]),
-        node("RubyNunber", (-320, 880), [rect(160, 80), text("x 0", 44, WHITE, "MiddleLeft", outline=True, outlineColor=BROWN)]),
-        node("IcecreamNumber", (0, 880), [rect(160, 80), text("x 0", 44, WHITE, "MiddleLeft", outline=True, outlineColor=BROWN)]),
+        node("RubyNunber", (-320, 880), [rect(170, 80), text("x 0", 44, BROWN, "MiddleLeft", bestFit=True, minSize=24)]),
+        node("IcecreamNumber", (0, 880), [rect(170, 80), text("x 0", 44, BROWN, "MiddleLeft", bestFit=True, minSize=24)]),
         button("Pause", (470, 740), 120, 120, "Image/UI/Button_Pause"),
         button("Back", (-470, 740), 120, 120, "Image/UI/Button_Back"),
         mode_window(),
@@ -179,7 +179,7 @@ def option_window():
             label("Label", (0, -125), 300, 56, "음악", "Music", 44)]),
         node("EffectOff", (-180, 20), [rect(150, 150), img("Image/UI/Off", raycast=False)], active=False),
         node("MusicOff", (180, 20), [rect(150, 150), img("Image/UI/Off", raycast=False)], active=False),
-        label("Title", (0, 255), 600, 80, "잠깐 쉬어요", "Paused", 60),
+        label("Title", (0, 302), 460, 76, "잠깐 쉬어요", "Paused", 54, WHITE, bestFit=True, minSize=24),
     ])
 
 
@@ -187,10 +187,11 @@ def quit_window():
     return popup_panel("Quit", 860, 700, [
         wide_button("Yes", (-190, -230), 320, 120, "Green", "네", "Yes"),
         wide_button("No", (190, -230), 320, 120, "Gray", "아니요", "No"),
-        label("InGameMessage", (0, 110), 760, 160, "메뉴로 돌아갈까요?", "Back to the menu?", 60, active=False,
-              children=[node("Note", (0, -130), [rect(760, 60),
-                                                  text("( 이번 게임에서 얻은 아이스크림은 사라져요 )", 34, "#B04A3A")])]),
-        label("MenuMessage", (0, 80), 760, 200, "게임을 끝낼까요?", "Quit the game?", 64, active=False),
+        label("InGameMessage", (0, 90), 760, 150, "메뉴로 돌아갈까요?", "Back to the menu?", 60, active=False,
+              children=[node("Note", (0, -120), [rect(760, 60),
+                                                  text("( 이번 게임에서 얻은 아이스크림은 사라져요 )", 34, "#B04A3A", bestFit=True, minSize=20)])]),
+        label("MenuMessage", (0, 60), 760, 200, "게임을 끝낼까요?", "Quit the game?", 64, active=False),
+        label("Title", (0, 302), 460, 76, "잠깐만요!", "Wait!", 54, WHITE),
     ])
 
 
@@ -209,35 +210,35 @@ def item_window():
 def result_rows(failed):
     return [
         close_button((370, 440)),
-        wide_button("OK", (0, -380), 360, 130, "Green" if not failed else "Blue", "확인", "OK"),
-        node("TopicName", (0, 380), [rect(760, 90), text("", 62, BROWN)]),
-        node("Rate", (0, 110), [rect(500, 150), text("0%", 120, "#E8590C", outline=True, outlineColor=WHITE)]),
-        node("IceCream", (230, -60), [rect(220, 80), text("+0", 56, BROWN, "MiddleRight")]),
-        node("Bonus", (230, -180), [rect(220, 80), text("+0", 56, BROWN, "MiddleRight")]),
+        wide_button("OK", (0, -370), 360, 130, "Green" if not failed else "Blue", "확인", "OK"),
+        node("TopicName", (0, 431), [rect(480, 90), text("", 54, WHITE, bestFit=True, minSize=24)]),
+        node("Rate", (0, 140), [rect(500, 150), text("0%", 120, "#E8590C", outline=True, outlineColor=WHITE)]),
+        node("IceCream", (230, -30), [rect(220, 80), text("+0", 56, BROWN, "MiddleRight")]),
+        node("Bonus", (230, -150), [rect(220, 80), text("+0", 56, BROWN, "MiddleRight")]),
     ]
 
 
 def result_captions():
     return [
-        node("IceIcon", (-310, -60), [rect(90, 90), img("Image/UI/IceCream", raycast=False)]),
-        label("IceCaption", (-100, -60), 320, 70, "얻은 아이스크림", "Ice cream", 40, align="MiddleLeft"),
-        node("BonusIcon", (-310, -180), [rect(90, 90), img("Image/Item/IceCream", raycast=False)]),
-        label("BonusCaption", (-100, -180), 320, 70, "보너스", "Bonus", 40, align="MiddleLeft"),
+        node("IceIcon", (-310, -30), [rect(90, 90), img("Image/UI/IceCream", raycast=False)]),
+        label("IceCaption", (-100, -30), 320, 70, "얻은 아이스크림", "Ice cream", 40, align="MiddleLeft"),
+        node("BonusIcon", (-310, -150), [rect(90, 90), img("Image/Item/IceCream", raycast=False)]),
+        label("BonusCaption", (-100, -150), 320, 70, "보너스", "Bonus", 40, align="MiddleLeft"),
     ]
 
 
 def result_window():
     return popup_panel("Result", 860, 1000, result_rows(False) + [
-        node("Celebration1", (-330, 250), [rect(200, 200), img("Image/UI/Celebration1", raycast=False)]),
-        node("Celebration2", (330, 250), [rect(200, 200), img("Image/UI/Celebration2", raycast=False)]),
-        node("ResultText", (0, 255), [rect(520, 110), text("", 84, "#F08C00", outline=True, outlineColor=WHITE)]),
+        node("Celebration1", (-320, 290), [rect(170, 170), img("Image/UI/Celebration1", raycast=False)]),
+        node("Celebration2", (320, 290), [rect(170, 170), img("Image/UI/Celebration2", raycast=False)]),
+        node("ResultText", (0, 290), [rect(460, 110), text("", 84, "#F08C00", outline=True, outlineColor=WHITE, bestFit=True, minSize=30)]),
     ] + result_captions())
 
 
 def result_failed_window():
     return popup_panel("ResultFailed", 860, 1000, result_rows(True) + [
-        node("Sad", (-300, 250), [rect(150, 150), img("Image/UI/NoticeSad", raycast=False)]),
-        label("TryAgain", (60, 255), 560, 110, "다시 해 봐요!", "Try again!", 70, "#1C7ED6"),
+        node("Sad", (-300, 290), [rect(150, 150), img("Image/UI/NoticeSad", raycast=False)]),
+        label("TryAgain", (60, 290), 540, 110, "다시 해 봐요!", "Try again!", 70, "#1C7ED6", bestFit=True, minSize=30),
     ] + result_captions())
 
 
@@ -245,26 +246,26 @@ def notice_window():
     return popup_panel("Notice", 860, 700, [
         wide_button("OK", (-190, -245), 320, 120, "Green", "확인", "OK"),
         close_button((370, 290)),
-        node("Message", (0, -45), [rect(760, 250), text("", 50, BROWN, bestFit=True, minSize=24)]),
-        node("Happy", (0, 190), [rect(190, 190), img("Image/UI/NoticeHappy", raycast=False)], active=False),
-        node("Sad", (0, 190), [rect(190, 190), img("Image/UI/NoticeSad", raycast=False)], active=False),
+        node("Message", (0, -60), [rect(760, 220), text("", 50, BROWN, bestFit=True, minSize=24)]),
+        node("Happy", (0, 140), [rect(170, 170), img("Image/UI/NoticeHappy", raycast=False)], active=False),
+        node("Sad", (0, 140), [rect(170, 170), img("Image/UI/NoticeSad", raycast=False)], active=False),
     ])
 
 
 def info_window(pages):
     def page(i, body_ko, body_en, overflow):
-        return node("Page%d" % i, (0, -60), [rect(880, 1080)], [
-            node("Content", (0, 0), [rect(840, 1060),
-                                     text(body_en, 44, BROWN, "UpperLeft"), loc(body_ko, body_en)]),
-            node("ScrollBar", (430, 0), [rect(12, 1060), {"type": "ScrollBar", "overflow": overflow}]),
+        return node("Page%d" % i, (0, -120), [rect(860, 1060)], [
+            node("Content", (0, 0), [rect(820, 1040),
+                                     text(body_en, 42, BROWN, "UpperLeft"), loc(body_ko, body_en)]),
+            node("ScrollBar", (425, 0), [rect(10, 1040), {"type": "ScrollBar", "overflow": overflow}]),
         ], active=(i == 0))
 
     def tab(i, ko, en):
         selected = i == 0
-        return node("Tab%d" % i, (-300 + 300 * i, 580),
-                    [rect(280, 110), img("Image/UI/Button_WideGray", "#000000" if selected else WHITE), {"type": "Button"}],
-                    [label("Label", (0, 2), 260, 90, ko, en, 60 if selected else 50,
-                           WHITE if selected else "#333333")])
+        return node("Tab%d" % i, (-305 + 305 * i, 535),
+                    [rect(295, 110), img("Image/UI/Button_WideGray", "#000000" if selected else WHITE), {"type": "Button"}],
+                    [label("Label", (0, 2), 265, 84, ko, en, 60 if selected else 50,
+                           WHITE if selected else "#333333", bestFit=True, minSize=26)])
     return node("Info", (0, 0), [rect(960, 1400), img("Image/UI/Window")], [
         page(0, pages[0][2], pages[0][3], 0),
         page(1, pages[1][2], pages[1][3], 0),
@@ -273,6 +274,7 @@ def info_window(pages):
         tab(1, pages[1][0], pages[1][1]),
         tab(2, pages[2][0], pages[2][1]),
         close_button((440, 660)),
+        label("Title", (0, 652), 520, 76, "도움말", "Help", 54, WHITE),
     ], active=False)
 
 
