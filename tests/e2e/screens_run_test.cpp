@@ -169,6 +169,7 @@ TEST_F(Run, ARunLostByHeartsShowsTheFailureWindowAndStoresNoRate) {
 }
 
 TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) {
+    const int start = g->AnsyncPlayerData().IceCream;
     PressPlay();
     for (int level = 0; level < 2; ++level) {
         Aim([](const ThrowOutcome& o) { return o.success; });
@@ -187,7 +188,9 @@ TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) 
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
     game->RunUntil([&] { return MenuUp(); }, 60);
     EXPECT_TRUE(MenuUp());
-    EXPECT_EQ(g->AnsyncPlayerData().IceCream, wallet - earned);
+    EXPECT_EQ(wallet, start + earned) << "the baskets paid into the wallet";
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, start) << "and leaving took it back";
+    EXPECT_EQ(ui->IceCreamNumber->text, "x " + std::to_string(start));
     EXPECT_FALSE(g->isPlayGame);
     EXPECT_FALSE(g->isBackMenu);
     game->Frames(60);
@@ -206,6 +209,7 @@ class Bonus : public Run, public ::testing::WithParamInterface<BonusCase> {};
 
 TEST_P(Bonus, TheWonRunPaysItsBonusByWrongBaskets) {
     const auto c = GetParam();
+    const int start = g->AnsyncPlayerData().IceCream;
     game->StartRun(c.mode, 0, 19, [&](GameManager& _g) { _g.WrongCount = c.wrong; });
     game->Frames(15);
     ScoreToTheEnd(4);
@@ -213,6 +217,9 @@ TEST_P(Bonus, TheWonRunPaysItsBonusByWrongBaskets) {
     EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(3)), c.rate);
     EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(5)), c.bonus);
     EXPECT_EQ(pop->isWaitBounus, std::string(c.bonus) != "+0");
+    game->Frames(70);
+    const int bonus = std::stoi(std::string(c.bonus).substr(1));
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, start + g->GetIce_Count() + bonus) << "the bonus is paid on top of the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Bonus,
