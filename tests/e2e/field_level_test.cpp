@@ -200,6 +200,41 @@ TEST_F(Level, AChallengeQuizComesBeforeItsLevelAndCostsNoHeart) {
     EXPECT_EQ(g->CurrentModeLevel(), quiz);
 }
 
+class WholeRun : public Level, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeRun, PlaysEveryMovementOfItsTableAndChallengeSlipsInTwoQuizzes) {
+    Start(GetParam(), 4);
+    const bool challenge = GetParam() == Challenge;
+    const int q1 = challenge ? g->GetQuizLevel1() : -1, q2 = challenge ? g->GetQuizLevel2() : -1;
+    std::vector<std::string> lines{LevelLine()};
+    for (int guard = 0; guard < 30 && g->isPlayGame; ++guard) {
+        const bool quiz = g->isQuizMode;
+        const int level = g->CurrentModeLevel();
+        Aim([](const ThrowOutcome& t) { return t.success; });
+        if (quiz) {
+            EXPECT_EQ(g->CurrentModeLevel(), level) << "a quiz is not a level";
+        } else {
+            EXPECT_EQ(g->CurrentModeLevel(), level + 1);
+        }
+        if (g->CurrentModeLevel() >= 20) break;
+        FramesToNextLine();
+        lines.push_back(LevelLine());
+        game->Frames(15);
+    }
+    game->Frames(5);
+    EXPECT_FALSE(g->isPlayGame) << "the result follows the 20th level";
+    EXPECT_EQ(g->WrongCount, 0);
+    // Levels 1..20 with "QUIZ" in front of the quiz levels.
+    std::vector<std::string> want;
+    for (int l = 0; l < 20; ++l) {
+        if (l == q1 || l == q2) want.push_back("QUIZ");
+        want.push_back("LEVEL ( " + std::to_string(l + 1) + " / 20 )");
+    }
+    EXPECT_EQ(lines, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WholeRun, ::testing::Values(Challenge, Hard));
+
 TEST_F(Level, HardModeFillsAHyphenatedWordIntoItsTwoGaps) {
     Start(Hard, 6, 0, [](GameManager& _g) {
         // Only T-shirt on top, so it is the answer.
