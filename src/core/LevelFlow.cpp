@@ -213,17 +213,9 @@ void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType
             HudLaunchIcon(*this, i, _pos, _getItemType);
         }
     }
-    if (pool == 0) {
-        // No icons to carry the ice cream to the counter yet: credit it at once,
-        // so that nothing stays pending and taking a run's ice cream back is fair.
-        if (_getItemType == Defines::GetItem::Borad_IceCream) {
-            if (_count > 2) GetIcecream -= _count;
-            AddIceCream(_count);
-        } else {
-            AddIceCream(GetIcecream);
-            GetIcecream = 0;
-        }
-    }
+    // No icons to carry the ice cream to the counter yet: credit it at once, so
+    // that the wallet holds what the run counted and taking it back is fair.
+    if (pool == 0) AddIceCream(_count);
 }
 
 void GameManager::SetLevelText(int _level) {
