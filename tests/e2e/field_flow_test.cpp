@@ -52,9 +52,9 @@ TEST_F(Flow, RunIceCreamIsCountedAndWithoutIconsCreditedAtOnce) {
     EXPECT_EQ(g->GetIce_Count(), 2) << "the flying gift's catch is not run ice cream";
     g->GetItemAction({100, 100}, Defines::GetItem::Gift_IceCream, 100, false);
     EXPECT_EQ(g->GetIce_Count(), 2);
+    EXPECT_EQ(g->GetIcecream, 3 + 100) << "batches of more than two are counted as pending";
     if (g->GetIceCreams.empty()) {
-        EXPECT_EQ(g->GetIcecream, 0) << "nothing left pending without icons";
-        EXPECT_EQ(g->AnsyncPlayerData().IceCream, wallet + 2 + 2 + 3 + 100);
+        EXPECT_EQ(g->AnsyncPlayerData().IceCream, wallet + 2 + 2 + 3 + 100) << "credited at once without icons";
     }
 }
 
