@@ -24,14 +24,15 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
     cfg.height = _o.height;
     cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";
-    cfg.dataDir = data.Str();
+    folder = _o.savesFrom.empty() ? data.Str() : _o.savesFrom;
+    cfg.dataDir = folder;
     cfg.screenshotDir = _o.screenshotDir;
     if (!_o.screenshotDir.empty()) cfg.shotAt = {-1};  // only on request
     appPtr = std::make_unique<Engine::App>(cfg);
     auto device = std::make_unique<Engine::FakeDevice>();
     device->language = _o.language;
     // The save files go to the parent of the persistent data folder: keep both inside the temporary folder.
-    device->dataPath = data.Str() + "/files/";
+    device->dataPath = folder + "/files/";
     device->tickCount = _o.tickCount;
     devicePtr = device.get();
     appPtr->UseDevice(std::move(device));

@@ -30,6 +30,8 @@ struct HeadlessOptions {
     std::string language = "English";
     std::string screenshotDir;
     int32_t tickCount = 12345;  // seeds word choice
+    // Another game's folder, to start again on its saves; empty: a fresh one.
+    std::string savesFrom;
 };
 
 class HeadlessGame {
@@ -45,6 +47,8 @@ public:
     Tavrino::GameManager& gm();
     Tavrino::Ball& ball();
     const TempDir& dataDir() const { return data; }
+    // Where this game keeps its save files and preferences.
+    std::string DataFolder() const { return folder; }
 
     // Frames until the play scene's Init has run; false past the limit.
     bool RunUntilMenu(int _limit = 900);
@@ -71,6 +75,7 @@ public:
 
 private:
     TempDir data;
+    std::string folder;
     std::unique_ptr<Engine::App> appPtr;
     Engine::FakeDevice* devicePtr = nullptr;
 };

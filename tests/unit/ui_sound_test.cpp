@@ -116,3 +116,26 @@ TEST_F(Sound, SpeakerOpensTheOptionWindowWhenEffectsAreOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundRestart, SwitchesSavedOffStartMuted) {
+    TestSupport::HeadlessGame first;
+    ASSERT_TRUE(first.RunUntilMenu());
+    first.gm().soundManager->SetEffectSoundButton(Defines::VolumeType::Off);
+    first.gm().soundManager->SetBGMSoundButton(Defines::VolumeType::Off);
+    first.gm().GameQuit();  // writes the settings record
+
+    TestSupport::HeadlessOptions o;
+    o.savesFrom = first.DataFolder();
+    TestSupport::HeadlessGame second(o);
+    ASSERT_TRUE(second.RunUntilMenu());
+    SoundManager* sm = second.gm().soundManager;
+    for (auto* s : {sm->Question_AudioSrc, sm->Effect_AudioSrc1, sm->Effect_AudioSrc2, sm->Effect_AudioSrc3, sm->BGM_AudioSrc})
+        EXPECT_TRUE(s->Mute());
+    auto* option = second.gm().Main_UI->PopUpWnd->OptionWndTr;
+    EXPECT_TRUE(option->GetChild(4)->activeSelf());
+    EXPECT_TRUE(option->GetChild(5)->activeSelf());
+}
+
+}  // namespace
