@@ -111,10 +111,8 @@ Engine::Sequence GameManager::WaitBallDropEnd(bool _failed) {
 
 Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
     std::vector<Engine::SpriteRenderer*> sprites;
-    for (Board* b : ActiveBoards) {
-        if (auto* s = b->OwnSprite()) sprites.push_back(s);
-        if (auto* s = b->FrameSprite()) sprites.push_back(s);
-    }
+    for (Board* b : ActiveBoards)
+        for (auto* s : b->FadeSprites()) sprites.push_back(s);
     float t = 0;
     for (;;) {
         if (t >= _maxTime) {

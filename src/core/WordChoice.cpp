@@ -248,10 +248,8 @@ void GameManager::SettingBoards(int _count) {
         b->Changed = true;
     }
 
-    for (Board* b : ActiveBoards) {
-        if (auto* s = b->OwnSprite()) SetAlpha(*s, 1.0f);
-        if (auto* s = b->FrameSprite()) SetAlpha(*s, 1.0f);
-    }
+    for (Board* b : ActiveBoards)
+        for (auto* s : b->FadeSprites()) SetAlpha(*s, 1.0f);
     if (!isQuizMode) StartBoardAction();
 }
 

@@ -42,6 +42,20 @@ Engine::SpriteRenderer* Board::FrameSprite() const {
     return frame ? frame->GetComponent<Engine::SpriteRenderer>() : nullptr;
 }
 
+std::vector<Engine::SpriteRenderer*> Board::FadeSprites() const {
+    std::vector<Engine::SpriteRenderer*> out;
+    if (auto* s = OwnSprite()) out.push_back(s);
+    if (auto* s = FrameSprite()) out.push_back(s);
+    if (Engine::Node* frame = node().GetChild(0)) {
+        for (int i = 0; i < frame->ChildCount(); ++i) {
+            Engine::Node* part = frame->GetChild(i);
+            if (part == SuccessEffect) continue;
+            if (auto* s = part->GetComponent<Engine::SpriteRenderer>()) out.push_back(s);
+        }
+    }
+    return out;
+}
+
 bool Board::Stopped() const { return GameMgr->isLevelEnd || GameMgr->HP <= 0; }
 
 void Board::Move(float _dx, float _dy) {

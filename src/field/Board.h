@@ -3,6 +3,7 @@
 // places it and starts one of its movement sequences on itself, so a move
 // runs until the level ends or the hearts run out, whatever the board does.
 #include <string>
+#include <vector>
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
@@ -29,9 +30,13 @@ public:
     void SetSprite(Engine::SpritePtr _sprite);
     void OnEffect();
 
-    // The board's own sprite and its first child's, the two the level end fades.
+    // The board's own sprite and its first child's (picture and backboard).
     Engine::SpriteRenderer* OwnSprite() const;
     Engine::SpriteRenderer* FrameSprite() const;
+    // What the level end fades and the next set-up makes opaque again: the two
+    // above and the hoop and net, so the board fades as a whole; the success
+    // effect keeps its own fade.
+    std::vector<Engine::SpriteRenderer*> FadeSprites() const;
 
     Engine::Sequence MoveHorizontal(float _velocity, int _moveType);
     Engine::Sequence MoveReverseHorizontal(float _velocity, int _moveType);
