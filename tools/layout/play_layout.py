@@ -108,14 +108,14 @@ def mode_window():
         return button(name, (0, y), 640, 170, "Image/UI/Button_Wide" + colour, [
             node("Rate", (0, -42), [rect(600, 50), text("Success rate :  0 %", 36, WHITE)]),
             label("Name", (0, 28), 600, 70, ko, en, 58, WHITE, outline=True, outlineColor="#00000060")])
-    return node("ModeWindow", (0, -60), [rect(960, 1300), img("Image/UI/Window"), {"type": "ModeWindow"}], [
-        node("TopicText", (0, 450), [rect(860, 100), text("", 72, BROWN, bestFit=True, minSize=30)]),
+    return node("ModeWindow", (0, -40), [rect(960, 1360), img("Image/UI/Window"), {"type": "ModeWindow"}], [
+        node("TopicText", (0, 470), [rect(860, 100), text("", 72, BROWN, bestFit=True, minSize=30)]),
         mode_button("PracticeButton", 210, "Green", "연습 모드", "Practice"),
         mode_button("ChallengeButton", -10, "Orange", "도전 모드", "Challenge"),
         mode_button("HardButton", -230, "Purple", "어려움 모드", "Hard"),
         button("BackButton", (0, -490), 140, 140, "Image/UI/Button_Back"),
         node("Arrow", (-400, 204), [rect(96, 96), img("Image/UI/Arrow", raycast=False)]),
-        label("Title", (0, 606), 520, 70, "모드 고르기", "Choose a mode", 48, WHITE, bestFit=True, minSize=24),
+        label("Title", (0, 634), 520, 70, "모드 고르기", "Choose a mode", 48, WHITE, bestFit=True, minSize=24),
     ], active=False)
 
 
@@ -126,7 +126,7 @@ def placeholder(name):
 
 def play_scene():
     ui = [
-        node("Sound", (440, 560), [rect(140, 140), img("Image/UI/Button_Replay"), {"type": "Button"},
+        node("Sound", (405, 560), [rect(140, 140), img("Image/UI/Button_Replay"), {"type": "Button"},
                                    {"type": "SoundPlayButton"}], active=False),
         counter_plate("Ruby", (-380, 880), "Image/UI/Ruby", active=False),
         counter_plate("Icecream", (-60, 880), "Image/UI/IceCream", active=False),
