@@ -2,12 +2,13 @@
 //
 //   wordshoot [--fullscreen] [--width W --height H] [--lang ko|en]
 //   wordshoot --headless --frames N [--screenshot DIR] [--shot-at 10,200]
-//   wordshoot --play hard,3   (straight into a run of that mode and topic)
+//   wordshoot --play hard,3[,6]   (straight into a run of that mode and topic, at a level)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
@@ -29,7 +30,8 @@ void Usage() {
         "  --shot-at A,B,...       only these frames (from 0); default every frame\n"
         "  --assets DIR            the assets folder (default: next to the build)\n"
         "  --data DIR              folder for save files and preferences\n"
-        "  --play MODE,TOPIC       start a run at once: MODE practice|challenge|hard (or 0-2), TOPIC 0-19");
+        "  --play MODE,TOPIC[,LEVEL]  start a run at once: MODE practice|challenge|hard (or 0-2),\n"
+        "                          TOPIC 0-19, LEVEL 1-20 (default 1)");
 }
 
 bool ParseInt(const char* _s, long long& _out) {
@@ -38,19 +40,26 @@ bool ParseInt(const char* _s, long long& _out) {
     return end && *end == '\0' && end != _s;
 }
 
-// "hard,3" or "2,3" into mode and topic.
-bool ParsePlay(const std::string& _s, int& _mode, int& _topic) {
-    const size_t comma = _s.find(',');
-    if (comma == std::string::npos) return false;
-    const std::string m = _s.substr(0, comma);
+// "hard,3", "2,3" or "hard,3,6" into mode, topic and level (from 0).
+bool ParsePlay(const std::string& _s, int& _mode, int& _topic, int& _level) {
+    std::vector<std::string> parts;
+    std::stringstream ss(_s);
+    for (std::string item; std::getline(ss, item, ',');) parts.push_back(item);
+    if (parts.size() < 2 || parts.size() > 3) return false;
     long long n = 0;
+    const std::string& m = parts[0];
     if (m == "practice") _mode = 0;
     else if (m == "challenge") _mode = 1;
     else if (m == "hard") _mode = 2;
     else if (ParseInt(m.c_str(), n) && n >= 0 && n <= 2) _mode = int(n);
     else return false;
-    if (!ParseInt(_s.substr(comma + 1).c_str(), n) || n < 0 || n >= Tavrino::ReadOnlys::Defines::TOPIC_COUNT) return false;
+    if (!ParseInt(parts[1].c_str(), n) || n < 0 || n >= Tavrino::ReadOnlys::Defines::TOPIC_COUNT) return false;
     _topic = int(n);
+    _level = 0;
+    if (parts.size() == 3) {
+        if (!ParseInt(parts[2].c_str(), n) || n < 1 || n > Tavrino::ReadOnlys::Defines::MODE_MAX_LEVEL) return false;
+        _level = int(n) - 1;
+    }
     return true;
 }
 
@@ -61,7 +70,7 @@ int main(int argc, char** argv) {
     cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";
     long long frames = -1;
-    int playMode = -1, playTopic = 0;
+    int playMode = -1, playTopic = 0, playLevel = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -82,8 +91,8 @@ int main(int argc, char** argv) {
         else if (a == "--assets") cfg.assetsRoot = next();
         else if (a == "--data") cfg.dataDir = next();
         else if (a == "--play") {
-            if (!ParsePlay(next(), playMode, playTopic)) {
-                std::fprintf(stderr, "wordshoot: --play takes MODE,TOPIC (practice|challenge|hard, 0-19)\n");
+            if (!ParsePlay(next(), playMode, playTopic, playLevel)) {
+                std::fprintf(stderr, "wordshoot: --play takes MODE,TOPIC[,LEVEL] (practice|challenge|hard, 0-19, 1-20)\n");
                 return 2;
             }
         }
@@ -120,6 +129,7 @@ int main(int argc, char** argv) {
                 if (gm->InitCount() == 0) continue;
                 gm->ChoiceTopic(playTopic);
                 gm->ChoiceMode(playMode);
+                gm->SetCurrentModeLevel(playLevel);
                 if (gm->Main_UI) gm->Main_UI->SetActiveMainWindow(false);
                 gm->GameStart();
                 break;
