@@ -7,21 +7,11 @@
 
 namespace Tavrino {
 
-namespace {
-std::string gQuestion;
-std::string gLevelLine;
-}  // namespace
-
-const std::string& LastQuestionText() { return gQuestion; }
-const std::string& LastLevelLine() { return gLevelLine; }
-
 void HudQuestion(GameManager& _g, const std::string& _front, const std::string& _shadow) {
-    gQuestion = _front;
     if (_g.Main_UI) _g.Main_UI->SetQrestionText(_front, _shadow);
 }
 
 void HudLevelLine(GameManager& _g, const std::string& _front, const std::optional<std::string>& _shadow) {
-    gLevelLine = _front;
     if (_g.Main_UI) _g.Main_UI->SetLevelText(_front, _shadow);
 }
 

@@ -2,7 +2,7 @@
 // The level flow's calls into the play scene's interface and into the parts
 // of the game that other files own (results, tutorial, flying gift, item
 // icons). Each does nothing when its object is not there, as in a bare test
-// world. The last prompt and level line are kept for tests and tools.
+// world.
 #include <optional>
 #include <string>
 
@@ -25,8 +25,5 @@ void HudGameClear(GameManager& _g, bool _failed);
 void HudInitGame(GameManager& _g);
 bool HudIconBusy(GameManager& _g, int _index);
 void HudLaunchIcon(GameManager& _g, int _index, Engine::Vec2 _pos, ReadOnlys::Defines::GetItem _type);
-
-const std::string& LastQuestionText();
-const std::string& LastLevelLine();
 
 }  // namespace Tavrino

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
-#include "core/HudCalls.h"
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "platform/Node.h"
