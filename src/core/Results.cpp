@@ -74,17 +74,4 @@ void GameManager::InitGame() {
     qestionDatas.clear();
 }
 
-bool GameManager::SaveWallet() {
-    if (!playerManager) return false;
-    return playerManager->SetPlayerData(ansyncPlayerData);
-}
-
-void GameManager::AddIceCream(int _amount) {
-    ansyncPlayerData.IceCream += _amount;
-    if (Main_UI) {
-        Main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);
-        if (Main_UI->MainWnd) Main_UI->MainWnd->SetStikerNewActive();
-    }
-}
-
 }  // namespace Tavrino
