@@ -16,6 +16,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "support/HeadlessGame.h"
 #include "support/TempDir.h"
 #include "ui/Logo.h"
 
@@ -25,29 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Started {
-    std::unique_ptr<Engine::App> app;
-    Engine::FakeDevice* device = nullptr;
-};
+using TestSupport::HeadlessGame;
+using TestSupport::HeadlessOptions;
 
-Started StartHeadless(const TestSupport::TempDir& _data, int _w, int _h, const std::string& _language = "English") {
-    Engine::AppConfig cfg;
-    cfg.headless = true;
-    cfg.render = false;
-    cfg.width = _w;
-    cfg.height = _h;
-    cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
-    cfg.dataDir = _data.Str();
-    Started s;
-    s.app = std::make_unique<Engine::App>(cfg);
-    auto device = std::make_unique<Engine::FakeDevice>();
-    device->language = _language;
-    device->dataPath = _data.Str() + "/files/";
-    s.device = device.get();
-    s.app->UseDevice(std::move(device));
-    EXPECT_TRUE(s.app->Init()) << s.app->Error();
-    Tavrino::StartGame(s.app->world());
-    return s;
+std::unique_ptr<HeadlessGame> StartHeadless(int _w, int _h, const std::string& _language = "English",
+                                            const std::string& _savesFrom = "") {
+    HeadlessOptions o;
+    o.width = _w;
+    o.height = _h;
+    o.language = _language;
+    o.savesFrom = _savesFrom;
+    return std::make_unique<HeadlessGame>(o);
 }
 
 // Frames until the play scene is active (at 60 frames a second).
@@ -60,8 +49,7 @@ int FramesToPlayScene(Engine::App& _app, int _limit = 600) {
 }
 
 TEST(Startup, LogoGivesWayToThePlaySceneAndInitRunsOnce) {
-    TestSupport::TempDir data;
-    auto s = StartHeadless(data, 1080, 1920);
+    auto s = StartHeadless(1080, 1920);
     GameManager* gm = GameManager::Inst();
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->isLoading) << "loading finished inside the controller's creation";
@@ -71,11 +59,11 @@ TEST(Startup, LogoGivesWayToThePlaySceneAndInitRunsOnce) {
     EXPECT_EQ(gm->Sprites().size(), gm->Audios().size());
     EXPECT_EQ(gm->InitCount(), 0);
 
-    const int frames = FramesToPlayScene(*s.app);
+    const int frames = FramesToPlayScene(s->app());
     // Two seconds shown, about one fading, then the scene change: ~3 s at 60 fps.
     EXPECT_GE(frames, 175);
     EXPECT_LE(frames, 190);
-    for (int i = 0; i < 30; ++i) s.app->RunFrame();
+    for (int i = 0; i < 30; ++i) s->app().RunFrame();
     EXPECT_EQ(gm->InitCount(), 1);
     EXPECT_EQ(GameManager::Inst(), gm) << "the controller survives the scene change";
     ASSERT_NE(gm->MainCamera, nullptr);
@@ -83,7 +71,7 @@ TEST(Startup, LogoGivesWayToThePlaySceneAndInitRunsOnce) {
     EXPECT_NE(gm->Obj_GiftButton, nullptr);
     EXPECT_NE(gm->TimeText, nullptr);
     // The logo screen belonged to the start scene.
-    EXPECT_EQ(s.app->world().FindObjectOfType<Tavrino::Logo>(), nullptr);
+    EXPECT_EQ(s->world().FindObjectOfType<Tavrino::Logo>(), nullptr);
 }
 
 struct ScreenCase {
@@ -95,10 +83,9 @@ struct ScreenCase {
 class NarrowScreen : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(NarrowScreen, CameraAndCanvasFollowTheRatio) {
-    TestSupport::TempDir data;
-    auto s = StartHeadless(data, GetParam().w, GetParam().h);
-    ASSERT_GE(FramesToPlayScene(*s.app), 0);
-    s.app->RunFrame();
+    auto s = StartHeadless(GetParam().w, GetParam().h);
+    ASSERT_GE(FramesToPlayScene(s->app()), 0);
+    s->app().RunFrame();
     GameManager* gm = GameManager::Inst();
     ASSERT_NE(gm->MainCamera, nullptr);
     EXPECT_FLOAT_EQ(gm->MainCamera->orthographicSize, GetParam().orthoSize);
@@ -111,24 +98,22 @@ INSTANTIATE_TEST_SUITE_P(Ratios, NarrowScreen,
                                            ));
 
 TEST(Startup, PlayTimeStandsStillAtTimeScaleZero) {
-    TestSupport::TempDir data;
-    auto s = StartHeadless(data, 540, 960);
+    auto s = StartHeadless(540, 960);
     GameManager* gm = GameManager::Inst();
-    for (int i = 0; i < 60; ++i) s.app->RunFrame();
+    for (int i = 0; i < 60; ++i) s->app().RunFrame();
     const float before = gm->Game_PlayTime();
     EXPECT_NEAR(before, 1.0f, 0.02f);
     Engine::Time::timeScale = 0;
-    for (int i = 0; i < 60; ++i) s.app->RunFrame();
+    for (int i = 0; i < 60; ++i) s->app().RunFrame();
     EXPECT_FLOAT_EQ(gm->Game_PlayTime(), before);
     Engine::Time::timeScale = 1;
-    s.app->RunFrame();
+    s->app().RunFrame();
     EXPECT_GT(gm->Game_PlayTime(), before);
 }
 
 TEST(Startup, LanguageRuleOnlyKoreanSelectsKorean) {
     for (const char* lang : {"Korean", "Japanese", "English"}) {
-        TestSupport::TempDir data;
-        auto s = StartHeadless(data, 540, 960, lang);
+        auto s = StartHeadless(540, 960, lang);
         EXPECT_EQ(GameManager::Inst()->IsKorean(), std::string(lang) == "Korean") << lang;
     }
 }
@@ -169,16 +154,16 @@ TEST(Singleton, FirstUseCreatesTheObjectAndASecondDestroysItself) {
 TEST(Startup, SavedTopicComesBackWithItsPicturesAfterQuit) {
     TestSupport::TempDir data;
     {
-        auto s = StartHeadless(data, 540, 960);
+        auto s = StartHeadless(540, 960, "English", data.Str());
         EXPECT_TRUE(fs::exists(data.Path() / "Sync_Player.bin"));
         EXPECT_TRUE(fs::exists(data.Path() / "Ansync_Player.bin"));
         GameManager* gm = GameManager::Inst();
         gm->SyncPlayerData()->current_Topic = 3;
         gm->GameQuit();
-        EXPECT_TRUE(s.device->quitRequested);
-        EXPECT_FALSE(s.app->RunFrame()) << "the app ends after GameQuit";
+        EXPECT_TRUE(s->device().quitRequested);
+        EXPECT_FALSE(s->app().RunFrame()) << "the app ends after GameQuit";
     }
-    auto s = StartHeadless(data, 540, 960);
+    auto s = StartHeadless(540, 960, "English", data.Str());
     GameManager* gm = GameManager::Inst();
     EXPECT_EQ(gm->SyncPlayerData()->current_Topic, 3);
     ASSERT_FALSE(gm->Sprites().empty());
@@ -189,14 +174,14 @@ TEST(Startup, SavedTopicComesBackWithItsPicturesAfterQuit) {
 TEST(Startup, TutorialTextsAreNotLoadedOnceTheTutorialIsOver) {
     TestSupport::TempDir data;
     {
-        auto s = StartHeadless(data, 540, 960);
+        auto s = StartHeadless(540, 960, "English", data.Str());
         EXPECT_TRUE(GameManager::Inst()->GetTutorialData()) << "a first start loads the tutorial texts";
         // Mark the tutorial done in the saved wallet.
         Tavrino::AnsyncPlayer wallet = GameManager::Inst()->AnsyncPlayerData();
         wallet.playTutorial = true;
         ASSERT_TRUE(GameManager::Inst()->playerManager->SetPlayerData(wallet));
     }
-    auto s = StartHeadless(data, 540, 960);
+    auto s = StartHeadless(540, 960, "English", data.Str());
     EXPECT_TRUE(GameManager::Inst()->AnsyncPlayerData().playTutorial);
     EXPECT_FALSE(GameManager::Inst()->GetTutorialData());
 }
@@ -241,9 +226,8 @@ std::vector<float> LogoAlphas(Engine::World& _world) {
 }
 
 TEST(LogoScreen, LongFirstFrameEndsTheFadeAtFullAlpha) {
-    TestSupport::TempDir data;
-    auto s = StartHeadless(data, 540, 960);
-    auto& world = s.app->world();
+    auto s = StartHeadless(540, 960);
+    auto& world = s->world();
     world.Frame(2.0f);  // the two seconds of showing pass in one frame
     world.Frame(5.0f);  // the fade's first step adds a whole second at once
     const auto alphas = LogoAlphas(world);
@@ -255,9 +239,8 @@ TEST(LogoScreen, LongFirstFrameEndsTheFadeAtFullAlpha) {
 }
 
 TEST(LogoScreen, WaitsFadedUntilTheControllerHasLoaded) {
-    TestSupport::TempDir data;
-    auto s = StartHeadless(data, 540, 960);
-    auto& world = s.app->world();
+    auto s = StartHeadless(540, 960);
+    auto& world = s->world();
     GameManager::Inst()->isLoading = false;
     for (int i = 0; i < 400; ++i) world.Frame(1.0f / 60);
     EXPECT_EQ(world.ActiveSceneIndex(), 0);
