@@ -9,7 +9,7 @@ PKGS=(
   nlohmann-json3-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-nanum
+  xvfb xauth x11-utils imagemagick fonts-nanum
 )
 missing=()
 for p in "${PKGS[@]}"; do
