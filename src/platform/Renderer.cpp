@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Engine {
@@ -78,6 +79,114 @@ void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
                   px + static_cast<size_t>(y) * pitchPixels);
 }
 
+// One output pixel's source pixels and their weights along one axis.
+struct Taps {
+    std::vector<int> first, count;
+    std::vector<int> index;
+    std::vector<float> weight;
+};
+
+// Shrinking averages the pixels each output pixel covers (weighted by the
+// covered share); growing interpolates between the two nearest.
+Taps MakeTaps(int srcLen, int dstLen) {
+    Taps t;
+    const double scale = double(srcLen) / double(dstLen);
+    for (int i = 0; i < dstLen; ++i) {
+        t.first.push_back(int(t.index.size()));
+        if (scale >= 1) {
+            const double a = i * scale, b = (i + 1) * scale;
+            for (int j = int(std::floor(a)); j < int(std::ceil(b)) && j < srcLen; ++j) {
+                const double w = std::min(b, double(j + 1)) - std::max(a, double(j));
+                if (w <= 0) continue;
+                t.index.push_back(j);
+                t.weight.push_back(float(w / scale));
+            }
+        } else {
+            const double c = (i + 0.5) * scale - 0.5;
+            const int j0 = int(std::floor(c));
+            const float f = float(c - j0);
+            t.index.push_back(std::clamp(j0, 0, srcLen - 1));
+            t.weight.push_back(1 - f);
+            t.index.push_back(std::clamp(j0 + 1, 0, srcLen - 1));
+            t.weight.push_back(f);
+        }
+        t.count.push_back(int(t.index.size()) - t.first.back());
+    }
+    return t;
+}
+
+// Resamples rectangle r of a straight-alpha ARGB8888 surface to w x h, in
+// premultiplied terms so transparent pixels lend no colour, mirrored on
+// request.
+SDL_Surface* Resample(SDL_Surface* src, const Rect& r, int w, int h, bool flipX, bool flipY) {
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    const Taps tx = MakeTaps(r.w, w), ty = MakeTaps(r.h, h);
+    // Rows first: r.h rows of w premultiplied pixels.
+    std::vector<float> rows(static_cast<size_t>(w) * static_cast<size_t>(r.h) * 4);
+    for (int y = 0; y < r.h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + (r.y + y) * src->pitch) + r.x;
+        float* out = &rows[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
+        for (int x = 0; x < w; ++x) {
+            float a = 0, cr = 0, cg = 0, cb = 0;
+            for (int k = tx.first[x], e = k + tx.count[x]; k < e; ++k) {
+                const Uint32 p = in[tx.index[k]];
+                const float pa = float(p >> 24) * tx.weight[k];
+                a += pa;
+                cr += float((p >> 16) & 0xff) * pa;
+                cg += float((p >> 8) & 0xff) * pa;
+                cb += float(p & 0xff) * pa;
+            }
+            out[4 * x] = a;
+            out[4 * x + 1] = cr;
+            out[4 * x + 2] = cg;
+            out[4 * x + 3] = cb;
+        }
+    }
+    std::vector<float> acc(static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = ty.first[y], e = k + ty.count[y]; k < e; ++k) {
+            const float* row = &rows[static_cast<size_t>(ty.index[k]) * static_cast<size_t>(w) * 4];
+            const float wt = ty.weight[k];
+            for (size_t i = 0; i < acc.size(); ++i) acc[i] += row[i] * wt;
+        }
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (flipY ? h - 1 - y : y) * dst->pitch);
+        for (int x = 0; x < w; ++x) {
+            const float a = acc[4 * x];
+            Uint32 p = 0;
+            if (a > 0.5f / 255.0f) {
+                auto c = [&](float v) { return Uint32(std::clamp(std::lround(v / a), 0L, 255L)); };
+                p = Uint32(std::clamp(std::lround(a), 0L, 255L)) << 24 | c(acc[4 * x + 1]) << 16 | c(acc[4 * x + 2]) << 8 |
+                    c(acc[4 * x + 3]);
+            }
+            out[flipX ? w - 1 - x : x] = p;
+        }
+    }
+    return dst;
+}
+
+// a * b / 255, rounded.
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// s over d with s's alpha taken as a, straight alpha on both sides, as SDL's
+// blend mode does it; two channels at a time.
+inline uint32_t Over(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t ia = 255 - a;
+    uint32_t rb = (s & 0xff00ffu) * a + (d & 0xff00ffu) * ia + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    uint32_t ag = (((s >> 8) & 0xffu) | 0xff0000u) * a + ((d >> 8) & 0xff00ffu) * ia + 0x800080u;
+    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
+    return ag | rb;
+}
+
+uint32_t TintBytes(Color c) {
+    return uint32_t(ToByte(c.a)) << 24 | uint32_t(ToByte(c.r)) << 16 | uint32_t(ToByte(c.g)) << 8 | ToByte(c.b);
+}
+
 void SetupTexture(SDL_Texture* t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -119,6 +228,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     r->renderer_ = ren;
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
     r->lastSize_ = r->OutputSize();
+    r->software_ = r->DriverName() == "software";
     return r;
 }
 
@@ -142,11 +252,12 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
     r->renderer_ = ren;
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
     r->lastSize_ = r->OutputSize();
+    r->software_ = true;
     return r;
 }
 
 Renderer::~Renderer() {
-    cache_.clear();  // textures go before their renderer
+    ClearCache();  // textures go before their renderer
     alive_.reset();  // textures still held elsewhere die with it
     if (renderer_) SDL_DestroyRenderer(R(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -179,7 +290,9 @@ std::string Renderer::DriverName() const {
 
 void Renderer::BeginFrame(Color clear) {
     ++frame_;
+    if (frame_ % 30 == 0) PruneSized();
     clips_.clear();
+    clip_.reset();
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     SDL_SetRenderDrawColor(R(renderer_), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
     SDL_RenderClear(R(renderer_));
@@ -275,6 +388,28 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
                                            sizePx.y / static_cast<float>(sprite.rect.h)));
     CacheEntry* e = Lookup(*sprite.image, needed);
     if (!e || !e->texture) return;
+    float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+    float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+    if (surface_) {
+        // Whole pixels, so a copy of the drawn size goes one to one.
+        const int w = static_cast<int>(std::lround(sizePx.x)), h = static_cast<int>(std::lround(sizePx.y));
+        if (SizedEntry* copy = w > 0 && h > 0 ? SizedCopy(sprite, w, h, flipX, flipY) : nullptr) {
+            const float left = std::round(centerPx.x - px * float(w)), top = std::round(centerPx.y - py * float(h));
+            if (rotationDeg == 0) {
+                Blit(*copy, int(left), int(top), TintBytes(tint));
+                return;
+            }
+            if (const Texture* tex = TextureOf(*copy)) {
+                SDL_Texture* t = T(*tex);
+                SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+                SDL_SetTextureAlphaMod(t, ToByte(tint.a));
+                SDL_FRect dst{left, top, float(w), float(h)};
+                SDL_FPoint center{centerPx.x - left, centerPx.y - top};
+                SDL_RenderCopyExF(R(renderer_), t, nullptr, &dst, -rotationDeg, &center, SDL_FLIP_NONE);
+                return;
+            }
+        }
+    }
     const Rect& r = sprite.rect;
     float s = e->scale;
     SDL_Rect src;
@@ -285,8 +420,6 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
     SDL_Texture* tex = T(*e->texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
-    float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
-    float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
     SDL_FRect dst{centerPx.x - px * sizePx.x, centerPx.y - py * sizePx.y, sizePx.x, sizePx.y};
     if (rotationDeg == 0 && !flipX && !flipY) {
         SDL_RenderCopyF(R(renderer_), tex, &src, &dst);
@@ -306,6 +439,19 @@ void Renderer::FillRect(const RectF& rect, Color color) {
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg) {
     if (!texture.Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    const uint32_t argb = TintBytes(tint);
+    if (software_ && argb != 0xffffffffu && !texture.pixels_.empty()) {
+        const Texture& baked = Tinted(texture, argb);
+        if (&baked != &texture) {
+            SDL_Texture* tex = T(baked);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+            if (rotationDeg == 0) SDL_RenderCopyF(R(renderer_), tex, nullptr, &d);
+            else SDL_RenderCopyExF(R(renderer_), tex, nullptr, &d, -rotationDeg, nullptr, SDL_FLIP_NONE);
+            return;
+        }
+    }
     SDL_Texture* tex = T(texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
@@ -316,12 +462,14 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint,
 
 void Renderer::SetClip(std::optional<RectF> clip) {
     if (!clip) {
+        clip_.reset();
         SDL_RenderSetClipRect(R(renderer_), nullptr);
         return;
     }
     int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
     int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    clip_ = ClipRect{r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(R(renderer_), &r);
 }
 
@@ -357,7 +505,208 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
     SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
-    return std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
+    auto out = std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
+    if (software_) out->pixels_ = std::move(bled);
+    return out;
+}
+
+const Texture& Renderer::Tinted(const Texture& texture, uint32_t argb) {
+    auto& self = const_cast<Texture&>(texture);
+    if (self.tinted_ && self.tintedWith_ == argb) return *self.tinted_;
+    if (!self.tinted_) {
+        SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             texture.Width(), texture.Height());
+        if (!tex) return texture;
+        SetupTexture(tex);
+        self.tinted_ = std::make_shared<Texture>(tex, texture.Width(), texture.Height(), alive_);
+    }
+    // Straight alpha: each channel times its tint, as the blitter's modulation does.
+    const uint32_t ta = argb >> 24, tr = (argb >> 16) & 0xff, tg = (argb >> 8) & 0xff, tb = argb & 0xff;
+    std::vector<uint32_t> px(texture.pixels_.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        const uint32_t p = texture.pixels_[i];
+        px[i] = (((p >> 24) * ta / 255) << 24) | ((((p >> 16) & 0xff) * tr / 255) << 16) |
+                ((((p >> 8) & 0xff) * tg / 255) << 8) | ((p & 0xff) * tb / 255);
+    }
+    SDL_UpdateTexture(T(*self.tinted_), nullptr, px.data(), texture.Width() * 4);
+    self.tintedWith_ = argb;
+    return *self.tinted_;
+}
+
+void* Renderer::DecodedSource(const std::string& file) {
+    auto it = decoded_.find(file);
+    if (it != decoded_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.surface;
+    }
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* surf = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surf) return nullptr;
+    decoded_[file] = Decoded{surf, frame_};
+    return surf;
+}
+
+Renderer::SizedEntry* Renderer::SizedCopy(const Sprite& sprite, int w, int h, bool flipX, bool flipY) {
+    const Rect& r = sprite.rect;
+    sizedKey_.assign(sprite.image->file);
+    for (int v : {r.x, r.y, r.w, r.h, w, h, int(flipX) * 2 + int(flipY)}) {
+        sizedKey_ += '|';
+        sizedKey_ += std::to_string(v);
+    }
+    auto it = sized_.find(sizedKey_);
+    if (it == sized_.end()) {
+        SizedEntry e;
+        e.file = sprite.image->file;
+        e.size = {w, h};
+        e.streakStart = e.lastUsed = frame_;
+        sized_.emplace(sizedKey_, std::move(e));
+        return nullptr;
+    }
+    SizedEntry& e = it->second;
+    if (frame_ > e.lastUsed + 1) e.streakStart = frame_;  // a gap: the size was not steady
+    e.lastUsed = frame_;
+    if (!e.pixels.empty()) return &e;
+    // Growing or shrinking animations pass through sizes for a frame or two:
+    // only sizes that hold get a copy.
+    if (frame_ < e.streakStart + 2) return nullptr;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (!MakeRoom(bytes)) return nullptr;
+    auto* src = static_cast<SDL_Surface*>(DecodedSource(e.file));
+    if (!src || r.x < 0 || r.y < 0 || r.x + r.w > src->w || r.y + r.h > src->h) {
+        e.streakStart = frame_;  // try again later rather than every frame
+        return nullptr;
+    }
+    SDL_Surface* out = Resample(src, r, w, h, flipX, flipY);
+    if (!out) return nullptr;
+    BleedEdges(static_cast<uint32_t*>(out->pixels), out->w, out->h, out->pitch / 4);  // turned draws filter
+    e.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)],
+                    static_cast<const Uint8*>(out->pixels) + y * out->pitch, static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(out);
+    // Spans of each row: fully clear pixels are skipped, opaque ones copied.
+    e.rowRuns.assign(1, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = &e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        for (int x = 0; x < w;) {
+            const uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < w && (row[end] >> 24) == 0) ++end;
+            } else {
+                const bool opaque = a == 255;
+                while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) ++end;
+                e.runs.push_back({x, end - x, opaque});
+            }
+            x = end;
+        }
+        e.rowRuns.push_back(static_cast<uint32_t>(e.runs.size()));
+    }
+    e.bytes = bytes + e.runs.size() * sizeof(Run) + e.rowRuns.size() * sizeof(uint32_t);
+    sizedBytes_ += e.bytes;
+    ++sizedMade_;
+    return &e;
+}
+
+const Texture* Renderer::TextureOf(SizedEntry& e) {
+    if (e.texture) return e.texture.get();
+    const size_t bytes = e.pixels.size() * 4;
+    e.lastUsed = frame_;
+    if (!MakeRoom(bytes)) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.size.w, e.size.h);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, e.pixels.data(), e.size.w * 4);
+    SetupTexture(tex);
+    e.texture = std::make_shared<Texture>(tex, e.size.w, e.size.h, alive_);
+    e.bytes += bytes;
+    sizedBytes_ += bytes;
+    return e.texture.get();
+}
+
+void Renderer::Blit(const SizedEntry& e, int x0, int y0, uint32_t argb) {
+    SDL_RenderFlush(R(renderer_));  // what was drawn before lies beneath
+    auto* surf = static_cast<SDL_Surface*>(surface_);
+    int cx0 = 0, cy0 = 0, cx1 = surf->w, cy1 = surf->h;
+    if (clip_) {
+        cx0 = std::max(cx0, clip_->x);
+        cy0 = std::max(cy0, clip_->y);
+        cx1 = std::min(cx1, clip_->x + clip_->w);
+        cy1 = std::min(cy1, clip_->y + clip_->h);
+    }
+    const int w = e.size.w;
+    const uint32_t ta = argb >> 24, tr = (argb >> 16) & 0xff, tg = (argb >> 8) & 0xff, tb = argb & 0xff;
+    const bool plain = argb == 0xffffffffu, colourless = (argb & 0xffffffu) == 0xffffffu;
+    for (int y = std::max(0, cy0 - y0), ye = std::min(e.size.h, cy1 - y0); y < ye; ++y) {
+        auto* drow = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + (y0 + y) * surf->pitch);
+        const uint32_t* srow = &e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        for (uint32_t k = e.rowRuns[y]; k < e.rowRuns[y + 1]; ++k) {
+            const Run& run = e.runs[k];
+            const int xs = std::max(x0 + run.x, cx0), xe = std::min(x0 + run.x + run.len, cx1);
+            if (xs >= xe) continue;
+            const uint32_t* sp = srow + (xs - x0);
+            uint32_t* dp = drow + xs;
+            const int n = xe - xs;
+            if (plain && run.opaque) {
+                std::memcpy(dp, sp, static_cast<size_t>(n) * 4);
+            } else if (plain) {
+                for (int i = 0; i < n; ++i) dp[i] = Over(sp[i], dp[i], sp[i] >> 24);
+            } else if (colourless) {
+                for (int i = 0; i < n; ++i) dp[i] = Over(sp[i], dp[i], Mul255(sp[i] >> 24, ta));
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t p = sp[i];
+                    const uint32_t m = Mul255((p >> 16) & 0xff, tr) << 16 | Mul255((p >> 8) & 0xff, tg) << 8 | Mul255(p & 0xff, tb);
+                    dp[i] = Over(m, dp[i], Mul255(p >> 24, ta));
+                }
+            }
+        }
+    }
+}
+
+bool Renderer::MakeRoom(size_t bytes) {
+    if (bytes > sizedBudget_) return false;
+    while (sizedBytes_ + bytes > sizedBudget_) {
+        auto oldest = sized_.end();
+        for (auto it = sized_.begin(); it != sized_.end(); ++it)
+            if (it->second.bytes && (oldest == sized_.end() || it->second.lastUsed < oldest->second.lastUsed)) oldest = it;
+        // Never evict what this frame draws: that would remake copies every frame.
+        if (oldest == sized_.end() || oldest->second.lastUsed >= frame_) return false;
+        sizedBytes_ -= oldest->second.bytes;
+        sized_.erase(oldest);
+    }
+    return true;
+}
+
+void Renderer::SetSizedCopyBudget(size_t bytes) {
+    sizedBudget_ = bytes;
+    ++frame_;  // nothing is "drawn this frame" for the trim below
+    MakeRoom(0);
+    --frame_;
+}
+
+std::vector<PixelSize> Renderer::SizedCopies(const std::string& file) const {
+    std::vector<PixelSize> out;
+    for (const auto& [key, e] : sized_)
+        if (e.bytes && e.file == file) out.push_back(e.size);
+    return out;
+}
+
+void Renderer::PruneSized() {
+    // Sizes seen in passing, and decoded pictures no copy was made from lately.
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (!it->second.bytes && frame_ > it->second.lastUsed + 2) it = sized_.erase(it);
+        else ++it;
+    }
+    for (auto it = decoded_.begin(); it != decoded_.end();) {
+        if (frame_ > it->second.lastUsed + 30) {
+            SDL_FreeSurface(static_cast<SDL_Surface*>(it->second.surface));
+            it = decoded_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::ReleaseUnused(uint64_t framesUnused) {
@@ -365,9 +714,23 @@ void Renderer::ReleaseUnused(uint64_t framesUnused) {
         if (frame_ - it->second.lastUsed >= framesUnused) it = cache_.erase(it);
         else ++it;
     }
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (frame_ - it->second.lastUsed >= framesUnused) {
+            sizedBytes_ -= it->second.bytes;
+            it = sized_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
-void Renderer::ClearCache() { cache_.clear(); }
+void Renderer::ClearCache() {
+    cache_.clear();
+    sized_.clear();
+    sizedBytes_ = 0;
+    for (auto& [file, d] : decoded_) SDL_FreeSurface(static_cast<SDL_Surface*>(d.surface));
+    decoded_.clear();
+}
 
 size_t Renderer::CachedTextureBytes() const {
     size_t n = 0;

@@ -81,6 +81,19 @@ public:
     // The scale an image is held at (1, 1/2, 1/4, ...), 0 when not loaded.
     float CachedScale(const std::string& file) const;
 
+    // Sized copies: a sprite drawn at the same pixel size and tint for a few
+    // frames running is resampled once to exactly that size (mirroring and
+    // tint baked in), so software rendering blits it without scaling or
+    // modulation, several times faster. Least recently drawn
+    // copies go first when the budget is full.
+    void SetSizedCopyBudget(size_t bytes);
+    size_t SizedCopyBudget() const { return sizedBudget_; }
+    size_t SizedCopyBytes() const { return sizedBytes_; }
+    // Sizes of the copies held for the image (any cell, any mirroring).
+    std::vector<PixelSize> SizedCopies(const std::string& file) const;
+    // Copies made so far (a steady scene stops making them).
+    uint64_t SizedCopiesMade() const { return sizedMade_; }
+
     void* NativeRenderer() const { return renderer_; }  // SDL_Renderer*
     uint64_t Id() const { return id_; }  // unique per renderer made in this process
 
@@ -92,7 +105,36 @@ private:
         uint64_t lastUsed = 0;
     };
     CacheEntry* Lookup(const Image& image, float neededScale);
+    struct Run {
+        int x, len;
+        bool opaque;
+    };
+    struct SizedEntry {
+        std::string file;
+        PixelSize size;
+        std::vector<uint32_t> pixels;   // straight ARGB, empty until made
+        std::vector<Run> runs;          // visible spans, row after row
+        std::vector<uint32_t> rowRuns;  // row y's spans: [rowRuns[y], rowRuns[y + 1])
+        TexturePtr texture;             // made on the first turned draw
+        size_t bytes = 0;
+        uint64_t streakStart = 0;  // first frame of the run of frames it was drawn in
+        uint64_t lastUsed = 0;
+    };
+    struct ClipRect {
+        int x, y, w, h;
+    };
+    // The copy of the cell at w x h, made once the size has held for a few
+    // frames; null while it has not (or does not fit the budget).
+    SizedEntry* SizedCopy(const Sprite& sprite, int w, int h, bool flipX, bool flipY);
+    const Texture* TextureOf(SizedEntry& e);
+    // Straight onto the headless surface, tinted by argb (0xAARRGGBB).
+    void Blit(const SizedEntry& e, int x0, int y0, uint32_t argb);
+    bool MakeRoom(size_t bytes);
+    void* DecodedSource(const std::string& file);  // SDL_Surface*, full size
+    void PruneSized();
+    const Texture& Tinted(const Texture& texture, uint32_t argb);
 
+    bool software_ = false;     // blits on the CPU: prefer unscaled, unmodulated copies
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
     void* surface_ = nullptr;   // SDL_Surface* (headless target)
@@ -103,6 +145,17 @@ private:
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;
     std::vector<RectF> clips_;
+    std::optional<ClipRect> clip_;  // in force, in whole pixels
+    std::unordered_map<std::string, SizedEntry> sized_;
+    std::string sizedKey_;  // reused to build lookup keys without allocating
+    size_t sizedBudget_ = size_t(48) << 20;
+    size_t sizedBytes_ = 0;
+    uint64_t sizedMade_ = 0;
+    struct Decoded {
+        void* surface = nullptr;  // SDL_Surface*
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, Decoded> decoded_;
 };
 
 }  // namespace Engine

@@ -2,7 +2,9 @@
 // A picture that lives with the renderer (a GPU or software texture). Only the
 // renderer makes and draws them; everyone else passes them around.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -21,6 +23,13 @@ public:
     void* Native() const { return native_; }  // SDL_Texture*
 
 private:
+    friend class Renderer;
+    // Software renderers only: the straight pixels, so a steady tint can be
+    // baked into a copy (modulated blits there cost several times a plain one).
+    std::vector<uint32_t> pixels_;
+    std::shared_ptr<Texture> tinted_;
+    uint32_t tintedWith_ = 0;  // the tint of tinted_ as 0xAARRGGBB
+
     void* native_;
     std::weak_ptr<void> owner_;
     int width_;
