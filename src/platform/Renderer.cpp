@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace Engine {
@@ -183,6 +186,53 @@ inline uint32_t Over(uint32_t s, uint32_t d, uint32_t a) {
     return ag | rb;
 }
 
+// A frame's worth of pixels does not stay in the cache anyway: stores that
+// bypass it save reading each line in first.
+void Fill(uint32_t* d, int n, uint32_t argb) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); ++i) d[i] = argb;
+    const __m128i v = _mm_set1_epi32(int(argb));
+    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
+    _mm_sfence();
+#endif
+    std::fill(d + i, d + n, argb);
+}
+
+// d[i] = s[i] tinted by argb (each channel times its tint), over d[i].
+void OverSpan(uint32_t* d, const uint32_t* s, int n, uint32_t argb) {
+    const uint32_t ta = argb >> 24, tr = (argb >> 16) & 0xff, tg = (argb >> 8) & 0xff, tb = argb & 0xff;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, the same sums as below.
+    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i tint = _mm_set_epi16(short(ta), short(tr), short(tg), short(tb), short(ta), short(tr), short(tg), short(tb));
+    const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto div255 = [&](__m128i t) {  // t + 128 already added
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto half = [&](__m128i sv, __m128i dv) {
+        sv = div255(_mm_add_epi16(_mm_mullo_epi16(sv, tint), c128));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        sv = _mm_or_si128(sv, alphaFull);
+        const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sv, a), _mm_mullo_epi16(dv, _mm_sub_epi16(c255, a))), c128);
+        return div255(t);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t m = Mul255((p >> 16) & 0xff, tr) << 16 | Mul255((p >> 8) & 0xff, tg) << 8 | Mul255(p & 0xff, tb);
+        d[i] = Over(m, d[i], Mul255(p >> 24, ta));
+    }
+}
+
 uint32_t TintBytes(Color c) {
     return uint32_t(ToByte(c.a)) << 24 | uint32_t(ToByte(c.r)) << 16 | uint32_t(ToByte(c.g)) << 8 | ToByte(c.b);
 }
@@ -228,7 +278,6 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     r->renderer_ = ren;
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
     r->lastSize_ = r->OutputSize();
-    r->software_ = r->DriverName() == "software";
     return r;
 }
 
@@ -252,7 +301,6 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
     r->renderer_ = ren;
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
     r->lastSize_ = r->OutputSize();
-    r->software_ = true;
     return r;
 }
 
@@ -294,6 +342,13 @@ void Renderer::BeginFrame(Color clear) {
     clips_.clear();
     clip_.reset();
     SDL_RenderSetClipRect(R(renderer_), nullptr);
+    if (auto* surf = static_cast<SDL_Surface*>(surface_)) {
+        // SDL's fill of a whole frame is several times slower than this.
+        SDL_RenderFlush(R(renderer_));
+        const uint32_t argb = TintBytes(clear);
+        for (int y = 0; y < surf->h; ++y) Fill(reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch), surf->w, argb);
+        return;
+    }
     SDL_SetRenderDrawColor(R(renderer_), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
     SDL_RenderClear(R(renderer_));
 }
@@ -396,7 +451,7 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
         if (SizedEntry* copy = w > 0 && h > 0 ? SizedCopy(sprite, w, h, flipX, flipY) : nullptr) {
             const float left = std::round(centerPx.x - px * float(w)), top = std::round(centerPx.y - py * float(h));
             if (rotationDeg == 0) {
-                Blit(*copy, int(left), int(top), TintBytes(tint));
+                Blit(copy->soft, int(left), int(top), TintBytes(tint));
                 return;
             }
             if (const Texture* tex = TextureOf(*copy)) {
@@ -439,18 +494,10 @@ void Renderer::FillRect(const RectF& rect, Color color) {
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg) {
     if (!texture.Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    const uint32_t argb = TintBytes(tint);
-    if (software_ && argb != 0xffffffffu && !texture.pixels_.empty()) {
-        const Texture& baked = Tinted(texture, argb);
-        if (&baked != &texture) {
-            SDL_Texture* tex = T(baked);
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-            SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-            if (rotationDeg == 0) SDL_RenderCopyF(R(renderer_), tex, nullptr, &d);
-            else SDL_RenderCopyExF(R(renderer_), tex, nullptr, &d, -rotationDeg, nullptr, SDL_FLIP_NONE);
-            return;
-        }
+    if (surface_ && !texture.soft_.Empty() && rotationDeg == 0 && std::lround(dst.w) == texture.Width() &&
+        std::lround(dst.h) == texture.Height()) {
+        Blit(texture.soft_, int(std::lround(dst.x)), int(std::lround(dst.y)), TintBytes(tint));
+        return;
     }
     SDL_Texture* tex = T(texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
@@ -506,31 +553,13 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
     auto out = std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
-    if (software_) out->pixels_ = std::move(bled);
+    if (surface_) {
+        out->soft_.width = pixels.width;
+        out->soft_.height = pixels.height;
+        out->soft_.pixels = std::move(bled);
+        out->soft_.FindSpans();
+    }
     return out;
-}
-
-const Texture& Renderer::Tinted(const Texture& texture, uint32_t argb) {
-    auto& self = const_cast<Texture&>(texture);
-    if (self.tinted_ && self.tintedWith_ == argb) return *self.tinted_;
-    if (!self.tinted_) {
-        SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                             texture.Width(), texture.Height());
-        if (!tex) return texture;
-        SetupTexture(tex);
-        self.tinted_ = std::make_shared<Texture>(tex, texture.Width(), texture.Height(), alive_);
-    }
-    // Straight alpha: each channel times its tint, as the blitter's modulation does.
-    const uint32_t ta = argb >> 24, tr = (argb >> 16) & 0xff, tg = (argb >> 8) & 0xff, tb = argb & 0xff;
-    std::vector<uint32_t> px(texture.pixels_.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        const uint32_t p = texture.pixels_[i];
-        px[i] = (((p >> 24) * ta / 255) << 24) | ((((p >> 16) & 0xff) * tr / 255) << 16) |
-                ((((p >> 8) & 0xff) * tg / 255) << 8) | ((p & 0xff) * tb / 255);
-    }
-    SDL_UpdateTexture(T(*self.tinted_), nullptr, px.data(), texture.Width() * 4);
-    self.tintedWith_ = argb;
-    return *self.tinted_;
 }
 
 void* Renderer::DecodedSource(const std::string& file) {
@@ -567,7 +596,7 @@ Renderer::SizedEntry* Renderer::SizedCopy(const Sprite& sprite, int w, int h, bo
     SizedEntry& e = it->second;
     if (frame_ > e.lastUsed + 1) e.streakStart = frame_;  // a gap: the size was not steady
     e.lastUsed = frame_;
-    if (!e.pixels.empty()) return &e;
+    if (!e.soft.Empty()) return &e;
     // Growing or shrinking animations pass through sizes for a frame or two:
     // only sizes that hold get a copy.
     if (frame_ < e.streakStart + 2) return nullptr;
@@ -581,30 +610,15 @@ Renderer::SizedEntry* Renderer::SizedCopy(const Sprite& sprite, int w, int h, bo
     SDL_Surface* out = Resample(src, r, w, h, flipX, flipY);
     if (!out) return nullptr;
     BleedEdges(static_cast<uint32_t*>(out->pixels), out->w, out->h, out->pitch / 4);  // turned draws filter
-    e.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    e.soft.width = w;
+    e.soft.height = h;
+    e.soft.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
-        std::memcpy(&e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)],
+        std::memcpy(&e.soft.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)],
                     static_cast<const Uint8*>(out->pixels) + y * out->pitch, static_cast<size_t>(w) * 4);
     SDL_FreeSurface(out);
-    // Spans of each row: fully clear pixels are skipped, opaque ones copied.
-    e.rowRuns.assign(1, 0);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = &e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-        for (int x = 0; x < w;) {
-            const uint32_t a = row[x] >> 24;
-            int end = x + 1;
-            if (a == 0) {
-                while (end < w && (row[end] >> 24) == 0) ++end;
-            } else {
-                const bool opaque = a == 255;
-                while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) ++end;
-                e.runs.push_back({x, end - x, opaque});
-            }
-            x = end;
-        }
-        e.rowRuns.push_back(static_cast<uint32_t>(e.runs.size()));
-    }
-    e.bytes = bytes + e.runs.size() * sizeof(Run) + e.rowRuns.size() * sizeof(uint32_t);
+    e.soft.FindSpans();
+    e.bytes = e.soft.Bytes();
     sizedBytes_ += e.bytes;
     ++sizedMade_;
     return &e;
@@ -612,12 +626,12 @@ Renderer::SizedEntry* Renderer::SizedCopy(const Sprite& sprite, int w, int h, bo
 
 const Texture* Renderer::TextureOf(SizedEntry& e) {
     if (e.texture) return e.texture.get();
-    const size_t bytes = e.pixels.size() * 4;
+    const size_t bytes = e.soft.pixels.size() * 4;
     e.lastUsed = frame_;
     if (!MakeRoom(bytes)) return nullptr;
     SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.size.w, e.size.h);
     if (!tex) return nullptr;
-    SDL_UpdateTexture(tex, nullptr, e.pixels.data(), e.size.w * 4);
+    SDL_UpdateTexture(tex, nullptr, e.soft.pixels.data(), e.size.w * 4);
     SetupTexture(tex);
     e.texture = std::make_shared<Texture>(tex, e.size.w, e.size.h, alive_);
     e.bytes += bytes;
@@ -625,7 +639,7 @@ const Texture* Renderer::TextureOf(SizedEntry& e) {
     return e.texture.get();
 }
 
-void Renderer::Blit(const SizedEntry& e, int x0, int y0, uint32_t argb) {
+void Renderer::Blit(const SoftPixels& e, int x0, int y0, uint32_t argb) {
     SDL_RenderFlush(R(renderer_));  // what was drawn before lies beneath
     auto* surf = static_cast<SDL_Surface*>(surface_);
     int cx0 = 0, cy0 = 0, cx1 = surf->w, cy1 = surf->h;
@@ -635,32 +649,20 @@ void Renderer::Blit(const SizedEntry& e, int x0, int y0, uint32_t argb) {
         cx1 = std::min(cx1, clip_->x + clip_->w);
         cy1 = std::min(cy1, clip_->y + clip_->h);
     }
-    const int w = e.size.w;
-    const uint32_t ta = argb >> 24, tr = (argb >> 16) & 0xff, tg = (argb >> 8) & 0xff, tb = argb & 0xff;
-    const bool plain = argb == 0xffffffffu, colourless = (argb & 0xffffffu) == 0xffffffu;
-    for (int y = std::max(0, cy0 - y0), ye = std::min(e.size.h, cy1 - y0); y < ye; ++y) {
+    const int w = e.width;
+    const bool plain = argb == 0xffffffffu;
+    for (int y = std::max(0, cy0 - y0), ye = std::min(e.height, cy1 - y0); y < ye; ++y) {
         auto* drow = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + (y0 + y) * surf->pitch);
         const uint32_t* srow = &e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-        for (uint32_t k = e.rowRuns[y]; k < e.rowRuns[y + 1]; ++k) {
-            const Run& run = e.runs[k];
+        for (uint32_t k = e.rowSpans[y]; k < e.rowSpans[y + 1]; ++k) {
+            const SoftPixels::Span& run = e.spans[k];
             const int xs = std::max(x0 + run.x, cx0), xe = std::min(x0 + run.x + run.len, cx1);
             if (xs >= xe) continue;
             const uint32_t* sp = srow + (xs - x0);
             uint32_t* dp = drow + xs;
             const int n = xe - xs;
-            if (plain && run.opaque) {
-                std::memcpy(dp, sp, static_cast<size_t>(n) * 4);
-            } else if (plain) {
-                for (int i = 0; i < n; ++i) dp[i] = Over(sp[i], dp[i], sp[i] >> 24);
-            } else if (colourless) {
-                for (int i = 0; i < n; ++i) dp[i] = Over(sp[i], dp[i], Mul255(sp[i] >> 24, ta));
-            } else {
-                for (int i = 0; i < n; ++i) {
-                    const uint32_t p = sp[i];
-                    const uint32_t m = Mul255((p >> 16) & 0xff, tr) << 16 | Mul255((p >> 8) & 0xff, tg) << 8 | Mul255(p & 0xff, tb);
-                    dp[i] = Over(m, dp[i], Mul255(p >> 24, ta));
-                }
-            }
+            if (plain && run.opaque) std::memcpy(dp, sp, static_cast<size_t>(n) * 4);
+            else OverSpan(dp, sp, n, argb);
         }
     }
 }

@@ -105,17 +105,11 @@ private:
         uint64_t lastUsed = 0;
     };
     CacheEntry* Lookup(const Image& image, float neededScale);
-    struct Run {
-        int x, len;
-        bool opaque;
-    };
     struct SizedEntry {
         std::string file;
         PixelSize size;
-        std::vector<uint32_t> pixels;   // straight ARGB, empty until made
-        std::vector<Run> runs;          // visible spans, row after row
-        std::vector<uint32_t> rowRuns;  // row y's spans: [rowRuns[y], rowRuns[y + 1])
-        TexturePtr texture;             // made on the first turned draw
+        SoftPixels soft;     // empty until made
+        TexturePtr texture;  // made on the first turned draw
         size_t bytes = 0;
         uint64_t streakStart = 0;  // first frame of the run of frames it was drawn in
         uint64_t lastUsed = 0;
@@ -128,13 +122,10 @@ private:
     SizedEntry* SizedCopy(const Sprite& sprite, int w, int h, bool flipX, bool flipY);
     const Texture* TextureOf(SizedEntry& e);
     // Straight onto the headless surface, tinted by argb (0xAARRGGBB).
-    void Blit(const SizedEntry& e, int x0, int y0, uint32_t argb);
+    void Blit(const SoftPixels& px, int x0, int y0, uint32_t argb);
     bool MakeRoom(size_t bytes);
     void* DecodedSource(const std::string& file);  // SDL_Surface*, full size
     void PruneSized();
-    const Texture& Tinted(const Texture& texture, uint32_t argb);
-
-    bool software_ = false;     // blits on the CPU: prefer unscaled, unmodulated copies
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
     void* surface_ = nullptr;   // SDL_Surface* (headless target)

@@ -8,6 +8,24 @@
 
 namespace Engine {
 
+// A picture kept on the CPU for drawing straight onto a software surface:
+// straight ARGB rows, and per row the spans that are not fully clear.
+struct SoftPixels {
+    struct Span {
+        int x, len;
+        bool opaque;
+    };
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<Span> spans;
+    std::vector<uint32_t> rowSpans;  // row y: spans [rowSpans[y], rowSpans[y + 1])
+    bool Empty() const { return pixels.empty(); }
+    void FindSpans();
+    size_t Bytes() const {
+        return pixels.size() * 4 + spans.size() * sizeof(Span) + rowSpans.size() * sizeof(uint32_t);
+    }
+};
+
 class Texture {
 public:
     // owner: alive while the renderer that made the texture is; a texture
@@ -24,11 +42,8 @@ public:
 
 private:
     friend class Renderer;
-    // Software renderers only: the straight pixels, so a steady tint can be
-    // baked into a copy (modulated blits there cost several times a plain one).
-    std::vector<uint32_t> pixels_;
-    std::shared_ptr<Texture> tinted_;
-    uint32_t tintedWith_ = 0;  // the tint of tinted_ as 0xAARRGGBB
+    // Headless renderers only: labels blit from these, tinted as they go.
+    SoftPixels soft_;
 
     void* native_;
     std::weak_ptr<void> owner_;

@@ -313,6 +313,32 @@ TEST_F(HeadlessRender, SizedCopiesStayWithinTheirBudget) {
     EXPECT_EQ(r->SizedCopyBytes(), 0u);
 }
 
+TEST_F(HeadlessRender, TexturesBlendTheirTintWithinTheClip) {
+    // Left half opaque white, right half half-clear white, as label glyphs.
+    PixelBuffer px;
+    px.width = 20;
+    px.height = 10;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) px.pixels.push_back(x < 10 ? 0xffffffffu : 0x80ffffffu);
+    TexturePtr t = r->CreateTexture(px);
+    ASSERT_TRUE(t);
+    r->BeginFrame(Color{0, 0, 1, 1});
+    r->DrawTexture(*t, {10, 10, 20, 10}, Color{1, 0, 0, 0.5f});
+    r->SetClip(RectF{0, 0, 200, 65});
+    r->DrawTexture(*t, {10, 60, 20, 10}, Color::White());
+    r->SetClip(std::nullopt);
+    r->DrawTexture(*t, {100, 10, 40, 20}, Color::White());  // drawn larger
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 15, 15), {128, 0, 128, 255}, 3);
+    ExpectRgb(At(buf, 25, 15), {64, 0, 191, 255}, 3);
+    ExpectRgb(At(buf, 5, 15), {0, 0, 255, 255});
+    ExpectRgb(At(buf, 15, 62), {255, 255, 255, 255});
+    ExpectRgb(At(buf, 25, 62), {128, 128, 255, 255}, 3);
+    ExpectRgb(At(buf, 15, 67), {0, 0, 255, 255});  // below the clip
+    ExpectRgb(At(buf, 105, 25), {255, 255, 255, 255});
+    ExpectRgb(At(buf, 135, 25), {128, 128, 255, 255}, 4);
+}
+
 TEST_F(HeadlessRender, NothingLoadsForInvisibleOrMissingPictures) {
     Sprite s = WholeSprite(halves);
     r->BeginFrame(Color{0, 0, 0, 1});
