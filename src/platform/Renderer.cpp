@@ -439,12 +439,22 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
     if (sizePx.x < 0) { sizePx.x = -sizePx.x; flipX = !flipX; }
     if (sizePx.y < 0) { sizePx.y = -sizePx.y; flipY = !flipY; }
     if (sizePx.x < 0.5f || sizePx.y < 0.5f || tint.a <= 0) return;  // nothing to see, nothing to load
+    float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+    float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+    {
+        // Wholly off the output, turned any way: nothing to draw or load.
+        const float rx = std::max(px, 1 - px) * sizePx.x, ry = std::max(py, 1 - py) * sizePx.y;
+        const float reach = rotationDeg == 0 ? 0 : std::hypot(rx, ry);
+        const float l = rotationDeg == 0 ? centerPx.x - px * sizePx.x : centerPx.x - reach;
+        const float t = rotationDeg == 0 ? centerPx.y - py * sizePx.y : centerPx.y - reach;
+        const float w = rotationDeg == 0 ? sizePx.x : 2 * reach, h = rotationDeg == 0 ? sizePx.y : 2 * reach;
+        const PixelSize out = OutputSize();
+        if (l >= float(out.w) || t >= float(out.h) || l + w <= 0 || t + h <= 0) return;
+    }
     float needed = std::min(1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w),
                                            sizePx.y / static_cast<float>(sprite.rect.h)));
     CacheEntry* e = Lookup(*sprite.image, needed);
     if (!e || !e->texture) return;
-    float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
-    float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
     if (surface_) {
         // Whole pixels, so a copy of the drawn size goes one to one.
         const int w = static_cast<int>(std::lround(sizePx.x)), h = static_cast<int>(std::lround(sizePx.y));

@@ -344,7 +344,13 @@ TEST_F(HeadlessRender, NothingLoadsForInvisibleOrMissingPictures) {
     r->BeginFrame(Color{0, 0, 0, 1});
     r->DrawSprite(s, {50, 50}, {0.2f, 0.2f}, 0, Color::White());  // scaling in from zero
     r->DrawSprite(s, {50, 50}, {64, 32}, 0, Color{1, 1, 1, 0});    // faded out
+    r->DrawSprite(s, {-33, 50}, {64, 32}, 0, Color::White());      // off the left edge
+    r->DrawSprite(s, {100, 117}, {64, 32}, 0, Color::White(), false, true);  // below, pivot mirrored
+    r->DrawSprite(s, {100, -37}, {64, 32}, 45, Color::White());    // turned, above
     EXPECT_EQ(r->CachedTextureCount(), 0u);
+    r->DrawSprite(s, {-31, 50}, {64, 32}, 0, Color::White());      // one column in
+    EXPECT_EQ(r->CachedTextureCount(), 1u);
+    r->ClearCache();
     auto missing = std::make_shared<Image>();
     missing->file = (dir.Path() / "nope.png").string();
     Sprite m = WholeSprite(missing);
