@@ -187,14 +187,13 @@ inline uint32_t Over(uint32_t s, uint32_t d, uint32_t a) {
 }
 
 // A frame's worth of pixels does not stay in the cache anyway: stores that
-// bypass it save reading each line in first.
+// bypass it save reading each line in first. Callers fence once after.
 void Fill(uint32_t* d, int n, uint32_t argb) {
     int i = 0;
 #if defined(__SSE2__)
     for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); ++i) d[i] = argb;
     const __m128i v = _mm_set1_epi32(int(argb));
     for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
-    _mm_sfence();
 #endif
     std::fill(d + i, d + n, argb);
 }
@@ -346,7 +345,34 @@ void Renderer::BeginFrame(Color clear) {
         // SDL's fill of a whole frame is several times slower than this.
         SDL_RenderFlush(R(renderer_));
         const uint32_t argb = TintBytes(clear);
-        for (int y = 0; y < surf->h; ++y) Fill(reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch), surf->w, argb);
+        auto fill = [&](const ClipRect& c) {
+            for (int y = c.y; y < c.y + c.h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch) + c.x;
+                if (c.w == surf->w) Fill(row, c.w, argb);
+                else std::fill_n(row, c.w, argb);  // drawn over soon: keep it cached
+            }
+        };
+        // Same colour as last frame: only what last frame drew differs from it.
+        if (drawnKnown_ && argb == lastClear_) {
+            for (size_t i = 0; i < drawn_.size(); ++i) {
+                const ClipRect& a = drawn_[i];
+                bool inside = false;  // within another rectangle: filled with that one
+                for (size_t j = 0; j < drawn_.size() && !inside; ++j) {
+                    const ClipRect& b = drawn_[j];
+                    if (i == j || a.x < b.x || a.y < b.y || a.x + a.w > b.x + b.w || a.y + a.h > b.y + b.h) continue;
+                    inside = !(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) || j < i;
+                }
+                if (!inside) fill(a);
+            }
+        } else {
+            fill({0, 0, surf->w, surf->h});
+        }
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed rows land before anything reads them
+#endif
+        drawn_.clear();
+        drawnKnown_ = true;
+        lastClear_ = argb;
         return;
     }
     SDL_SetRenderDrawColor(R(renderer_), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
@@ -450,6 +476,7 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
         const float w = rotationDeg == 0 ? sizePx.x : 2 * reach, h = rotationDeg == 0 ? sizePx.y : 2 * reach;
         const PixelSize out = OutputSize();
         if (l >= float(out.w) || t >= float(out.h) || l + w <= 0 || t + h <= 0) return;
+        MarkDrawn(l, t, w, h);
     }
     float needed = std::min(1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w),
                                            sizePx.y / static_cast<float>(sprite.rect.h)));
@@ -497,6 +524,7 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
 
 void Renderer::FillRect(const RectF& rect, Color color) {
     if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    MarkDrawn(rect.x, rect.y, rect.w, rect.h);
     SDL_SetRenderDrawColor(R(renderer_), ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(R(renderer_), &r);
@@ -504,6 +532,12 @@ void Renderer::FillRect(const RectF& rect, Color color) {
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg) {
     if (!texture.Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (rotationDeg == 0) {
+        MarkDrawn(dst.x, dst.y, dst.w, dst.h);
+    } else {
+        const float reach = std::hypot(dst.w, dst.h) / 2;
+        MarkDrawn(dst.x + dst.w / 2 - reach, dst.y + dst.h / 2 - reach, 2 * reach, 2 * reach);
+    }
     if (surface_ && !texture.soft_.Empty() && rotationDeg == 0 && std::lround(dst.w) == texture.Width() &&
         std::lround(dst.h) == texture.Height()) {
         Blit(texture.soft_, int(std::lround(dst.x)), int(std::lround(dst.y)), TintBytes(tint));
@@ -647,6 +681,19 @@ const Texture* Renderer::TextureOf(SizedEntry& e) {
     e.bytes += bytes;
     sizedBytes_ += bytes;
     return e.texture.get();
+}
+
+void Renderer::MarkDrawn(float x, float y, float w, float h) {
+    if (!surface_ || !drawnKnown_) return;
+    if (drawn_.size() >= 512) {  // a busy frame: clear all of the next
+        drawnKnown_ = false;
+        return;
+    }
+    // A pixel of margin against filtering and rounding at the edges.
+    const PixelSize out = OutputSize();
+    const int x0 = std::max(0, int(std::floor(x)) - 2), y0 = std::max(0, int(std::floor(y)) - 2);
+    const int x1 = std::min(out.w, int(std::ceil(x + w)) + 2), y1 = std::min(out.h, int(std::ceil(y + h)) + 2);
+    if (x1 > x0 && y1 > y0) drawn_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
 void Renderer::Blit(const SoftPixels& e, int x0, int y0, uint32_t argb) {

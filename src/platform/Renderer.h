@@ -121,6 +121,8 @@ private:
     // frames; null while it has not (or does not fit the budget).
     SizedEntry* SizedCopy(const Sprite& sprite, int w, int h, bool flipX, bool flipY);
     const Texture* TextureOf(SizedEntry& e);
+    // Headless: where this frame draws, so the next clears only that.
+    void MarkDrawn(float x, float y, float w, float h);
     // Straight onto the headless surface, tinted by argb (0xAARRGGBB).
     void Blit(const SoftPixels& px, int x0, int y0, uint32_t argb);
     bool MakeRoom(size_t bytes);
@@ -137,6 +139,9 @@ private:
     std::unordered_map<std::string, CacheEntry> cache_;
     std::vector<RectF> clips_;
     std::optional<ClipRect> clip_;  // in force, in whole pixels
+    std::vector<ClipRect> drawn_;    // drawn since the last clear
+    bool drawnKnown_ = false;        // drawn_ covers everything drawn since it
+    uint32_t lastClear_ = 0;
     std::unordered_map<std::string, SizedEntry> sized_;
     std::string sizedKey_;  // reused to build lookup keys without allocating
     size_t sizedBudget_ = size_t(48) << 20;

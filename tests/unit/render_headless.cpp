@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -337,6 +338,47 @@ TEST_F(HeadlessRender, TexturesBlendTheirTintWithinTheClip) {
     ExpectRgb(At(buf, 15, 67), {0, 0, 255, 255});  // below the clip
     ExpectRgb(At(buf, 105, 25), {255, 255, 255, 255});
     ExpectRgb(At(buf, 135, 25), {128, 128, 255, 255}, 4);
+}
+
+TEST_F(HeadlessRender, EachFrameStartsFromACleanBackdrop) {
+    // Whatever the last frame drew, and however, leaves no trace in the next.
+    Sprite s = WholeSprite(halves);
+    PixelBuffer label;
+    label.width = 30;
+    label.height = 10;
+    label.pixels.assign(300, 0xffffffffu);
+    TexturePtr t = r->CreateTexture(label);
+    auto busy = [&](int frame) {
+        for (int i = 0; i < kSteadyFrames; ++i) {  // steady, so copies draw too
+            r->BeginFrame(Color{0, 0, 0, 1});
+            r->DrawSprite(s, {40, 30}, {64, 32}, 0, Color::White());
+            r->DrawSprite(s, {150, 60}, {60, 30}, float(frame * 7 + i), Color::White());  // turned
+            r->DrawTexture(*t, {90, 80, 30, 10}, Color{1, 1, 1, 0.5f});
+            r->FillRect({100, 5, 20, 20}, Color{0, 1, 0, 1});
+            r->EndFrame();
+        }
+    };
+    auto expectAll = [&](const PixelBuffer& buf, Rgba want) {
+        int wrong = 0;
+        for (int y = 0; y < buf.height; ++y)
+            for (int x = 0; x < buf.width; ++x) {
+                Rgba p = At(buf, x, y);
+                if (std::abs(p.r - want.r) > 1 || std::abs(p.g - want.g) > 1 || std::abs(p.b - want.b) > 1) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    busy(0);
+    r->BeginFrame(Color{0, 0, 0, 1});
+    expectAll(Frame(), {0, 0, 0, 255});
+    busy(1);
+    r->BeginFrame(Color{0.5f, 0.5f, 0.5f, 1});  // a new colour covers everything
+    expectAll(Frame(), {128, 128, 128, 255});
+    // A frame of very many draws still clears completely after it.
+    r->BeginFrame(Color{0.5f, 0.5f, 0.5f, 1});
+    for (int i = 0; i < 700; ++i) r->FillRect({float(i % 200), float(i % 100), 1, 1}, Color{1, 1, 1, 1});
+    r->EndFrame();
+    r->BeginFrame(Color{0.5f, 0.5f, 0.5f, 1});
+    expectAll(Frame(), {128, 128, 128, 255});
 }
 
 TEST_F(HeadlessRender, NothingLoadsForInvisibleOrMissingPictures) {
