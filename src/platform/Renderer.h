@@ -2,6 +2,8 @@
 // Draws the frame: a window with an SDL renderer, or an off-screen software
 // surface for tests and benchmarks (no display needed). Both take pixels of
 // the output, y down; the scene layer maps its two spaces onto them.
+// Headless frames draw most of their pictures and labels with their own
+// span blitter, and clear only what the previous frame drew.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,11 +83,12 @@ public:
     // The scale an image is held at (1, 1/2, 1/4, ...), 0 when not loaded.
     float CachedScale(const std::string& file) const;
 
-    // Sized copies: a sprite drawn at the same pixel size and tint for a few
-    // frames running is resampled once to exactly that size (mirroring and
-    // tint baked in), so software rendering blits it without scaling or
-    // modulation, several times faster. Least recently drawn
-    // copies go first when the budget is full.
+    // Sized copies (headless only): a sprite drawn at the same pixel size for
+    // a few frames running is resampled once to exactly that size, mirroring
+    // baked in, and then blitted straight onto the surface: opaque spans
+    // copied, clear ones skipped, any tint applied in the blend. SDL's
+    // software path scales and modulates several times slower. Least
+    // recently drawn copies go first when the budget is full.
     void SetSizedCopyBudget(size_t bytes);
     size_t SizedCopyBudget() const { return sizedBudget_; }
     size_t SizedCopyBytes() const { return sizedBytes_; }
@@ -128,6 +131,7 @@ private:
     bool MakeRoom(size_t bytes);
     void* DecodedSource(const std::string& file);  // SDL_Surface*, full size
     void PruneSized();
+
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
     void* surface_ = nullptr;   // SDL_Surface* (headless target)
