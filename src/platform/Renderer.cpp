@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <vector>
 
 namespace Engine {
@@ -82,160 +78,6 @@ void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
                   px + static_cast<size_t>(y) * pitchPixels);
 }
 
-// One output pixel's source pixels and their weights along one axis.
-struct Taps {
-    std::vector<int> first, count;
-    std::vector<int> index;
-    std::vector<float> weight;
-};
-
-// Shrinking averages the pixels each output pixel covers (weighted by the
-// covered share); growing interpolates between the two nearest.
-Taps MakeTaps(int srcLen, int dstLen) {
-    Taps t;
-    const double scale = double(srcLen) / double(dstLen);
-    for (int i = 0; i < dstLen; ++i) {
-        t.first.push_back(int(t.index.size()));
-        if (scale >= 1) {
-            const double a = i * scale, b = (i + 1) * scale;
-            for (int j = int(std::floor(a)); j < int(std::ceil(b)) && j < srcLen; ++j) {
-                const double w = std::min(b, double(j + 1)) - std::max(a, double(j));
-                if (w <= 0) continue;
-                t.index.push_back(j);
-                t.weight.push_back(float(w / scale));
-            }
-        } else {
-            const double c = (i + 0.5) * scale - 0.5;
-            const int j0 = int(std::floor(c));
-            const float f = float(c - j0);
-            t.index.push_back(std::clamp(j0, 0, srcLen - 1));
-            t.weight.push_back(1 - f);
-            t.index.push_back(std::clamp(j0 + 1, 0, srcLen - 1));
-            t.weight.push_back(f);
-        }
-        t.count.push_back(int(t.index.size()) - t.first.back());
-    }
-    return t;
-}
-
-// Resamples rectangle r of a straight-alpha ARGB8888 surface to w x h, in
-// premultiplied terms so transparent pixels lend no colour, mirrored on
-// request.
-SDL_Surface* Resample(SDL_Surface* src, const Rect& r, int w, int h, bool flipX, bool flipY) {
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!dst) return nullptr;
-    const Taps tx = MakeTaps(r.w, w), ty = MakeTaps(r.h, h);
-    // Rows first: r.h rows of w premultiplied pixels.
-    std::vector<float> rows(static_cast<size_t>(w) * static_cast<size_t>(r.h) * 4);
-    for (int y = 0; y < r.h; ++y) {
-        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + (r.y + y) * src->pitch) + r.x;
-        float* out = &rows[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
-        for (int x = 0; x < w; ++x) {
-            float a = 0, cr = 0, cg = 0, cb = 0;
-            for (int k = tx.first[x], e = k + tx.count[x]; k < e; ++k) {
-                const Uint32 p = in[tx.index[k]];
-                const float pa = float(p >> 24) * tx.weight[k];
-                a += pa;
-                cr += float((p >> 16) & 0xff) * pa;
-                cg += float((p >> 8) & 0xff) * pa;
-                cb += float(p & 0xff) * pa;
-            }
-            out[4 * x] = a;
-            out[4 * x + 1] = cr;
-            out[4 * x + 2] = cg;
-            out[4 * x + 3] = cb;
-        }
-    }
-    std::vector<float> acc(static_cast<size_t>(w) * 4);
-    for (int y = 0; y < h; ++y) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int k = ty.first[y], e = k + ty.count[y]; k < e; ++k) {
-            const float* row = &rows[static_cast<size_t>(ty.index[k]) * static_cast<size_t>(w) * 4];
-            const float wt = ty.weight[k];
-            for (size_t i = 0; i < acc.size(); ++i) acc[i] += row[i] * wt;
-        }
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (flipY ? h - 1 - y : y) * dst->pitch);
-        for (int x = 0; x < w; ++x) {
-            const float a = acc[4 * x];
-            Uint32 p = 0;
-            if (a > 0.5f / 255.0f) {
-                auto c = [&](float v) { return Uint32(std::clamp(std::lround(v / a), 0L, 255L)); };
-                p = Uint32(std::clamp(std::lround(a), 0L, 255L)) << 24 | c(acc[4 * x + 1]) << 16 | c(acc[4 * x + 2]) << 8 |
-                    c(acc[4 * x + 3]);
-            }
-            out[flipX ? w - 1 - x : x] = p;
-        }
-    }
-    return dst;
-}
-
-// a * b / 255, rounded.
-inline uint32_t Mul255(uint32_t a, uint32_t b) {
-    const uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// s over d with s's alpha taken as a, straight alpha on both sides, as SDL's
-// blend mode does it; two channels at a time.
-inline uint32_t Over(uint32_t s, uint32_t d, uint32_t a) {
-    const uint32_t ia = 255 - a;
-    uint32_t rb = (s & 0xff00ffu) * a + (d & 0xff00ffu) * ia + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-    uint32_t ag = (((s >> 8) & 0xffu) | 0xff0000u) * a + ((d >> 8) & 0xff00ffu) * ia + 0x800080u;
-    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
-    return ag | rb;
-}
-
-// A frame's worth of pixels does not stay in the cache anyway: stores that
-// bypass it save reading each line in first. Callers fence once after.
-void Fill(uint32_t* d, int n, uint32_t argb) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); ++i) d[i] = argb;
-    const __m128i v = _mm_set1_epi32(int(argb));
-    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
-#endif
-    std::fill(d + i, d + n, argb);
-}
-
-// d[i] = s[i] tinted by argb (each channel times its tint), over d[i].
-void OverSpan(uint32_t* d, const uint32_t* s, int n, uint32_t argb) {
-    const uint32_t ta = argb >> 24, tr = (argb >> 16) & 0xff, tg = (argb >> 8) & 0xff, tb = argb & 0xff;
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes, the same sums as below.
-    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
-    const __m128i tint = _mm_set_epi16(short(ta), short(tr), short(tg), short(tb), short(ta), short(tr), short(tg), short(tb));
-    const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    auto div255 = [&](__m128i t) {  // t + 128 already added
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    auto half = [&](__m128i sv, __m128i dv) {
-        sv = div255(_mm_add_epi16(_mm_mullo_epi16(sv, tint), c128));
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        sv = _mm_or_si128(sv, alphaFull);
-        const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sv, a), _mm_mullo_epi16(dv, _mm_sub_epi16(c255, a))), c128);
-        return div255(t);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i) {
-        const uint32_t p = s[i];
-        const uint32_t m = Mul255((p >> 16) & 0xff, tr) << 16 | Mul255((p >> 8) & 0xff, tg) << 8 | Mul255(p & 0xff, tb);
-        d[i] = Over(m, d[i], Mul255(p >> 24, ta));
-    }
-}
-
-uint32_t TintBytes(Color c) {
-    return uint32_t(ToByte(c.a)) << 24 | uint32_t(ToByte(c.r)) << 16 | uint32_t(ToByte(c.g)) << 8 | ToByte(c.b);
-}
-
 void SetupTexture(SDL_Texture* t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -304,7 +146,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
 }
 
 Renderer::~Renderer() {
-    ClearCache();  // textures go before their renderer
+    cache_.clear();  // textures go before their renderer
     alive_.reset();  // textures still held elsewhere die with it
     if (renderer_) SDL_DestroyRenderer(R(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -337,44 +179,8 @@ std::string Renderer::DriverName() const {
 
 void Renderer::BeginFrame(Color clear) {
     ++frame_;
-    if (frame_ % 30 == 0) PruneSized();
     clips_.clear();
-    clip_.reset();
     SDL_RenderSetClipRect(R(renderer_), nullptr);
-    if (auto* surf = static_cast<SDL_Surface*>(surface_)) {
-        // SDL's fill of a whole frame is several times slower than this.
-        SDL_RenderFlush(R(renderer_));
-        const uint32_t argb = TintBytes(clear);
-        auto fill = [&](const ClipRect& c) {
-            for (int y = c.y; y < c.y + c.h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch) + c.x;
-                if (c.w == surf->w) Fill(row, c.w, argb);
-                else std::fill_n(row, c.w, argb);  // drawn over soon: keep it cached
-            }
-        };
-        // Same colour as last frame: only what last frame drew differs from it.
-        if (drawnKnown_ && argb == lastClear_) {
-            for (size_t i = 0; i < drawn_.size(); ++i) {
-                const ClipRect& a = drawn_[i];
-                bool inside = false;  // within another rectangle: filled with that one
-                for (size_t j = 0; j < drawn_.size() && !inside; ++j) {
-                    const ClipRect& b = drawn_[j];
-                    if (i == j || a.x < b.x || a.y < b.y || a.x + a.w > b.x + b.w || a.y + a.h > b.y + b.h) continue;
-                    inside = !(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) || j < i;
-                }
-                if (!inside) fill(a);
-            }
-        } else {
-            fill({0, 0, surf->w, surf->h});
-        }
-#if defined(__SSE2__)
-        _mm_sfence();  // the streamed rows land before anything reads them
-#endif
-        drawn_.clear();
-        drawnKnown_ = true;
-        lastClear_ = argb;
-        return;
-    }
     SDL_SetRenderDrawColor(R(renderer_), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
     SDL_RenderClear(R(renderer_));
 }
@@ -465,43 +271,22 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
     if (sizePx.x < 0) { sizePx.x = -sizePx.x; flipX = !flipX; }
     if (sizePx.y < 0) { sizePx.y = -sizePx.y; flipY = !flipY; }
     if (sizePx.x < 0.5f || sizePx.y < 0.5f || tint.a <= 0) return;  // nothing to see, nothing to load
-    float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
-    float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
     {
         // Wholly off the output, turned any way: nothing to draw or load.
-        const float rx = std::max(px, 1 - px) * sizePx.x, ry = std::max(py, 1 - py) * sizePx.y;
+        const float qx = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+        const float qy = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+        const float rx = std::max(qx, 1 - qx) * sizePx.x, ry = std::max(qy, 1 - qy) * sizePx.y;
         const float reach = rotationDeg == 0 ? 0 : std::hypot(rx, ry);
-        const float l = rotationDeg == 0 ? centerPx.x - px * sizePx.x : centerPx.x - reach;
-        const float t = rotationDeg == 0 ? centerPx.y - py * sizePx.y : centerPx.y - reach;
+        const float l = rotationDeg == 0 ? centerPx.x - qx * sizePx.x : centerPx.x - reach;
+        const float t = rotationDeg == 0 ? centerPx.y - qy * sizePx.y : centerPx.y - reach;
         const float w = rotationDeg == 0 ? sizePx.x : 2 * reach, h = rotationDeg == 0 ? sizePx.y : 2 * reach;
         const PixelSize out = OutputSize();
         if (l >= float(out.w) || t >= float(out.h) || l + w <= 0 || t + h <= 0) return;
-        MarkDrawn(l, t, w, h);
     }
     float needed = std::min(1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w),
                                            sizePx.y / static_cast<float>(sprite.rect.h)));
     CacheEntry* e = Lookup(*sprite.image, needed);
     if (!e || !e->texture) return;
-    if (surface_) {
-        // Whole pixels, so a copy of the drawn size goes one to one.
-        const int w = static_cast<int>(std::lround(sizePx.x)), h = static_cast<int>(std::lround(sizePx.y));
-        if (SizedEntry* copy = w > 0 && h > 0 ? SizedCopy(sprite, w, h, flipX, flipY) : nullptr) {
-            const float left = std::round(centerPx.x - px * float(w)), top = std::round(centerPx.y - py * float(h));
-            if (rotationDeg == 0) {
-                Blit(copy->soft, int(left), int(top), TintBytes(tint));
-                return;
-            }
-            if (const Texture* tex = TextureOf(*copy)) {
-                SDL_Texture* t = T(*tex);
-                SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-                SDL_SetTextureAlphaMod(t, ToByte(tint.a));
-                SDL_FRect dst{left, top, float(w), float(h)};
-                SDL_FPoint center{centerPx.x - left, centerPx.y - top};
-                SDL_RenderCopyExF(R(renderer_), t, nullptr, &dst, -rotationDeg, &center, SDL_FLIP_NONE);
-                return;
-            }
-        }
-    }
     const Rect& r = sprite.rect;
     float s = e->scale;
     SDL_Rect src;
@@ -512,6 +297,8 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
     SDL_Texture* tex = T(*e->texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
+    float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+    float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
     SDL_FRect dst{centerPx.x - px * sizePx.x, centerPx.y - py * sizePx.y, sizePx.x, sizePx.y};
     if (rotationDeg == 0 && !flipX && !flipY) {
         SDL_RenderCopyF(R(renderer_), tex, &src, &dst);
@@ -524,7 +311,6 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
 
 void Renderer::FillRect(const RectF& rect, Color color) {
     if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
-    MarkDrawn(rect.x, rect.y, rect.w, rect.h);
     SDL_SetRenderDrawColor(R(renderer_), ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(R(renderer_), &r);
@@ -532,17 +318,6 @@ void Renderer::FillRect(const RectF& rect, Color color) {
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg) {
     if (!texture.Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    if (rotationDeg == 0) {
-        MarkDrawn(dst.x, dst.y, dst.w, dst.h);
-    } else {
-        const float reach = std::hypot(dst.w, dst.h) / 2;
-        MarkDrawn(dst.x + dst.w / 2 - reach, dst.y + dst.h / 2 - reach, 2 * reach, 2 * reach);
-    }
-    if (surface_ && !texture.soft_.Empty() && rotationDeg == 0 && std::lround(dst.w) == texture.Width() &&
-        std::lround(dst.h) == texture.Height()) {
-        Blit(texture.soft_, int(std::lround(dst.x)), int(std::lround(dst.y)), TintBytes(tint));
-        return;
-    }
     SDL_Texture* tex = T(texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
@@ -553,14 +328,12 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint,
 
 void Renderer::SetClip(std::optional<RectF> clip) {
     if (!clip) {
-        clip_.reset();
         SDL_RenderSetClipRect(R(renderer_), nullptr);
         return;
     }
     int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
     int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    clip_ = ClipRect{r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(R(renderer_), &r);
 }
 
@@ -596,176 +369,7 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
     SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
-    auto out = std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
-    if (surface_) {
-        out->soft_.width = pixels.width;
-        out->soft_.height = pixels.height;
-        out->soft_.pixels = std::move(bled);
-        out->soft_.FindSpans();
-    }
-    return out;
-}
-
-void* Renderer::DecodedSource(const std::string& file) {
-    auto it = decoded_.find(file);
-    if (it != decoded_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.surface;
-    }
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* surf = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!surf) return nullptr;
-    decoded_[file] = Decoded{surf, frame_};
-    return surf;
-}
-
-Renderer::SizedEntry* Renderer::SizedCopy(const Sprite& sprite, int w, int h, bool flipX, bool flipY) {
-    const Rect& r = sprite.rect;
-    sizedKey_.assign(sprite.image->file);
-    for (int v : {r.x, r.y, r.w, r.h, w, h, int(flipX) * 2 + int(flipY)}) {
-        sizedKey_ += '|';
-        sizedKey_ += std::to_string(v);
-    }
-    auto it = sized_.find(sizedKey_);
-    if (it == sized_.end()) {
-        SizedEntry e;
-        e.file = sprite.image->file;
-        e.size = {w, h};
-        e.streakStart = e.lastUsed = frame_;
-        sized_.emplace(sizedKey_, std::move(e));
-        return nullptr;
-    }
-    SizedEntry& e = it->second;
-    if (frame_ > e.lastUsed + 1) e.streakStart = frame_;  // a gap: the size was not steady
-    e.lastUsed = frame_;
-    if (!e.soft.Empty()) return &e;
-    // Growing or shrinking animations pass through sizes for a frame or two:
-    // only sizes that hold get a copy.
-    if (frame_ < e.streakStart + 2) return nullptr;
-    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (!MakeRoom(bytes)) return nullptr;
-    auto* src = static_cast<SDL_Surface*>(DecodedSource(e.file));
-    if (!src || r.x < 0 || r.y < 0 || r.x + r.w > src->w || r.y + r.h > src->h) {
-        e.streakStart = frame_;  // try again later rather than every frame
-        return nullptr;
-    }
-    SDL_Surface* out = Resample(src, r, w, h, flipX, flipY);
-    if (!out) return nullptr;
-    BleedEdges(static_cast<uint32_t*>(out->pixels), out->w, out->h, out->pitch / 4);  // turned draws filter
-    e.soft.width = w;
-    e.soft.height = h;
-    e.soft.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&e.soft.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)],
-                    static_cast<const Uint8*>(out->pixels) + y * out->pitch, static_cast<size_t>(w) * 4);
-    SDL_FreeSurface(out);
-    e.soft.FindSpans();
-    e.bytes = e.soft.Bytes();
-    sizedBytes_ += e.bytes;
-    ++sizedMade_;
-    return &e;
-}
-
-const Texture* Renderer::TextureOf(SizedEntry& e) {
-    if (e.texture) return e.texture.get();
-    const size_t bytes = e.soft.pixels.size() * 4;
-    e.lastUsed = frame_;
-    if (!MakeRoom(bytes)) return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.size.w, e.size.h);
-    if (!tex) return nullptr;
-    SDL_UpdateTexture(tex, nullptr, e.soft.pixels.data(), e.size.w * 4);
-    SetupTexture(tex);
-    e.texture = std::make_shared<Texture>(tex, e.size.w, e.size.h, alive_);
-    e.bytes += bytes;
-    sizedBytes_ += bytes;
-    return e.texture.get();
-}
-
-void Renderer::MarkDrawn(float x, float y, float w, float h) {
-    if (!surface_ || !drawnKnown_) return;
-    if (drawn_.size() >= 512) {  // a busy frame: clear all of the next
-        drawnKnown_ = false;
-        return;
-    }
-    // A pixel of margin against filtering and rounding at the edges.
-    const PixelSize out = OutputSize();
-    const int x0 = std::max(0, int(std::floor(x)) - 2), y0 = std::max(0, int(std::floor(y)) - 2);
-    const int x1 = std::min(out.w, int(std::ceil(x + w)) + 2), y1 = std::min(out.h, int(std::ceil(y + h)) + 2);
-    if (x1 > x0 && y1 > y0) drawn_.push_back({x0, y0, x1 - x0, y1 - y0});
-}
-
-void Renderer::Blit(const SoftPixels& e, int x0, int y0, uint32_t argb) {
-    SDL_RenderFlush(R(renderer_));  // what was drawn before lies beneath
-    auto* surf = static_cast<SDL_Surface*>(surface_);
-    int cx0 = 0, cy0 = 0, cx1 = surf->w, cy1 = surf->h;
-    if (clip_) {
-        cx0 = std::max(cx0, clip_->x);
-        cy0 = std::max(cy0, clip_->y);
-        cx1 = std::min(cx1, clip_->x + clip_->w);
-        cy1 = std::min(cy1, clip_->y + clip_->h);
-    }
-    const int w = e.width;
-    const bool plain = argb == 0xffffffffu;
-    for (int y = std::max(0, cy0 - y0), ye = std::min(e.height, cy1 - y0); y < ye; ++y) {
-        auto* drow = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surf->pixels) + (y0 + y) * surf->pitch);
-        const uint32_t* srow = &e.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-        for (uint32_t k = e.rowSpans[y]; k < e.rowSpans[y + 1]; ++k) {
-            const SoftPixels::Span& run = e.spans[k];
-            const int xs = std::max(x0 + run.x, cx0), xe = std::min(x0 + run.x + run.len, cx1);
-            if (xs >= xe) continue;
-            const uint32_t* sp = srow + (xs - x0);
-            uint32_t* dp = drow + xs;
-            const int n = xe - xs;
-            if (plain && run.opaque) std::memcpy(dp, sp, static_cast<size_t>(n) * 4);
-            else OverSpan(dp, sp, n, argb);
-        }
-    }
-}
-
-bool Renderer::MakeRoom(size_t bytes) {
-    if (bytes > sizedBudget_) return false;
-    while (sizedBytes_ + bytes > sizedBudget_) {
-        auto oldest = sized_.end();
-        for (auto it = sized_.begin(); it != sized_.end(); ++it)
-            if (it->second.bytes && (oldest == sized_.end() || it->second.lastUsed < oldest->second.lastUsed)) oldest = it;
-        // Never evict what this frame draws: that would remake copies every frame.
-        if (oldest == sized_.end() || oldest->second.lastUsed >= frame_) return false;
-        sizedBytes_ -= oldest->second.bytes;
-        sized_.erase(oldest);
-    }
-    return true;
-}
-
-void Renderer::SetSizedCopyBudget(size_t bytes) {
-    sizedBudget_ = bytes;
-    ++frame_;  // nothing is "drawn this frame" for the trim below
-    MakeRoom(0);
-    --frame_;
-}
-
-std::vector<PixelSize> Renderer::SizedCopies(const std::string& file) const {
-    std::vector<PixelSize> out;
-    for (const auto& [key, e] : sized_)
-        if (e.bytes && e.file == file) out.push_back(e.size);
-    return out;
-}
-
-void Renderer::PruneSized() {
-    // Sizes seen in passing, and decoded pictures no copy was made from lately.
-    for (auto it = sized_.begin(); it != sized_.end();) {
-        if (!it->second.bytes && frame_ > it->second.lastUsed + 2) it = sized_.erase(it);
-        else ++it;
-    }
-    for (auto it = decoded_.begin(); it != decoded_.end();) {
-        if (frame_ > it->second.lastUsed + 30) {
-            SDL_FreeSurface(static_cast<SDL_Surface*>(it->second.surface));
-            it = decoded_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
 }
 
 void Renderer::ReleaseUnused(uint64_t framesUnused) {
@@ -773,23 +377,9 @@ void Renderer::ReleaseUnused(uint64_t framesUnused) {
         if (frame_ - it->second.lastUsed >= framesUnused) it = cache_.erase(it);
         else ++it;
     }
-    for (auto it = sized_.begin(); it != sized_.end();) {
-        if (frame_ - it->second.lastUsed >= framesUnused) {
-            sizedBytes_ -= it->second.bytes;
-            it = sized_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
-void Renderer::ClearCache() {
-    cache_.clear();
-    sized_.clear();
-    sizedBytes_ = 0;
-    for (auto& [file, d] : decoded_) SDL_FreeSurface(static_cast<SDL_Surface*>(d.surface));
-    decoded_.clear();
-}
+void Renderer::ClearCache() { cache_.clear(); }
 
 size_t Renderer::CachedTextureBytes() const {
     size_t n = 0;

@@ -2,8 +2,6 @@
 // Draws the frame: a window with an SDL renderer, or an off-screen software
 // surface for tests and benchmarks (no display needed). Both take pixels of
 // the output, y down; the scene layer maps its two spaces onto them.
-// Headless frames draw most of their pictures and labels with their own
-// span blitter, and clear only what the previous frame drew.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,20 +81,6 @@ public:
     // The scale an image is held at (1, 1/2, 1/4, ...), 0 when not loaded.
     float CachedScale(const std::string& file) const;
 
-    // Sized copies (headless only): a sprite drawn at the same pixel size for
-    // a few frames running is resampled once to exactly that size, mirroring
-    // baked in, and then blitted straight onto the surface: opaque spans
-    // copied, clear ones skipped, any tint applied in the blend. SDL's
-    // software path scales and modulates several times slower. Least
-    // recently drawn copies go first when the budget is full.
-    void SetSizedCopyBudget(size_t bytes);
-    size_t SizedCopyBudget() const { return sizedBudget_; }
-    size_t SizedCopyBytes() const { return sizedBytes_; }
-    // Sizes of the copies held for the image (any cell, any mirroring).
-    std::vector<PixelSize> SizedCopies(const std::string& file) const;
-    // Copies made so far (a steady scene stops making them).
-    uint64_t SizedCopiesMade() const { return sizedMade_; }
-
     void* NativeRenderer() const { return renderer_; }  // SDL_Renderer*
     uint64_t Id() const { return id_; }  // unique per renderer made in this process
 
@@ -108,29 +92,6 @@ private:
         uint64_t lastUsed = 0;
     };
     CacheEntry* Lookup(const Image& image, float neededScale);
-    struct SizedEntry {
-        std::string file;
-        PixelSize size;
-        SoftPixels soft;     // empty until made
-        TexturePtr texture;  // made on the first turned draw
-        size_t bytes = 0;
-        uint64_t streakStart = 0;  // first frame of the run of frames it was drawn in
-        uint64_t lastUsed = 0;
-    };
-    struct ClipRect {
-        int x, y, w, h;
-    };
-    // The copy of the cell at w x h, made once the size has held for a few
-    // frames; null while it has not (or does not fit the budget).
-    SizedEntry* SizedCopy(const Sprite& sprite, int w, int h, bool flipX, bool flipY);
-    const Texture* TextureOf(SizedEntry& e);
-    // Headless: where this frame draws, so the next clears only that.
-    void MarkDrawn(float x, float y, float w, float h);
-    // Straight onto the headless surface, tinted by argb (0xAARRGGBB).
-    void Blit(const SoftPixels& px, int x0, int y0, uint32_t argb);
-    bool MakeRoom(size_t bytes);
-    void* DecodedSource(const std::string& file);  // SDL_Surface*, full size
-    void PruneSized();
 
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
@@ -142,20 +103,6 @@ private:
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;
     std::vector<RectF> clips_;
-    std::optional<ClipRect> clip_;  // in force, in whole pixels
-    std::vector<ClipRect> drawn_;    // drawn since the last clear
-    bool drawnKnown_ = false;        // drawn_ covers everything drawn since it
-    uint32_t lastClear_ = 0;
-    std::unordered_map<std::string, SizedEntry> sized_;
-    std::string sizedKey_;  // reused to build lookup keys without allocating
-    size_t sizedBudget_ = size_t(48) << 20;
-    size_t sizedBytes_ = 0;
-    uint64_t sizedMade_ = 0;
-    struct Decoded {
-        void* surface = nullptr;  // SDL_Surface*
-        uint64_t lastUsed = 0;
-    };
-    std::unordered_map<std::string, Decoded> decoded_;
 };
 
 }  // namespace Engine

@@ -2,29 +2,9 @@
 // A picture that lives with the renderer (a GPU or software texture). Only the
 // renderer makes and draws them; everyone else passes them around.
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace Engine {
-
-// A picture kept on the CPU for drawing straight onto a software surface:
-// straight ARGB rows, and per row the spans that are not fully clear.
-struct SoftPixels {
-    struct Span {
-        int x, len;
-        bool opaque;
-    };
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    std::vector<Span> spans;
-    std::vector<uint32_t> rowSpans;  // row y: spans [rowSpans[y], rowSpans[y + 1])
-    bool Empty() const { return pixels.empty(); }
-    void FindSpans();
-    size_t Bytes() const {
-        return pixels.size() * 4 + spans.size() * sizeof(Span) + rowSpans.size() * sizeof(uint32_t);
-    }
-};
 
 class Texture {
 public:
@@ -41,10 +21,6 @@ public:
     void* Native() const { return native_; }  // SDL_Texture*
 
 private:
-    friend class Renderer;
-    // Headless renderers only: labels blit from these, tinted as they go.
-    SoftPixels soft_;
-
     void* native_;
     std::weak_ptr<void> owner_;
     int width_;

@@ -4,8 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -56,10 +54,6 @@ Sprite WholeSprite(std::shared_ptr<Image> img) {
     return s;
 }
 
-// Frames a sprite must hold its size before it is drawn from a copy of that
-// size, plus one drawn from it.
-constexpr int kSteadyFrames = 4;
-
 class HeadlessRender : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,22 +101,15 @@ TEST_F(HeadlessRender, SpriteLandsOnItsPivotTurnedAndMirrored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        r->ClearCache();
         Sprite s = WholeSprite(halves);
         s.pivot = c.pivot;
-        // The first frame scales the picture; held steady, a sized copy draws.
-        for (int frame = 0; frame < kSteadyFrames; ++frame) {
-            SCOPED_TRACE(testing::Message() << "frame " << frame);
-            r->BeginFrame(Color{0, 0, 0, 1});
-            r->DrawSprite(s, {100, 50}, c.size, c.rot, Color::White(), c.flipX, false);
-            PixelBuffer buf = Frame();
-            if (frame != 0 && frame != kSteadyFrames - 1) continue;
-            for (auto& [p, want] : c.probes) {
-                SCOPED_TRACE(testing::Message() << "probe " << p.x << "," << p.y);
-                ExpectRgb(At(buf, int(p.x), int(p.y)), want);
-            }
+        r->BeginFrame(Color{0, 0, 0, 1});
+        r->DrawSprite(s, {100, 50}, c.size, c.rot, Color::White(), c.flipX, false);
+        PixelBuffer buf = Frame();
+        for (auto& [p, want] : c.probes) {
+            SCOPED_TRACE(testing::Message() << "probe " << p.x << "," << p.y);
+            ExpectRgb(At(buf, int(p.x), int(p.y)), want);
         }
-        EXPECT_EQ(r->SizedCopies(halves->file).size(), 1u);
     }
 }
 
@@ -140,28 +127,16 @@ TEST_F(HeadlessRender, SheetCellIsCutFromItsRectangle) {
 }
 
 TEST_F(HeadlessRender, AlphaBlendsOverWhatIsThere) {
+    r->BeginFrame(Color{0, 0, 1, 1});
+    r->FillRect({0, 0, 50, 100}, Color{1, 1, 1, 0.5f});
     Sprite s = WholeSprite(halves);
-    for (int frame = 0; frame < kSteadyFrames; ++frame) {
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
-        r->BeginFrame(Color{0, 0, 1, 1});
-        r->FillRect({0, 0, 50, 100}, Color{1, 1, 1, 0.5f});
-        r->DrawSprite(s, {120, 50}, {64, 32}, 0, Color{1, 1, 1, 0.5f});  // red half over blue
-        r->DrawSprite(s, {180, 50}, {64, 32}, 0, Color{0, 1, 1, 1});     // tint removes red
-        r->SetClip(RectF{0, 0, 200, 40});
-        r->DrawSprite(s, {40, 50}, {64, 32}, 0, Color::White());  // lower rows cut off
-        r->SetClip(std::nullopt);
-        PixelBuffer buf = Frame();
-        ExpectRgb(At(buf, 10, 10), {128, 128, 255, 255}, 4);
-        ExpectRgb(At(buf, 120 - 16, 50), {128, 0, 128, 255}, 4);
-        ExpectRgb(At(buf, 120 + 16, 50), {0, 0, 255, 255}, 4);
-        ExpectRgb(At(buf, 180 - 16, 50), {0, 0, 0, 255}, 4);
-        ExpectRgb(At(buf, 180 + 16, 50), {0, 0, 255, 255}, 4);
-        ExpectRgb(At(buf, 70, 10), {0, 0, 255, 255});
-        ExpectRgb(At(buf, 60, 38), {0, 0, 255, 255});
-        ExpectRgb(At(buf, 60, 42), {0, 0, 255, 255});  // cut: the backdrop, not the sprite's blue
-        ExpectRgb(At(buf, 20, 38), {255, 0, 0, 255});
-        ExpectRgb(At(buf, 20, 42), {128, 128, 255, 255}, 4);
-    }
+    r->DrawSprite(s, {120, 50}, {64, 32}, 0, Color{1, 1, 1, 0.5f});  // red half over blue
+    r->DrawSprite(s, {180, 50}, {64, 32}, 0, Color{0, 1, 1, 1});     // tint removes red
+    PixelBuffer buf = Frame();
+    ExpectRgb(At(buf, 10, 10), {128, 128, 255, 255}, 4);
+    ExpectRgb(At(buf, 120 - 16, 50), {128, 0, 128, 255}, 4);
+    ExpectRgb(At(buf, 180 - 16, 50), {0, 0, 0, 255}, 4);
+    ExpectRgb(At(buf, 70, 10), {0, 0, 255, 255});
 }
 
 TEST_F(HeadlessRender, ClipCutsDrawingUntilLifted) {
@@ -229,156 +204,6 @@ TEST_F(HeadlessRender, SmallDrawKeepsASmallCopyWithCleanEdges) {
     }
     r->ReleaseUnused(2);
     EXPECT_EQ(r->CachedTextureCount(), 0u);
-}
-
-TEST_F(HeadlessRender, SteadySizeDrawsFromACopyOfThatSize) {
-    // One-pixel black and white columns: halved with a proper filter they
-    // make an even grey, with no column lost or doubled.
-    auto stripes = WritePng(dir, "stripes", 64, 16, [](int x, int) { return x % 2 ? 0xffffffffu : 0xff000000u; });
-    Sprite s = WholeSprite(stripes);
-    auto drawAt = [&](Vec2 size) {
-        r->BeginFrame(Color{1, 0, 0, 1});
-        r->DrawSprite(s, {100, 50}, size, 0, Color::White());
-        return Frame();
-    };
-    drawAt({32, 16});
-    drawAt({32, 16});
-    EXPECT_TRUE(r->SizedCopies(stripes->file).empty());  // not steady yet
-    drawAt({32, 16});
-    ASSERT_EQ(r->SizedCopies(stripes->file).size(), 1u);
-    EXPECT_EQ(r->SizedCopies(stripes->file)[0], (PixelSize{32, 16}));
-    PixelBuffer buf = drawAt({32, 16});
-    for (int x = 84; x < 116; ++x) ExpectRgb(At(buf, x, 50), {128, 128, 128, 255}, 2);
-    ExpectRgb(At(buf, 82, 50), {255, 0, 0, 255});
-    ExpectRgb(At(buf, 117, 50), {255, 0, 0, 255});
-    EXPECT_EQ(r->SizedCopiesMade(), 1u);
-    EXPECT_GE(r->SizedCopyBytes(), size_t(32 * 16 * 4));
-
-    // A new size that holds gets its own copy; fractions round to whole pixels.
-    for (int i = 0; i < 3; ++i) buf = drawAt({47.8f, 16});
-    EXPECT_EQ(r->SizedCopiesMade(), 2u);
-    auto sizes = r->SizedCopies(stripes->file);
-    EXPECT_NE(std::find(sizes.begin(), sizes.end(), PixelSize{48, 16}), sizes.end());
-    for (int x = 78; x < 122; ++x) {
-        Rgba p = At(buf, x, 50);
-        EXPECT_NEAR(p.r, p.g, 1);
-        EXPECT_GT(p.g, 40);  // shrunk by a third: greys, never a lost white column
-        EXPECT_LT(p.g, 215);
-    }
-}
-
-TEST_F(HeadlessRender, SizeInMotionMakesNoCopies) {
-    Sprite s = WholeSprite(halves);
-    for (int i = 0; i < 20; ++i) {
-        r->BeginFrame(Color{0, 0, 0, 1});
-        r->DrawSprite(s, {100, 50}, {20.0f + 3 * float(i), 10.0f + 1.5f * float(i)}, 0, Color::White());
-        r->EndFrame();
-    }
-    EXPECT_EQ(r->SizedCopiesMade(), 0u);
-    EXPECT_EQ(r->SizedCopyBytes(), 0u);
-}
-
-TEST_F(HeadlessRender, SizedCopiesStayWithinTheirBudget) {
-    auto green = WritePng(dir, "green", 40, 40, [](int, int) { return 0xff00ff00u; });
-    Sprite a = WholeSprite(halves), b = WholeSprite(green);
-    const size_t one = 32 * 16 * 4;
-    r->SetSizedCopyBudget(one + 1024);  // room for one copy and its spans
-    auto frames = [&](bool drawA, bool drawB) {
-        PixelBuffer buf;
-        for (int i = 0; i < kSteadyFrames; ++i) {
-            r->BeginFrame(Color{0, 0, 0, 1});
-            if (drawA) r->DrawSprite(a, {50, 50}, {32, 16}, 0, Color::White());
-            if (drawB) r->DrawSprite(b, {150, 50}, {32, 16}, 0, Color::White());
-            buf = Frame();
-            EXPECT_LE(r->SizedCopyBytes(), r->SizedCopyBudget());
-        }
-        return buf;
-    };
-    frames(true, false);
-    EXPECT_EQ(r->SizedCopies(halves->file).size(), 1u);
-    frames(false, true);  // the least recently drawn copy makes way
-    EXPECT_TRUE(r->SizedCopies(halves->file).empty());
-    EXPECT_EQ(r->SizedCopies(green->file).size(), 1u);
-    // Both every frame: one has the copy, the other stays scaled rather than
-    // the two pushing each other out frame after frame.
-    frames(true, true);
-    const uint64_t made = r->SizedCopiesMade();
-    PixelBuffer buf = frames(true, true);
-    EXPECT_EQ(r->SizedCopiesMade(), made);
-    EXPECT_EQ(r->SizedCopies(halves->file).size() + r->SizedCopies(green->file).size(), 1u);
-    ExpectRgb(At(buf, 42, 50), {255, 0, 0, 255});
-    ExpectRgb(At(buf, 58, 50), {0, 0, 255, 255});
-    ExpectRgb(At(buf, 150, 50), {0, 255, 0, 255});
-    // A smaller budget evicts at once.
-    r->SetSizedCopyBudget(0);
-    EXPECT_EQ(r->SizedCopyBytes(), 0u);
-}
-
-TEST_F(HeadlessRender, TexturesBlendTheirTintWithinTheClip) {
-    // Left half opaque white, right half half-clear white, as label glyphs.
-    PixelBuffer px;
-    px.width = 20;
-    px.height = 10;
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) px.pixels.push_back(x < 10 ? 0xffffffffu : 0x80ffffffu);
-    TexturePtr t = r->CreateTexture(px);
-    ASSERT_TRUE(t);
-    r->BeginFrame(Color{0, 0, 1, 1});
-    r->DrawTexture(*t, {10, 10, 20, 10}, Color{1, 0, 0, 0.5f});
-    r->SetClip(RectF{0, 0, 200, 65});
-    r->DrawTexture(*t, {10, 60, 20, 10}, Color::White());
-    r->SetClip(std::nullopt);
-    r->DrawTexture(*t, {100, 10, 40, 20}, Color::White());  // drawn larger
-    PixelBuffer buf = Frame();
-    ExpectRgb(At(buf, 15, 15), {128, 0, 128, 255}, 3);
-    ExpectRgb(At(buf, 25, 15), {64, 0, 191, 255}, 3);
-    ExpectRgb(At(buf, 5, 15), {0, 0, 255, 255});
-    ExpectRgb(At(buf, 15, 62), {255, 255, 255, 255});
-    ExpectRgb(At(buf, 25, 62), {128, 128, 255, 255}, 3);
-    ExpectRgb(At(buf, 15, 67), {0, 0, 255, 255});  // below the clip
-    ExpectRgb(At(buf, 105, 25), {255, 255, 255, 255});
-    ExpectRgb(At(buf, 135, 25), {128, 128, 255, 255}, 4);
-}
-
-TEST_F(HeadlessRender, EachFrameStartsFromACleanBackdrop) {
-    // Whatever the last frame drew, and however, leaves no trace in the next.
-    Sprite s = WholeSprite(halves);
-    PixelBuffer label;
-    label.width = 30;
-    label.height = 10;
-    label.pixels.assign(300, 0xffffffffu);
-    TexturePtr t = r->CreateTexture(label);
-    auto busy = [&](int frame) {
-        for (int i = 0; i < kSteadyFrames; ++i) {  // steady, so copies draw too
-            r->BeginFrame(Color{0, 0, 0, 1});
-            r->DrawSprite(s, {40, 30}, {64, 32}, 0, Color::White());
-            r->DrawSprite(s, {150, 60}, {60, 30}, float(frame * 7 + i), Color::White());  // turned
-            r->DrawTexture(*t, {90, 80, 30, 10}, Color{1, 1, 1, 0.5f});
-            r->FillRect({100, 5, 20, 20}, Color{0, 1, 0, 1});
-            r->EndFrame();
-        }
-    };
-    auto expectAll = [&](const PixelBuffer& buf, Rgba want) {
-        int wrong = 0;
-        for (int y = 0; y < buf.height; ++y)
-            for (int x = 0; x < buf.width; ++x) {
-                Rgba p = At(buf, x, y);
-                if (std::abs(p.r - want.r) > 1 || std::abs(p.g - want.g) > 1 || std::abs(p.b - want.b) > 1) ++wrong;
-            }
-        EXPECT_EQ(wrong, 0);
-    };
-    busy(0);
-    r->BeginFrame(Color{0, 0, 0, 1});
-    expectAll(Frame(), {0, 0, 0, 255});
-    busy(1);
-    r->BeginFrame(Color{0.5f, 0.5f, 0.5f, 1});  // a new colour covers everything
-    expectAll(Frame(), {128, 128, 128, 255});
-    // A frame of very many draws still clears completely after it.
-    r->BeginFrame(Color{0.5f, 0.5f, 0.5f, 1});
-    for (int i = 0; i < 700; ++i) r->FillRect({float(i % 200), float(i % 100), 1, 1}, Color{1, 1, 1, 1});
-    r->EndFrame();
-    r->BeginFrame(Color{0.5f, 0.5f, 0.5f, 1});
-    expectAll(Frame(), {128, 128, 128, 255});
 }
 
 TEST_F(HeadlessRender, NothingLoadsForInvisibleOrMissingPictures) {
