@@ -98,6 +98,9 @@ void RenderPass::Draw(World& _world) {
     }
     for (Canvas* c : overlays) DrawCanvasTree(c->node(), c->ScaleFactor(out.w, out.h), screenH);
 
+    // Pictures of a finished scene or topic go after ten seconds unused.
+    if (frame % 600 == 0) renderer.ReleaseUnused(600);
+
     // Forget labels that have not been drawn for a while.
     for (auto it = texts.begin(); it != texts.end();) {
         if (frame - it->second->lastUsed > 120) it = texts.erase(it);
