@@ -162,8 +162,6 @@ public:
     FlyingGift* Obj_FlyingGift = nullptr;
     std::vector<GetItem*> GetIceCreams;
     Background* BackGround = nullptr;
-    Engine::Node* BackGroundNode = nullptr;
-    Engine::Node* TavrinoNode = nullptr;
     Engine::Node* BallNode = nullptr;
 
     // Boards.
