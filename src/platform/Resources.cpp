@@ -84,28 +84,30 @@ std::shared_ptr<Image> Resources::ImageFor(const std::string& _file) {
     return img;
 }
 
-SpritePtr Resources::LoadSprite(const std::string& _path) {
+SpritePtr Resources::SpriteFromFile(const std::string& _path, const std::string& _file) {
     auto cached = sprites.find(_path);
     if (cached != sprites.end()) return cached->second;
-    auto file = Resolve(_path);
-    if (!file || !IsImage(*file)) return nullptr;
     auto sp = std::make_shared<Sprite>();
-    sp->image = ImageFor(*file);
-    sp->name = fs::path(*file).stem().string();
+    sp->image = ImageFor(_file);
+    sp->name = fs::path(_file).stem().string();
     sp->rect = {0, 0, sp->image->width, sp->image->height};
     sprites[_path] = sp;
     return sp;
 }
 
+SpritePtr Resources::LoadSprite(const std::string& _path) {
+    if (auto cached = sprites.find(_path); cached != sprites.end()) return cached->second;
+    auto file = Resolve(_path);
+    if (!file || !IsImage(*file)) return nullptr;
+    return SpriteFromFile(_path, *file);
+}
+
+// Folder loads take the files from their one listing of the folder.
 std::vector<SpritePtr> Resources::LoadAllSprites(const std::string& _folder) {
     std::vector<SpritePtr> out;
-    const fs::path dir = fs::path(root) / _folder;
-    for (const auto& f : SortedFiles(dir)) {
-        if (!IsImage(f)) continue;
-        std::string rel = _folder;
-        if (!rel.empty() && rel.back() != '/') rel += '/';
-        if (auto sp = LoadSprite(rel + f.stem().string())) out.push_back(sp);
-    }
+    const std::string prefix = _folder.empty() || _folder.back() == '/' ? _folder : _folder + '/';
+    for (const auto& f : SortedFiles(fs::path(root) / _folder))
+        if (IsImage(f)) out.push_back(SpriteFromFile(prefix + f.stem().string(), f.string()));
     return out;
 }
 
@@ -137,26 +139,28 @@ std::vector<SpritePtr> Resources::LoadSheet(const std::string& _path) {
     return out;
 }
 
-AudioClipPtr Resources::LoadAudio(const std::string& _path) {
+AudioClipPtr Resources::AudioFromFile(const std::string& _path, const std::string& _file) {
     auto cached = clips.find(_path);
     if (cached != clips.end()) return cached->second;
-    auto file = Resolve(_path);
-    if (!file || !IsAudio(*file)) return nullptr;
     auto clip = std::make_shared<AudioClip>();
-    clip->file = *file;
-    clip->name = fs::path(*file).stem().string();
+    clip->file = _file;
+    clip->name = fs::path(_file).stem().string();
     clips[_path] = clip;
     return clip;
 }
 
+AudioClipPtr Resources::LoadAudio(const std::string& _path) {
+    if (auto cached = clips.find(_path); cached != clips.end()) return cached->second;
+    auto file = Resolve(_path);
+    if (!file || !IsAudio(*file)) return nullptr;
+    return AudioFromFile(_path, *file);
+}
+
 std::vector<AudioClipPtr> Resources::LoadAllAudio(const std::string& _folder) {
     std::vector<AudioClipPtr> out;
-    for (const auto& f : SortedFiles(fs::path(root) / _folder)) {
-        if (!IsAudio(f)) continue;
-        std::string rel = _folder;
-        if (!rel.empty() && rel.back() != '/') rel += '/';
-        if (auto c = LoadAudio(rel + f.stem().string())) out.push_back(c);
-    }
+    const std::string prefix = _folder.empty() || _folder.back() == '/' ? _folder : _folder + '/';
+    for (const auto& f : SortedFiles(fs::path(root) / _folder))
+        if (IsAudio(f)) out.push_back(AudioFromFile(prefix + f.stem().string(), f.string()));
     return out;
 }
 

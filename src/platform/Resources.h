@@ -40,6 +40,9 @@ public:
 
 private:
     std::shared_ptr<Image> ImageFor(const std::string& _file);
+    // The cached sprite or clip of a resource path whose file is already known.
+    SpritePtr SpriteFromFile(const std::string& _path, const std::string& _file);
+    AudioClipPtr AudioFromFile(const std::string& _path, const std::string& _file);
 
     std::string root;
     std::map<std::string, std::shared_ptr<Image>> images;
