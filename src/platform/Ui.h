@@ -12,7 +12,6 @@
 
 namespace Engine {
 
-class Camera;
 
 class Canvas : public Component {
 public:
@@ -22,7 +21,6 @@ public:
     int sortingOrder = 0;
     // A canvas drawn with a camera goes behind the play field's sprites when its
     // sortingOrder is below theirs (the background); otherwise it overlays the screen.
-    Camera* worldCamera = nullptr;
     bool drawnWithCamera = false;
 
     float ScaleFactor(int _screenW, int _screenH) const;
