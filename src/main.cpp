@@ -122,9 +122,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         Tavrino::StartGame(app.world());
+        bool running = true;
         if (playMode >= 0) {
             // Once the menu is up, choose as the menu would and start the first level.
-            while ((frames < 0 || app.FrameIndex() < frames) && app.RunFrame()) {
+            while ((frames < 0 || app.FrameIndex() < frames) && (running = app.RunFrame())) {
                 Tavrino::GameManager* gm = Tavrino::GameManager::Inst();
                 if (gm->InitCount() == 0) continue;
                 gm->ChoiceTopic(playTopic);
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        app.Run(frames);
+        if (running) app.Run(frames);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wordshoot: %s\n", e.what());
         return 1;

@@ -123,13 +123,8 @@ Engine::Sequence GameManager::SystemUIRun() {
 }
 
 void GameManager::GameQuit() {
-    // .NET ticks are 100 ns.
-    syncPlayerData->gameOff_DateTime.Ticks += int64_t(double(game_PlayTime) * 1e7);
-    if (playerManager) {
-        std::string error;
-        if (!playerManager->SetPlayerData(*syncPlayerData, &error))
-            std::fprintf(stderr, "wordshoot: the settings could not be saved: %s\n", error.c_str());
-    }
+    AdvanceTimeReference();
+    SaveSettings();
     isQuit = true;
     Engine::Services::Get().device->Quit();
 }

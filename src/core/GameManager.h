@@ -59,6 +59,19 @@ public:
     Engine::Sequence SystemUIRun();
     void GameQuit();
 
+    // The app's life cycle (progress/AppLifecycle.cpp). The engine hands the
+    // platform's quit request, background and foreground to OnAppLifecycle;
+    // the game's handlers for each hang here.
+    void OnAppLifecycle(Engine::AppLifecycle _event) override;
+    void OnQuitRequest();
+    void OnBackground();
+    void OnForeground();
+    // Adds the play time counted since the last save to the settings' time reference.
+    void AdvanceTimeReference();
+    // Writes the settings record; false without a save manager or when the write failed.
+    bool SaveSettings();
+    bool IsQuit() const { return isQuit; }
+
     // Tables and per-topic resources.
     void ParsingData();
     void LoadTopicResouces(int _level);

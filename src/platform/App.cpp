@@ -110,13 +110,41 @@ float App::NextFrameTime() {
     return std::clamp(dt, 0.0f, 0.1f);
 }
 
-void App::PollEvents(bool& _quit) {
+void App::SendLifecycle(AppLifecycle _event) {
+    if (_event == AppLifecycle::QuitRequested) {
+        // The request stands unless a behaviour cancels it to save and quit by itself.
+        devicePtr->Quit();
+    } else {
+        const bool background = _event == AppLifecycle::Background;
+        if (background == inBackground) return;
+        inBackground = background;
+    }
+    worldPtr->SendLifecycle(_event);
+}
+
+void App::PollEvents() {
     SDL_Event e;
     Input& in = worldPtr->input();
     const float h = float(worldPtr->screenHeight);
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: _quit = true; break;
+            // The life cycle reaches behaviours only through SendLifecycle. SDL turns
+            // SIGINT and SIGTERM into SDL_QUIT; closing the last window sends both.
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: SendLifecycle(AppLifecycle::QuitRequested); break;
+            case SDL_APP_WILLENTERBACKGROUND: SendLifecycle(AppLifecycle::Background); break;
+            case SDL_APP_DIDENTERFOREGROUND: SendLifecycle(AppLifecycle::Foreground); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: SendLifecycle(AppLifecycle::QuitRequested); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST: SendLifecycle(AppLifecycle::Background); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: SendLifecycle(AppLifecycle::Foreground); break;
+                    default: break;
+                }
+                break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                     in.PressBack();
@@ -152,8 +180,7 @@ void App::PollEvents(bool& _quit) {
 }
 
 bool App::RunFrame() {
-    bool quit = false;
-    PollEvents(quit);
+    PollEvents();
     if (rendererPtr && rendererPtr->PollResize()) {
         const auto size = rendererPtr->OutputSize();
         worldPtr->screenWidth = size.w;
@@ -170,8 +197,7 @@ bool App::RunFrame() {
         rendererPtr->EndFrame();
     }
     ++frameIndex;
-    if (devicePtr->QuitRequested()) quit = true;
-    return !quit;
+    return !devicePtr->QuitRequested();
 }
 
 bool App::SaveScreenshot(const std::string& _path) {

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/Lifecycle.h"
+
 namespace Engine {
 
 class World;
@@ -61,7 +63,9 @@ public:
     void UseDevice(std::unique_ptr<Device> _device);
 
 private:
-    void PollEvents(bool& _quit);
+    void PollEvents();
+    // Quit requests go out as they come; background and foreground only when the state changes.
+    void SendLifecycle(AppLifecycle _event);
     float NextFrameTime();
 
     AppConfig cfg;
@@ -77,6 +81,7 @@ private:
     unsigned long long lastTicks = 0;
     bool sdlStarted = false;
     bool mouseDown = false;
+    bool inBackground = false;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 // timed sequences.
 #include <string>
 
+#include "platform/Lifecycle.h"
 #include "platform/Sequence.h"
 
 namespace Engine {
@@ -33,6 +34,11 @@ public:
     virtual void OnTriggerExit2D(Collider2D& _other) {}
     virtual void OnCollisionEnter2D(Collider2D& _other, const ContactInfo& _contact) {}
     virtual void OnCollisionExit2D(Collider2D& _other) {}
+
+    // The app's life cycle (quit request, background, foreground): the one
+    // place behaviours hear of it; nothing else listens to the platform's
+    // events. Delivered between frames to every active, enabled component.
+    virtual void OnAppLifecycle(AppLifecycle _event) {}
 
     bool enabled() const { return isEnabled; }
     void SetEnabled(bool _on);

@@ -87,6 +87,16 @@ void World::VisitActive(const std::function<void(Node&)>& _fn) const {
     for (size_t i = 0; i < roots.size(); ++i) roots[i]->ForEach(_fn, false);
 }
 
+void World::SendLifecycle(AppLifecycle _event) {
+    std::vector<Component*> list;
+    VisitActive([&](Node& n) {
+        for (auto& c : n.components)
+            if (c->awoken && c->isEnabled && !c->destroyed) list.push_back(c.get());
+    });
+    for (Component* c : list)
+        if (!c->destroyed && c->isActiveAndEnabled()) c->OnAppLifecycle(_event);
+}
+
 void World::RunStarts() {
     std::vector<Component*> pending;
     VisitActive([&](Node& n) {

@@ -60,6 +60,9 @@ public:
     // One frame of game logic with the given real frame length in seconds.
     void Frame(float _realDt);
 
+    // Hands a life-cycle event to every active, enabled component, in hierarchy order.
+    void SendLifecycle(AppLifecycle _event);
+
     // Visits every active node in hierarchy order (roots in order).
     void VisitActive(const std::function<void(Node&)>& _fn) const;
 
