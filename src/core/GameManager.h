@@ -112,7 +112,11 @@ public:
     static int RunBonus(int _cleared, int _mode);
     // Writes the wallet record; false without a save manager or when the write failed.
     bool SaveWallet();
+    // The only ways the balances change (Currencies.cpp). Ice cream waits for
+    // the next wallet write; rubies write the wallet at once. isLog: the ruby
+    // mirror key follows the change.
     void AddIceCream(int _amount);
+    void AddRuby(int _num, bool isLog);
     // A rewarded video is ready to be offered (never, until the ad gate joins).
     bool IsLoadedRewardAd() const { return false; }
 
@@ -230,6 +234,9 @@ private:
     WordData answerData;
 
     int initCount = 0;
+    // Mirror-key changes not yet on disk: they follow the next wallet write.
+    int pendingIceCreamMirror = 0;
+    int pendingRubyMirror = 0;
     std::unique_ptr<Engine::Crypto::SaveCipher> cipher;
     std::unique_ptr<PlayerManager> ownedPlayerManager;
 

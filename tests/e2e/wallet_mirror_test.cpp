@@ -1,13 +1,18 @@
-// The ice-cream mirror key follows every change, so a wallet file that can
-// no longer be read comes back with its balance.
+// The balances and their mirror keys: ice cream waits for the wallet write,
+// rubies write it at once, and a wallet file that can no longer be read comes
+// back with the mirrored balances.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "core/GameManager.h"
+#include "platform/Prefs.h"
+#include "platform/Services.h"
+#include "platform/Ui.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"
+#include "ui/MainUI.h"
 
 namespace {
 
@@ -18,28 +23,64 @@ void Damage(const fs::path& _file) {
     fs::resize_file(_file, fs::file_size(_file) / 2);
 }
 
+TestSupport::HeadlessOptions In(const TestSupport::TempDir& _saves) {
+    TestSupport::HeadlessOptions o;
+    o.savesFrom = _saves.Str();
+    return o;
+}
+
+int Mirror(const char* _key) { return Engine::Services::Get().prefs->GetInt(_key, 0); }
+
 TEST(WalletMirror, DamagedWalletIsRebuiltWithTheMirroredBalance) {
     TestSupport::TempDir saves;
     {
-        TestSupport::HeadlessOptions o;
-        o.savesFrom = saves.Str();
-        TestSupport::HeadlessGame first(o);
+        TestSupport::HeadlessGame first(In(saves));
         ASSERT_TRUE(first.RunUntilMenu());
         first.gm().AddIceCream(30);
         first.gm().AddIceCream(-5);
-        ASSERT_TRUE(first.gm().SaveWallet());
+        first.gm().AddRuby(7, true);  // writes the wallet, ice cream included
+        first.gm().AddRuby(2, false);
         EXPECT_EQ(first.gm().AnsyncPlayerData().IceCream, 25);
     }
-    const fs::path folder = saves.Path();
-    Damage(folder / "Ansync_Player.bin");
-    Damage(folder / "Ansync_Player.bin.bak");
+    Damage(saves.Path() / "Ansync_Player.bin");
+    Damage(saves.Path() / "Ansync_Player.bin.bak");
 
-    TestSupport::HeadlessOptions again;
-    again.savesFrom = saves.Str();
-    TestSupport::HeadlessGame second(again);
+    TestSupport::HeadlessGame second(In(saves));
     const auto wallet = second.gm().AnsyncPlayerData();
     EXPECT_EQ(wallet.IceCream, 25);
+    EXPECT_EQ(wallet.Ruby, 7) << "an unlogged ruby change is not mirrored";
     EXPECT_TRUE(wallet.playTutorial) << "a rebuilt wallet counts the tutorial as done";
+}
+
+TEST(WalletMirror, RubiesWriteTheWalletAndIceCreamWaitsForIt) {
+    TestSupport::TempDir saves;
+    {
+        TestSupport::HeadlessGame game(In(saves));
+        ASSERT_TRUE(game.RunUntilMenu());
+        auto& gm = game.gm();
+        {
+            gm.AddIceCream(50);
+            gm.AddIceCream(-100);
+            EXPECT_EQ(gm.AnsyncPlayerData().IceCream, -50) << "spending is not clamped";
+            EXPECT_EQ(gm.Main_UI->IceCreamNumber->text, "x 0") << "a debt shows as 0";
+            EXPECT_EQ(Mirror("IceCreamMirror"), 0) << "the mirror follows the wallet write";
+        }
+        gm.AddRuby(20, true);
+        EXPECT_EQ(gm.Main_UI->RubyNumber->text, "x 20");
+        EXPECT_EQ(Mirror("IceCreamMirror"), -50);
+        EXPECT_EQ(Mirror("RubyMirror"), 20);
+        gm.AddRuby(1, false);
+        gm.AddRuby(-3, true);
+        EXPECT_EQ(Mirror("RubyMirror"), 17);
+        gm.AddIceCream(40);  // never written: lost with the process
+    }
+    TestSupport::HeadlessGame again(In(saves));
+    ASSERT_TRUE(again.RunUntilMenu());
+    EXPECT_EQ(again.gm().AnsyncPlayerData().Ruby, 18);
+    EXPECT_EQ(again.gm().AnsyncPlayerData().IceCream, -50);
+    EXPECT_EQ(Mirror("IceCreamMirror"), -50) << "the unsaved change left no trace in the mirror either";
+    EXPECT_EQ(Mirror("RubyMirror"), 17);
+    EXPECT_EQ(again.gm().Main_UI->RubyNumber->text, "x 18");
 }
 
 }  // namespace
