@@ -19,6 +19,7 @@
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/ModeWindow.h"
+#include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
 #include "ui/ScrollBar.h"
 
@@ -41,6 +42,7 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<MainWindow>("MainWindow");
     Engine::LayoutLoader::RegisterType<ModeWindow>("ModeWindow");
     Engine::LayoutLoader::RegisterType<PopUpWindow>("PopUpWindow");
+    Engine::LayoutLoader::RegisterType<ParentalGate>("ParentalGate");
     Engine::LayoutLoader::Register("ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
         auto* s = n.AddComponent<ScrollBar>();
         s->overflow = j.value("overflow", 0.0f);

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "ui/MainUI.h"
 #include "ui/ModeWindow.h"
+#include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
 #include "field/Ball.h"
 #include "platform/Camera.h"
@@ -81,6 +82,11 @@ void InputManager::BackButton() {
 
 void InputManager::BackAction() {
     // Pop-up first, then the open secondary window, else the quit question.
+    // The grown-up check sits above every window: back cancels it first.
+    if (ParentalGate* gate = ParentalGate::Current(); gate && gate->IsOpen()) {
+        gate->Cancel();
+        return;
+    }
     MainUI* ui = GameMgr ? GameMgr->Main_UI : nullptr;
     if (!ui || !ui->PopUpWnd) return;
     PopUpWindow* popUp = ui->PopUpWnd;

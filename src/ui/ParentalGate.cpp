@@ -1,0 +1,164 @@
+#include "ui/ParentalGate.h"
+
+#include <utility>
+
+#include "core/GameManager.h"
+#include "platform/Device.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "progress/SoundManager.h"
+
+namespace Tavrino {
+
+namespace {
+
+Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
+Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
+void Wire(Engine::Node* _n, std::function<void()> _handler) {
+    if (!_n) return;
+    if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_handler));
+}
+void Click() {
+    if (GameManager::IsNull()) return;
+    if (SoundManager* s = GameManager::Inst()->soundManager) s->PlayClick();
+}
+
+}  // namespace
+
+ParentalGate* ParentalGate::Current() {
+    for (const auto& root : Engine::World::Current().Roots())
+        if (!root->IsDestroyed())
+            if (auto* gate = root->GetComponent<ParentalGate>()) return gate;
+    return nullptr;
+}
+
+bool ParentalGate::IsOpenNow() {
+    const ParentalGate* gate = Current();
+    return gate && gate->IsOpen();
+}
+
+bool ParentalGate::Open(Action _passed, Action _refused) {
+    ParentalGate* gate = Current();
+    if (!gate) {
+        Engine::Node* root = Engine::World::Current().Instantiate(TEMPLATE_PATH);
+        gate = root ? root->GetComponent<ParentalGate>() : nullptr;
+        if (!gate) return false;
+    }
+    if (gate->open) return false;
+    gate->onPassed = std::move(_passed);
+    gate->onRefused = std::move(_refused);
+    gate->first = std::uniform_int_distribution<int>(LOWEST, HIGHEST)(gate->random);
+    gate->second = std::uniform_int_distribution<int>(LOWEST, HIGHEST)(gate->random);
+    gate->entry.clear();
+    const bool korean = !GameManager::IsNull() && GameManager::Inst()->IsKorean();
+    if (gate->question) gate->question->text = QuestionText(gate->first, gate->second, korean);
+    gate->RefreshEntry();
+    gate->Show(true);
+    return true;
+}
+
+void ParentalGate::Awake() {
+    // Seeded from the clock of the device so that the question changes between starts.
+    const auto* device = Engine::Services::Get().device;
+    random.seed(uint32_t(device ? device->TickCount() : 0) ^ 0x9E3779B9u);
+
+    panel = ChildOf(&node(), 0);
+    Engine::Node* window = ChildOf(panel, 0);
+    question = TextOf(ChildOf(window, 1));
+    digits = TextOf(ChildOf(ChildOf(window, 2), 0));
+    Engine::Node* keys = ChildOf(window, 3);
+    // Keys in pad order: 1..9, erase, 0, OK.
+    for (int i = 0; i < 9; ++i) Wire(ChildOf(keys, i), [this, i] { PressDigit(i + 1); });
+    Wire(ChildOf(keys, 9), [this] { Erase(); });
+    Wire(ChildOf(keys, 10), [this] { PressDigit(0); });
+    Wire(ChildOf(keys, 11), [this] { Confirm(); });
+    Wire(ChildOf(window, 4), [this] { Cancel(); });
+    Show(false);
+}
+
+void ParentalGate::Show(bool _shown) {
+    if (panel) panel->SetActive(_shown);
+    if (_shown == open) return;
+    open = _shown;
+    // Throws, the pause button and other pop-ups wait while the gate is up.
+    if (GameManager::IsNull()) return;
+    GameManager* gm = GameManager::Inst();
+    if (_shown) {
+        wasPopUp = gm->isPopUp;
+        gm->isPopUp = true;
+    } else {
+        gm->isPopUp = wasPopUp;
+    }
+}
+
+void ParentalGate::RefreshEntry() {
+    if (digits) digits->text = entry;
+}
+
+void ParentalGate::PressDigit(int _digit) {
+    if (!open || _digit < 0 || _digit > 9) return;
+    Click();
+    if (int(entry.size()) >= MAX_DIGITS) return;
+    entry.push_back(char('0' + _digit));
+    RefreshEntry();
+}
+
+void ParentalGate::Erase() {
+    if (!open) return;
+    Click();
+    if (!entry.empty()) entry.pop_back();
+    RefreshEntry();
+}
+
+void ParentalGate::Confirm() {
+    if (!open) return;
+    Click();
+    Close(!entry.empty() && std::stoi(entry) == first + second);
+}
+
+void ParentalGate::Cancel() {
+    if (!open) return;
+    Click();
+    Close(false);
+}
+
+void ParentalGate::Close(bool _passed) {
+    // Taken off first: the action may open the gate again.
+    Action action = std::move(_passed ? onPassed : onRefused);
+    onPassed = nullptr;
+    onRefused = nullptr;
+    entry.clear();
+    RefreshEntry();
+    Show(false);
+    if (action) action();
+}
+
+std::string ParentalGate::NumberWords(int _n, bool _korean) {
+    if (_n < 0 || _n > 99) return std::to_string(_n);
+    const int tens = _n / 10, ones = _n % 10;
+    if (_korean) {
+        static const char* digit[] = {"", "일", "이", "삼", "사", "오", "육", "칠", "팔", "구"};
+        if (_n == 0) return "영";
+        std::string s;
+        if (tens > 0) s += std::string(tens > 1 ? digit[tens] : "") + "십";
+        return s + digit[ones];
+    }
+    static const char* small[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                  "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                                  "seventeen", "eighteen", "nineteen"};
+    static const char* tensWords[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    if (_n < 20) return small[_n];
+    return std::string(tensWords[tens]) + (ones ? std::string("-") + small[ones] : "");
+}
+
+std::string ParentalGate::QuestionText(int _first, int _second, bool _korean) {
+    if (_korean)
+        return "보호자만 풀어 주세요.\n" + NumberWords(_first, true) + " 더하기 " + NumberWords(_second, true) +
+               "의\n답을 눌러 주세요.";
+    return "For a grown-up to answer:\nwhat is " + NumberWords(_first, false) + " plus " + NumberWords(_second, false) +
+           "?";
+}
+
+}  // namespace Tavrino
