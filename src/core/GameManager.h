@@ -94,6 +94,9 @@ public:
     Engine::Sequence QuizModePlayRoutine();
     Engine::Sequence WaitBallDropEnd(bool _failed);
     Engine::Sequence WaitBoradFadeAction(float _maxTime);
+    // The player left the run from the quit question: back to the menu at once
+    // (true), from whichever wait of the level flow or the result notices it.
+    bool LeaveRunIfAsked();
     void BallDropEnd();
     void SetGoalBoard(Board* _board);
     void Failed();

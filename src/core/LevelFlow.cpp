@@ -93,12 +93,28 @@ Engine::Sequence GameManager::GameRoutine() {
 }
 
 Engine::Sequence GameManager::QuizModePlayRoutine() {
-    while (!isSuccess && !isWrong && !isFail) co_await Engine::NextFrame{};
+    while (!isSuccess && !isWrong && !isFail) {
+        if (LeaveRunIfAsked()) co_return;
+        co_await Engine::NextFrame{};
+    }
+    // The first throw decides a quiz: none more while its boards fade.
+    isPlayControl = false;
     StartSequence(WaitBallDropEnd(false));
 }
 
+bool GameManager::LeaveRunIfAsked() {
+    if (!isBackMenu) return false;
+    isBackMenu = false;
+    InitGame();
+    return true;
+}
+
 Engine::Sequence GameManager::WaitBallDropEnd(bool _failed) {
-    while (!isDropEnd) co_await Engine::NextFrame{};
+    for (;;) {
+        if (LeaveRunIfAsked()) co_return;
+        if (isDropEnd) break;
+        co_await Engine::NextFrame{};
+    }
     if (!TutorialOver(*this)) {
         if (!_failed && TutorialProgress(*this) <= 10) AdvanceTutorial(*this);
         if (TutorialProgress(*this) < 10) {
@@ -115,6 +131,7 @@ Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
         for (auto* s : b->FadeSprites()) sprites.push_back(s);
     float t = 0;
     for (;;) {
+        if (LeaveRunIfAsked()) co_return;
         if (t >= _maxTime) {
             GameStart();
             co_return;
@@ -127,6 +144,8 @@ Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
 }
 
 void GameManager::BallDropEnd() {
+    // A throw that outlived its run (left from the quit question) counts for nothing.
+    if (!isPlayGame) return;
     isColUnderBoard = false;
     if (isSuccess) {
         isDropEnd = true;

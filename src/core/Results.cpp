@@ -31,8 +31,13 @@ int GameManager::RunBonus(int _cleared, int _mode) {
 }
 
 Engine::Sequence GameManager::GameClear(bool _isFailed) {
-    if (!_isFailed)
-        while (!isDropEnd) co_await Engine::NextFrame{};
+    if (!_isFailed) {
+        while (!isDropEnd) {
+            // Left while the last ball was falling: no result.
+            if (LeaveRunIfAsked()) co_return;
+            co_await Engine::NextFrame{};
+        }
+    }
     isPlayGame = false;
     const int cleared = _isFailed ? currentModeLevel - 1 : Defines::MODE_MAX_LEVEL - WrongCount;
     const float rate = RunRate(cleared);
@@ -55,6 +60,11 @@ void GameManager::InitGame() {
     if (Main_UI) StartSequence(Main_UI->InitHearts());
     SetMascotMood(*this, Defines::ANI_STR_PARAM_SUCCESS, false);
     isPlayGame = false;
+    // Back at the menu nothing of the run goes on: no throws, no quiz rules,
+    // and the next run's quit question returns to the menu again.
+    isPlayControl = false;
+    isQuizMode = false;
+    isBackMenu = false;
     isBurningMode = false;
     isColUnderBoard = false;
     InitActiveBoards();

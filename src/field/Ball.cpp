@@ -39,6 +39,14 @@ void Ball::Awake() {
 }
 
 void Ball::Init() {
+    // A throw still in the air ends here: its sequences see the new number and
+    // stop without reporting a drop, and what its flight switched is undone.
+    ++throwNumber;
+    if (bShooting) {
+        isTrowing = false;
+        if (coll) coll->SetEnabled(true);
+        if (GameMgr->inputManager) GameMgr->inputManager->isBackButton = false;
+    }
     Shadow->SetActive(true);
     bShooting = false;
     GameMgr->isNotCleanShout = false;
@@ -89,6 +97,7 @@ void Ball::ShootBall(float _x) {
 }
 
 Engine::Sequence Ball::Throwing() {
+    const int thisThrow = throwNumber;
     isTrowing = true;
     if (GameMgr->inputManager) GameMgr->inputManager->isBackButton = true;
     float elapsed = 0;
@@ -96,6 +105,7 @@ Engine::Sequence Ball::Throwing() {
         elapsed += Engine::Time::deltaTime;
         ReducScale(gameObject(), Engine::Time::deltaTime * Defines::BALL_SCALE_REDUC_PERCENT);
         co_await Engine::NextFrame{};
+        if (thisThrow != throwNumber) co_return;
     }
     if (sprite) sprite->sortingOrder = Defines::BALL_DROP_SORTING_ODER;
     if (coll) coll->SetEnabled(true);
@@ -103,9 +113,11 @@ Engine::Sequence Ball::Throwing() {
 }
 
 Engine::Sequence Ball::Droping() {
+    const int thisThrow = throwNumber;
     isTrowing = false;
     bool shrinking = true;
     for (;;) {
+        if (thisThrow != throwNumber) co_return;
         const float y = node().Position().y;
         if (!(y > Defines::BALL_DROP_END)) {
             GameMgr->BallDropEnd();

@@ -40,6 +40,9 @@ public:
 
 private:
     void ChooseRestX();
+    // Moved on by every Init: the sequences of a throw cut short by a reset
+    // end without reporting a drop.
+    int throwNumber = 0;
 };
 
 }  // namespace Tavrino
