@@ -1,5 +1,7 @@
 #include "field/Goal.h"
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "field/Board.h"
@@ -28,9 +30,20 @@ void Goal::Awake() {
     color = {1, 1, 1, 0};
 }
 
+float Goal::EntryCutOff() const {
+    // The area's bottom edge: a ball coming up from below first touches it with
+    // its top, its centre still under the edge; one dropping in has its centre
+    // above it. A fixed distance under the goal's centre would let a ball that
+    // has shrunk in flight slip in from below.
+    const auto* box = node().GetComponent<Engine::BoxCollider2D>();
+    if (!box) return node().Position().y - 0.5f;
+    const float sy = std::fabs(node().LossyScale().y);
+    return node().Position().y + box->offset.y * sy - box->size.y * sy * 0.5f;
+}
+
 void Goal::OnTriggerEnter2D(Engine::Collider2D& _other) {
     if (_other.Tag() != Defines::TEXT_BALL) return;
-    if (!(_other.node().Position().y > node().Position().y - 0.5f)) return;
+    if (!(_other.node().Position().y > EntryCutOff())) return;
     isBallColEnter = true;
     if (Ball* b = GameMgr->ball) {
         if (b->spriteShadow) b->spriteShadow->color = color;

@@ -20,6 +20,9 @@ public:
     void OnTriggerEnter2D(Engine::Collider2D& _other) override;
     void OnTriggerExit2D(Engine::Collider2D& _other) override;
 
+    // The height a ball's centre must be above when it enters: it came from above.
+    float EntryCutOff() const;
+
 private:
     void Judge();
 };
