@@ -30,6 +30,7 @@ void Usage() {
         "  --shot-at A,B,...       only these frames (from 0); default every frame\n"
         "  --assets DIR            the assets folder (default: next to the build)\n"
         "  --data DIR              folder for save files and preferences\n"
+        "  --frame-stats           print frame and present counts at exit (benchmarks)\n"
         "  --play MODE,TOPIC[,LEVEL]  start a run at once: MODE practice|challenge|hard (or 0-2),\n"
         "                          TOPIC 0-19, LEVEL 1-20 (default 1)");
 }
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         long long n = 0;
         if (a == "--headless") cfg.headless = true;
         else if (a == "--fullscreen") cfg.fullscreen = true;
+        else if (a == "--frame-stats") cfg.frameStats = true;
         else if (a == "--frames" && ParseInt(next(), n)) frames = n;
         else if (a == "--width" && ParseInt(next(), n)) cfg.width = int(n);
         else if (a == "--height" && ParseInt(next(), n)) cfg.height = int(n);
@@ -127,7 +129,10 @@ int main(int argc, char** argv) {
             // Once the menu is up, choose as the menu would and start the first level.
             while ((frames < 0 || app.FrameIndex() < frames) && (running = app.RunFrame())) {
                 Tavrino::GameManager* gm = Tavrino::GameManager::Inst();
-                if (gm->InitCount() == 0) continue;
+                if (gm->InitCount() == 0) {
+                    app.WaitForNextFrame();
+                    continue;
+                }
                 gm->ChoiceTopic(playTopic);
                 gm->ChoiceMode(playMode);
                 gm->SetCurrentModeLevel(playLevel);
@@ -137,6 +142,7 @@ int main(int argc, char** argv) {
             }
         }
         if (running) app.Run(frames);
+        if (cfg.frameStats) std::printf("%s\n", app.Stats().Report().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wordshoot: %s\n", e.what());
         return 1;

@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/Audio.h"
+#include "platform/FramePacer.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/RenderPass.h"
@@ -19,6 +22,30 @@
 #include "platform/World.h"
 
 namespace Engine {
+
+void FrameStats::CountPresent(bool _drewSomething) {
+    ++presents;
+    if (_drewSomething && firstPresentUnixUs == 0)
+        firstPresentUnixUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count();
+    const long long now = static_cast<long long>(SDL_GetTicks64());
+    presentTicksMs.push_back(now);
+    // Keep the last ten seconds.
+    size_t old = 0;
+    while (old < presentTicksMs.size() && presentTicksMs[old] < now - 10000) ++old;
+    if (old > 4096) presentTicksMs.erase(presentTicksMs.begin(), presentTicksMs.begin() + static_cast<std::ptrdiff_t>(old));
+}
+
+std::string FrameStats::Report() const {
+    const long long now = static_cast<long long>(SDL_GetTicks64());
+    long long recent = 0;
+    for (long long t : presentTicksMs)
+        if (t >= now - 10000) ++recent;
+    char line[256];
+    std::snprintf(line, sizeof line, "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld first_frame_unix_us=%lld",
+                  frames, presents, recent, firstPresentUnixUs);
+    return line;
+}
 
 App::App(AppConfig _config) : cfg(std::move(_config)) {}
 
@@ -96,9 +123,17 @@ bool App::Init() {
         worldPtr->screenWidth = cfg.width;
         worldPtr->screenHeight = cfg.height;
     }
+    if (!cfg.headless) {
+        const int refresh = rendererPtr ? rendererPtr->RefreshRate() : 0;
+        pacer = std::make_unique<FramePacer>(FramePacer::PeriodFor(refresh, MaxFrameRate()));
+    }
     devicePtr->KeepAwake(true);
     lastTicks = SDL_GetTicks64();
     return true;
+}
+
+int App::MaxFrameRate() const {
+    return int(settingsPtr ? settingsPtr->GetInt("display.max_frame_rate", 0) : 0);
 }
 
 float App::NextFrameTime() {
@@ -185,6 +220,8 @@ bool App::RunFrame() {
         const auto size = rendererPtr->OutputSize();
         worldPtr->screenWidth = size.w;
         worldPtr->screenHeight = size.h;
+        // A resize may move the window to another display.
+        if (pacer) pacer->SetPeriod(FramePacer::PeriodFor(rendererPtr->RefreshRate(), MaxFrameRate()));
     }
     worldPtr->Frame(NextFrameTime());
     if (renderPass) {
@@ -194,9 +231,14 @@ bool App::RunFrame() {
             std::snprintf(name, sizeof name, "frame_%05lld.png", frameIndex);
             SaveScreenshot((std::filesystem::path(cfg.screenshotDir) / name).string());
         }
+        const bool drew = rendererPtr->DrawCount() > 0;
+        const Uint64 presentStart = SDL_GetPerformanceCounter();
         rendererPtr->EndFrame();
+        lastPresentSeconds = double(SDL_GetPerformanceCounter() - presentStart) / double(SDL_GetPerformanceFrequency());
+        stats.CountPresent(drew);
     }
     ++frameIndex;
+    ++stats.frames;
     return !devicePtr->QuitRequested();
 }
 
@@ -207,9 +249,17 @@ bool App::SaveScreenshot(const std::string& _path) {
     return rendererPtr->SaveScreenshot(_path);
 }
 
+void App::WaitForNextFrame() {
+    if (!pacer) return;
+    const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    const double sleep = pacer->SleepAfterFrame(now, lastPresentSeconds);
+    if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+}
+
 int App::Run(long long _frames) {
     while (_frames < 0 || frameIndex < _frames) {
         if (!RunFrame()) break;
+        WaitForNextFrame();
     }
     return 0;
 }

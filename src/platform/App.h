@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Lifecycle.h"
 
@@ -18,6 +19,7 @@ class Resources;
 class Device;
 class PrefsStore;
 class Settings;
+class FramePacer;
 
 struct AppConfig {
     bool headless = false;
@@ -33,6 +35,17 @@ struct AppConfig {
     std::string language;          // "ko", "en" or empty for the system's
     std::string dataDir;           // persistent data folder; empty: the platform's
     std::string title = "Tavrino Word Shoot";
+    bool frameStats = false;       // print frame and present counts at exit (benchmarks)
+};
+
+// What the host loop counted; printed at exit with --frame-stats.
+struct FrameStats {
+    long long frames = 0;
+    long long presents = 0;
+    long long firstPresentUnixUs = 0;  // wall clock of the first frame that drew something
+    std::vector<long long> presentTicksMs;  // recent presents, for the rate over the last seconds
+    void CountPresent(bool _drewSomething);
+    std::string Report() const;
 };
 
 class App {
@@ -48,8 +61,12 @@ public:
 
     // One frame: events, game logic, drawing, screenshot. False once the app should end.
     bool RunFrame();
-    // Frames until quit (or the count, when positive).
+    // The desktop host loop: frames until quit (or the count, when positive),
+    // each followed by WaitForNextFrame.
     int Run(long long _frames = -1);
+    // Window runs: sleeps the rest of the frame when presenting did not wait
+    // for the display. Headless runs never wait.
+    void WaitForNextFrame();
 
     World& world() { return *worldPtr; }
     Renderer* renderer() { return rendererPtr.get(); }
@@ -57,6 +74,7 @@ public:
     Device& device() { return *devicePtr; }
     const AppConfig& config() const { return cfg; }
     long long FrameIndex() const { return frameIndex; }
+    const FrameStats& Stats() const { return stats; }
     bool SaveScreenshot(const std::string& _path);
 
     // Replaces the device (tests use a controllable one); call before Init.
@@ -67,6 +85,7 @@ private:
     // Quit requests go out as they come; background and foreground only when the state changes.
     void SendLifecycle(AppLifecycle _event);
     float NextFrameTime();
+    int MaxFrameRate() const;
 
     AppConfig cfg;
     std::string error;
@@ -77,7 +96,10 @@ private:
     std::unique_ptr<Renderer> rendererPtr;
     std::unique_ptr<RenderPass> renderPass;
     std::unique_ptr<World> worldPtr;
+    std::unique_ptr<FramePacer> pacer;
+    double lastPresentSeconds = 0;
     long long frameIndex = 0;
+    FrameStats stats;
     unsigned long long lastTicks = 0;
     bool sdlStarted = false;
     bool mouseDown = false;

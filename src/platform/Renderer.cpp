@@ -177,8 +177,17 @@ std::string Renderer::DriverName() const {
     return {};
 }
 
+int Renderer::RefreshRate() const {
+    if (!window_) return 0;
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void Renderer::BeginFrame(Color clear) {
     ++frame_;
+    draws_ = 0;
     clips_.clear();
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     SDL_SetRenderDrawColor(R(renderer_), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
@@ -294,6 +303,7 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
     src.y = static_cast<int>(std::lround(static_cast<float>(r.y) * s));
     src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.x + r.w) * s)) - src.x);
     src.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.y + r.h) * s)) - src.y);
+    ++draws_;
     SDL_Texture* tex = T(*e->texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
@@ -311,6 +321,7 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
 
 void Renderer::FillRect(const RectF& rect, Color color) {
     if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    ++draws_;
     SDL_SetRenderDrawColor(R(renderer_), ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(R(renderer_), &r);
@@ -318,6 +329,7 @@ void Renderer::FillRect(const RectF& rect, Color color) {
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg) {
     if (!texture.Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    ++draws_;
     SDL_Texture* tex = T(texture);
     SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(tex, ToByte(tint.a));

@@ -46,10 +46,14 @@ public:
     // True once after the output size changed (window resized or rotated).
     bool PollResize();
     std::string DriverName() const;
+    // The refresh rate of the window's display in Hz; 0 when unknown or headless.
+    int RefreshRate() const;
 
     void BeginFrame(Color clear);
     void EndFrame();  // presents a window; headless keeps the surface
     uint64_t FrameIndex() const { return frame_; }
+    // Pictures and fills drawn since BeginFrame.
+    int DrawCount() const { return draws_; }
 
     // The current frame as PNG. Windows: call before EndFrame.
     bool SaveScreenshot(const std::string& pngPath);
@@ -99,6 +103,7 @@ private:
     bool ownsVideo_ = false;
     PixelSize lastSize_;
     uint64_t frame_ = 0;
+    int draws_ = 0;
     uint64_t id_ = 0;
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;

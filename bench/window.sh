@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The game in a real 540x960 window under Xvfb on SDL's plain software path,
+# run by run beside the minimal SDL2 program (bench_clear_present), which
+# clears and presents the same window at 60 Hz.
+#   bench/window.sh [build-dir] [runs] [game options...]
+# Per run and program: time from launch to the first non-blank frame,
+# RssAnon and VmHWM 5 s after start, CPU % of a core of the program and of
+# the X server from 5 s to 15 s (the idle menu), and frames presented per
+# second over those 10 s (counted by the program, printed at exit).
+# Extra game options (e.g. --play hard,0,6) measure other screens.
+set -euo pipefail
+BUILD=${1:-build}
+RUNS=${2:-5}
+shift $(( $# > 2 ? 2 : $# ))
+GAME_ARGS=("$@")
+GAME=$BUILD/wordshoot
+REF=$BUILD/bench/bench_clear_present
+command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)"; exit 1; }
+[ -x "$GAME" ] && [ -x "$REF" ] || { echo "build first: $GAME and $REF"; exit 1; }
+
+disp=90
+while [ -e /tmp/.X11-unix/X$disp ] || [ -e /tmp/.X$disp-lock ]; do disp=$((disp + 1)); done
+Xvfb :$disp -screen 0 600x1000x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+WORK=$(mktemp -d)
+trap 'kill $xpid 2>/dev/null || true; rm -rf "$WORK"' EXIT
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
+
+HZ=$(getconf CLK_TCK)
+ticks() { awk '{print $14 + $15}' /proc/$1/stat; }  # utime + stime of a process
+status_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/$1/status; }
+
+# One run of one program: prints "first_ms rss_anon_kb vm_hwm_kb cpu% xcpu% presents/s".
+measure() {
+  local out=$WORK/out.txt t0 pid c0 x0 w0 c1 x1 w1 anon hwm
+  t0=$(date +%s%N)
+  DISPLAY=:$disp SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
+    "$@" >"$out" 2>/dev/null & pid=$!
+  sleep 5
+  anon=$(status_kb $pid RssAnon); hwm=$(status_kb $pid VmHWM)
+  c0=$(ticks $pid); x0=$(ticks $xpid); w0=$(date +%s%N)
+  sleep 10
+  c1=$(ticks $pid); x1=$(ticks $xpid); w1=$(date +%s%N)
+  kill -TERM $pid; wait $pid 2>/dev/null || true
+  awk -v t0="$t0" -v hz="$HZ" -v dt="$(( (w1 - w0) / 1000 ))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" \
+      -v anon="$anon" -v hwm="$hwm" '
+    /^frame-stats:/ {
+      for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      first = v["first_frame_unix_us"] > 0 ? (v["first_frame_unix_us"] - t0 / 1000) / 1000 : -1
+      printf "%.0f %d %d %.1f %.1f %.1f\n", first, anon, hwm, 100 * c / hz / (dt / 1e6), 100 * x / hz / (dt / 1e6), v["presents_last_10s"] / 10
+    }' "$out"
+}
+
+printf "%-5s %-14s %10s %10s %10s %8s %8s %10s\n" run program first_ms RssAnon_kB VmHWM_kB cpu_% X_cpu_% presents/s
+for run in $(seq "$RUNS"); do
+  for prog in reference game; do
+    if [ $prog = reference ]; then line=$(measure "$REF")
+    else line=$(measure "$GAME" --frame-stats --data "$WORK/data$run" "${GAME_ARGS[@]}"); fi
+    [ -n "$line" ] || line="-1 0 0 0 0 0"
+    echo "$prog $line" >>"$WORK/all.txt"
+    printf "%-5s %-14s %10s %10s %10s %8s %8s %10s\n" "$run" $prog $line
+  done
+done
+
+echo "medians of $RUNS runs:"
+for prog in reference game; do
+  printf "%-20s" $prog
+  for col in 2 3 4 5 6 7; do
+    awk -v p=$prog -v c=$col '$1 == p {print $c}' "$WORK/all.txt" | sort -g |
+      awk '{a[NR] = $1} END {m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf " %10s", m}'
+  done
+  echo
+done
