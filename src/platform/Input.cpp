@@ -15,8 +15,10 @@ void Input::BeginFrame() {
                   touches.end());
     for (auto& t : touches) t.phase = TouchPhase::Stationary;
 
-    // One phase change per finger per frame: a later event waits for the next frame,
-    // so a tap (down and up between two frames) is seen as Began, then Ended.
+    // One phase change per finger per frame, as a touch screen reports them: a
+    // later event waits for the next frame, so a tap (down and up between two
+    // frames) is seen as Began, then Ended, and a press is seen where the finger
+    // went down even when it moved on before the frame (a quick flick).
     std::vector<Raw> later;
     std::vector<int> changed;
     for (const Raw& r : queue) {
@@ -24,7 +26,7 @@ void Input::BeginFrame() {
         if (std::find(changed.begin(), changed.end(), r.finger) != changed.end()) {
             // A second move in the same frame only moves the finger further.
             const bool deferred = std::any_of(later.begin(), later.end(), [&](const Raw& l) { return l.finger == r.finger; });
-            if (r.kind == 1 && !deferred && it != touches.end() && it->phase != TouchPhase::Ended)
+            if (r.kind == 1 && !deferred && it != touches.end() && it->phase == TouchPhase::Moved)
                 it->position = r.pos;
             else
                 later.push_back(r);

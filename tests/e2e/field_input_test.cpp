@@ -79,6 +79,38 @@ TEST_F(Flick, AFlickHeldTooLongIsAbandoned) {
     EXPECT_FALSE(Thrown());
 }
 
+// A quick flick: the finger has already moved on when the frame sees the press.
+struct QuickCase {
+    const char* name;
+    float radii;        // travel with the press, in ball radii on screen (0: a third of the screen height)
+    bool liftAtOnce;    // the lift arrives in the same frame too
+};
+class QuickFlick : public Flick, public ::testing::WithParamInterface<QuickCase> {};
+
+TEST_P(QuickFlick, APressAndItsFirstMotionInOneFrameStillThrow) {
+    const QuickCase& c = GetParam();
+    const float radius = game->WorldToScreen(g->ball->node().Position().xy() + Engine::Vec2{0.4f, 0}).x - ballAt.x;
+    const float travel = c.radii > 0 ? c.radii * radius : 0.34f * H();
+    const Engine::Vec2 dir{0.3f, std::sqrt(1 - 0.09f)};
+    const Engine::Vec2 to{ballAt.x + dir.x * travel, ballAt.y + dir.y * travel};
+    game->PointerDown(ballAt);
+    game->PointerMove({ballAt.x + dir.x * travel * 0.5f, ballAt.y + dir.y * travel * 0.5f});
+    game->PointerMove(to);
+    if (c.liftAtOnce) game->PointerUp(to);
+    game->Frames(1);
+    if (!c.liftAtOnce && c.radii > 0) game->PointerUp(to);
+    game->Frames(4);
+    ASSERT_TRUE(Thrown()) << "travel " << travel << " px with the press";
+    EXPECT_GT(Velocity().x, 0.0f) << "aimed from where the finger went down";
+    EXPECT_GT(Velocity().y, 20.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Travels, QuickFlick,
+                         ::testing::Values(QuickCase{"PastTheBallsEdge", 1.5f, false}, QuickCase{"FourRadii", 4.0f, false},
+                                           QuickCase{"FarEnoughToFireAtOnce", 0.0f, false},
+                                           QuickCase{"PressMoveAndLiftInOneFrame", 2.0f, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 struct Direction {
     const char* name;
     float dx, dy;

@@ -41,6 +41,26 @@ TEST(InputTest, MovesInOneFrameMergeAndIdleFingerIsStationary) {
     EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
 }
 
+TEST(InputTest, APressAndItsFirstMotionInOneFrameAreAPressWhereTheFingerWentDown) {
+    Input in;
+    in.PointerDown(0, {10, 10});
+    in.PointerMove(0, {50, 10});
+    in.PointerMove(0, {60, 10});
+    in.PointerUp(0, {70, 10});
+    in.BeginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(in.GetTouch(0).position.x, 10);
+    in.BeginFrame();
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(in.GetTouch(0).position.x, 60) << "the motion of the first frame, merged";
+    in.BeginFrame();
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_FLOAT_EQ(in.GetTouch(0).position.x, 70);
+    in.BeginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
 class EventSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
