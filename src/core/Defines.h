@@ -169,6 +169,24 @@ struct Defines {
     static constexpr const char* REWARD_AD_INFO_EN = "Watch the video.\nGet Ruby!\n";
     static constexpr const char* REWARD_AD_INFO_KOR = "동영상 시청하면 루비!";
 
+    // Mascot and backdrop (field/CharacterTavrino, field/Background).
+    static constexpr float TAVRINO_HP_POS_Y = -2.5f;
+    static constexpr float TAVRINO_HP_ACTION_END_POS_Y = -2.0f;
+    static constexpr const char* OBJECT_PLAY_BUBBLE_PARTICLE_PATH = "Object/Play_Bubble_Particle";
+
+    // Sticker draw and ball customisation (progress/GetStikerWindow, progress/CustomizeWindow).
+    static constexpr const char* NOT_ENOUGH_ICE_EN = "Not enough ice-cream !";
+    static constexpr const char* NOT_ENOUGH_ICE_KOR = "아이스크림이 부족해요!";
+    static constexpr float UI_BALL_INTERVAL_SIZE_X = 316.6667f;
+    static constexpr float UI_BALL_INTERVAL_SIZE_Y = 326.6667f;
+    static constexpr float BASE_CUSTOM_WND_SCROLL_SIZE_Y = 980.0f;
+    static constexpr int CUSTOM_WND_MIN_BALL_COUNT = 9;
+    static constexpr int CUSTOM_WND_MIN_BALL_COUNT_ROW_LINE = 3;
+    static constexpr int BALL_NORMAL_MAX = 70;
+    static constexpr int BALL_RARE_MAX = 40;
+    static constexpr int BALL_UNIQUE_MAX = 44;
+    static constexpr const char* CUSTOM_BUTTONS_PATH = "Image/CustomButtons";
+
     // Data tables.
     static constexpr const char* CSV_TOPIC_PATH = "CSVData/TopicWords";
     static constexpr const char* CSV_SENTENCE_PATH = "CSVData/Sentence";

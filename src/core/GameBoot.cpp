@@ -6,7 +6,9 @@
 #include "platform/EngineComponents.h"
 #include "platform/Layout.h"
 #include "platform/World.h"
+#include "field/Background.h"
 #include "field/Ball.h"
+#include "field/CharacterTavrino.h"
 #include "field/Board.h"
 #include "field/Goal.h"
 #include "field/Rim.h"
@@ -33,6 +35,8 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<Board>("Board");
     Engine::LayoutLoader::RegisterType<Goal>("Goal");
     Engine::LayoutLoader::RegisterType<Rim>("Rim");
+    Engine::LayoutLoader::RegisterType<CharacterTavrino>("CharacterTavrino");
+    Engine::LayoutLoader::RegisterType<Background>("Background");
     Engine::RegisterAnimationComponents();
     RegisterAudioChannel();
     RegisterLocalText();

@@ -7,7 +7,9 @@
 #include "platform/Settings.h"
 #include "platform/crypto/SaveCipher.h"
 #include "progress/PlayerManager.h"
+#include "field/Background.h"
 #include "field/Ball.h"
+#include "field/CharacterTavrino.h"
 #include "field/InputManager.h"
 #include "core/TableCheck.h"
 #include "platform/Camera.h"
@@ -44,6 +46,18 @@ void GameManager::DoAwake() {
     WordData_Prioritys.assign(1, {});
     HP = Defines::MAX_HP;
 
+    // The backdrop and the mascot outlive the scene change; Init shows them.
+    if (Engine::Node* bg = world.Instantiate(Defines::OBJECT_BACKGROUND_PATH)) {
+        bg->DontDestroyOnLoad();
+        BackGround = bg->GetComponent<Background>();
+        bg->SetActive(false);
+    }
+    if (Engine::Node* mascot = world.Instantiate(Defines::OBJECT_TAVRINO_PATH)) {
+        mascot->DontDestroyOnLoad();
+        Tavrino_Ani = mascot->GetComponent<CharacterTavrino>();
+        mascot->SetActive(false);
+    }
+
     BallNode = world.Instantiate(Defines::OBJECT_BALL_PATH);
     BallNode->DontDestroyOnLoad();
     ball = BallNode->GetComponent<Ball>();
@@ -52,6 +66,7 @@ void GameManager::DoAwake() {
     ReadPlayerRecords();
 
     ParsingData();
+    LoadStikerChances();
     CreateBoard();
     LoadTopicResouces(syncPlayerData->current_Topic);
 
@@ -98,6 +113,8 @@ void GameManager::Init() {
         if (soundManager && syncPlayerData->BGMSoundOff) soundManager->SetBGMSoundButton(Defines::VolumeType::Off);
     }
 
+    if (BackGround) BackGround->node().SetActive(true);
+    if (Tavrino_Ani) Tavrino_Ani->node().SetActive(true);
     if (BallNode) BallNode->SetActive(true);
     if (ball) ball->Init();
 
@@ -105,6 +122,7 @@ void GameManager::Init() {
         Main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);
         Main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
     }
+    ChoiceCustom(syncPlayerData->current_CustomBall);
 
     ChoiceMode(syncPlayerData->current_Mode);
     ChoiceTopic(syncPlayerData->current_Topic);

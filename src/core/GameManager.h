@@ -18,6 +18,8 @@
 
 namespace Engine {
 namespace Crypto { class SaveCipher; }
+class AnimationClip;
+class Animator;
 class Camera;
 class Text;
 class Node;
@@ -122,6 +124,18 @@ public:
     void AddRuby(int _num, bool isLog);
     // A rewarded video is ready to be offered (never, until the ad gate joins).
     bool IsLoadedRewardAd() const { return false; }
+
+    // Ball skins and the sticker draw's chances (progress/BallSkin.cpp).
+    // Puts skin _index on the ball (picture, clips) and its backdrop on the field.
+    void ChoiceCustom(int _index);
+    // Lays the skin's clips over the ball's state machine; without a hit clip the machine's own stays.
+    static void SetCurrentAnimation(Engine::Animator& animator, std::shared_ptr<const Engine::AnimationClip> animClip_Idle,
+                                    std::shared_ptr<const Engine::AnimationClip> animClip_Hit);
+    // Reads the three chances from the settings (the defaults when absent).
+    void LoadStikerChances();
+    float UniquePoint = 0.05f;
+    float RarePoint = 0.30f;
+    float Plus_UniquePoint = 0.05f;
 
     static void SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha);
     static void SetAlpha(Engine::UiImage& _image, float _alpha);

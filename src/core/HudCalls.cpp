@@ -1,6 +1,7 @@
 #include "core/HudCalls.h"
 
 #include "core/GameManager.h"
+#include "field/CharacterTavrino.h"
 #include "platform/Animator.h"
 #include "platform/Node.h"
 #include "ui/MainUI.h"
@@ -28,7 +29,10 @@ void HudHeartBack(GameManager& _g, int _index) {
     heart->SetActive(true);
     if (auto* ani = heart->GetComponent<Engine::Animator>()) ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_IDLE);
 }
-void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type) { (void)_g; (void)_type; }
+void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type) {
+    if (_g.Tavrino_Ani && _g.Tavrino_Ani->node().activeInHierarchy())
+        _g.Tavrino_Ani->StartSequence(_g.Tavrino_Ani->HeartIncreaseAction(_type));
+}
 void HudStartFlyingGift(GameManager& _g) { (void)_g; }
 void HudStartTutorialRoutine(GameManager& _g) { (void)_g; }
 void HudGameClear(GameManager& _g, bool _failed) { _g.StartSequence(_g.GameClear(_failed)); }

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "field/Ball.h"
+#include "field/CharacterTavrino.h"
 #include "platform/Animator.h"
 #include "platform/Node.h"
 #include "progress/SoundManager.h"
@@ -19,9 +20,7 @@ void PlayWord(GameManager& _gameMgr) {
 }
 
 void SetMascotMood(GameManager& _gameMgr, const char* _param, bool _on) {
-    if (!_gameMgr.Tavrino_Ani) return;
-    (void)_param;
-    (void)_on;
+    if (_gameMgr.Tavrino_Ani) _gameMgr.Tavrino_Ani->SetAni(_param, _on);
 }
 
 void PlayBallHit(GameManager& _gameMgr) {

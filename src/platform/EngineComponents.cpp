@@ -5,6 +5,7 @@
 #include "platform/Camera.h"
 #include "platform/Layout.h"
 #include "platform/PhysicsSystem.h"
+#include "platform/ScrollRect.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 
@@ -56,6 +57,7 @@ TextAnchor Anchor(const std::string& _s) {
 }  // namespace
 
 void RegisterEngineComponents() {
+    RegisterScrollRect();
     LayoutLoader::Register("SpriteRenderer", [](Node& n, const json& j, LayoutLoader& l) -> Component* {
         auto* s = n.AddComponent<SpriteRenderer>();
         s->sprite = RequireSprite(j, l, n);

@@ -14,6 +14,8 @@ namespace {
 // Walks a canvas subtree front to back (reverse drawing order).
 Node* HitInTree(Node& _node, Vec2 _canvasPoint) {
     if (!_node.activeInHierarchy()) return nullptr;
+    if (_node.GetComponent<RectMask>())
+        if (auto* rt = _node.GetComponent<RectTransform>(); rt && !rt->CanvasRect().Contains(_canvasPoint)) return nullptr;
     for (int i = _node.ChildCount() - 1; i >= 0; --i)
         if (Node* hit = HitInTree(*_node.GetChild(i), _canvasPoint)) return hit;
     for (const auto& c : _node.Components()) {

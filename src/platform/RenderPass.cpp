@@ -136,7 +136,15 @@ void RenderPass::DrawCanvasTree(Node& _node, float _scale, float _screenH) {
             DrawText(*t, _node, _scale, _screenH);
         }
     }
+    // A mask clips its children to its own rectangle (in output pixels, y down).
+    const auto* mask = _node.GetComponent<RectMask>();
+    const auto* maskRect = mask ? _node.GetComponent<RectTransform>() : nullptr;
+    if (maskRect) {
+        const RectF r = maskRect->CanvasRect();
+        renderer.PushClip({r.x * _scale, _screenH - (r.y + r.h) * _scale, r.w * _scale, r.h * _scale});
+    }
     for (int i = 0; i < _node.ChildCount(); ++i) DrawCanvasTree(*_node.GetChild(i), _scale, _screenH);
+    if (maskRect) renderer.PopClip();
 }
 
 void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH) {

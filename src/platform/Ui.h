@@ -90,6 +90,9 @@ public:
     Text() { raycastTarget = false; }
 };
 
+// Children of a node with a mask are drawn and hit only inside its rectangle.
+class RectMask : public Component {};
+
 class Button : public Component {
 public:
     bool interactable = true;

@@ -251,6 +251,8 @@ void PopUpWindow::QuitYes() {
         GameMgr->GameQuit();
         return;
     }
+    // The tutorial lends its own look to the ball; the chosen one comes back.
+    if (TutorialPending(*GameMgr)) GameMgr->ChoiceCustom(GameMgr->SyncPlayerData()->current_CustomBall);
     SetActive(ChildOf(GameQuitWndTr, 2), false);
     GameMgr->AddIceCream(-GameMgr->GetIce_Count());
     GameMgr->isBackMenu = true;

@@ -345,6 +345,8 @@ def main():
         os.path.join(out, "Object/UI_PopUpWindow.json"): popup_host(PAGES),
         os.path.join(out, "Object/SoundManager.json"): sound_manager(),
     }
+    import field_objects
+    files.update(field_objects.files(out))
     for name, c in controllers().items():
         files[os.path.join("assets/Animation/Controller", name + ".json")] = c
     for path, doc in files.items():
