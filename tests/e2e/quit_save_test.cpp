@@ -167,6 +167,9 @@ TEST_P(SignalQuit, TheGameSavesTheSettingsAndEndsCleanly) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // As a terminal starts it: neither signal inherited as ignored.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         // Frame 300 is well into the run that --play starts once the menu is up.
         execl(WORDSHOOT_BINARY, WORDSHOOT_BINARY, "--headless", "--data", dataDir.c_str(), "--play", "hard,3",
               "--screenshot", shotDir.c_str(), "--shot-at", "300", static_cast<char*>(nullptr));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game in a real window under Xvfb, waits for the menu, takes a
 # screenshot of the screen and checks that it is not blank. Skipped when Xvfb
-# or ImageMagick's import is not installed.
+# or ImageMagick's import is not installed. Ends it with SIGTERM, which must
+# save the settings on the way out.
 set -u
 BIN=$1
 OUT=${2:-/tmp}/window-smoke
@@ -24,5 +25,12 @@ fi
 DISPLAY=$DISP import -window root "$OUT/menu.png" || { echo "screenshot failed"; exit 1; }
 colours=$(convert "$OUT/menu.png" -crop 540x960+0+0 +repage -format %k info:)
 echo "screenshot $OUT/menu.png has $colours colours"
-rm -rf "$DATA"
 [ "$colours" -gt 20 ] || { echo "the window looks blank"; exit 1; }
+# SIGTERM ends the game the way its quit question does: settings saved, a clean exit.
+kill -TERM $GPID
+for _ in $(seq 50); do kill -0 $GPID 2>/dev/null || break; sleep 0.1; done
+if kill -0 $GPID 2>/dev/null; then echo "the game did not end on SIGTERM"; exit 1; fi
+wait $GPID; status=$?
+[ "$status" -eq 0 ] || { echo "the game ended with status $status on SIGTERM"; cat "$OUT/game.log"; exit 1; }
+[ -f "$DATA/Sync_Player.bin.bak" ] || { echo "the settings were not saved on SIGTERM"; ls -la "$DATA"; exit 1; }
+rm -rf "$DATA"
