@@ -16,6 +16,7 @@
 #include "progress/AudioChannel.h"
 #include "progress/SoundManager.h"
 #include "progress/SoundPlayButton.h"
+#include "progress/VersionCheck.h"
 #include "ui/LocalText.h"
 #include "ui/Logo.h"
 #include "ui/MainUI.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<ModeWindow>("ModeWindow");
     Engine::LayoutLoader::RegisterType<PopUpWindow>("PopUpWindow");
     Engine::LayoutLoader::RegisterType<ParentalGate>("ParentalGate");
+    Engine::LayoutLoader::RegisterType<VersionCheck>("VersionCheck");
     Engine::LayoutLoader::Register("ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
         auto* s = n.AddComponent<ScrollBar>();
         s->overflow = j.value("overflow", 0.0f);

@@ -71,6 +71,9 @@ void GameManager::DoAwake() {
     LoadTopicResouces(syncPlayerData->current_Topic);
 
     StartSequence(WaitSceneLoad());
+
+    if (services.device->IsNetworkReachable())
+        if (Engine::Node* check = world.Instantiate(Defines::OBJECT_VERSIONCHECK_PATH)) check->DontDestroyOnLoad();
 }
 
 void GameManager::Update() { game_PlayTime += Engine::Time::deltaTime; }

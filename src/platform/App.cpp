@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/net/WebFetch.h"
 
 namespace Engine {
 
@@ -59,6 +60,7 @@ App::~App() {
 }
 
 void App::UseDevice(std::unique_ptr<Device> _device) { devicePtr = std::move(_device); }
+void App::UseWebFetch(std::unique_ptr<WebFetch> _web) { webPtr = std::move(_web); }
 
 bool App::Init() {
     if (cfg.headless) {
@@ -74,7 +76,9 @@ bool App::Init() {
 
     resourcesPtr = std::make_unique<Resources>(cfg.assetsRoot);
     try {
-        const std::string settingsFile = (std::filesystem::path(cfg.assetsRoot) / "config/settings.toml").string();
+        const std::string settingsFile = !cfg.settingsPath.empty()
+                                             ? cfg.settingsPath
+                                             : (std::filesystem::path(cfg.assetsRoot) / "config/settings.toml").string();
         settingsPtr = std::make_unique<Settings>(Settings::LoadFile(settingsFile));
     } catch (const std::exception& e) {
         error = e.what();
@@ -102,6 +106,16 @@ bool App::Init() {
     services.prefs = prefsPtr.get();
     services.settings = settingsPtr.get();
     services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::Open();
+    if (!webPtr) {
+        // A store page is small, and a slow server must not keep a transfer open for long.
+        WebFetchOptions web;
+        web.maxBodyBytes = 2u << 20;
+        web.timeoutMs = 10000;
+        web.connectTimeoutMs = 10000;
+        web.allowLoopbackHttp = cfg.allowLoopbackHttp;
+        webPtr = CreateCurlWebFetch(web);
+    }
+    services.web = webPtr.get();
 
     if (cfg.render) {
         rendererPtr = cfg.headless ? Renderer::CreateHeadless(cfg.width, cfg.height)
@@ -223,6 +237,8 @@ bool App::RunFrame() {
         // A resize may move the window to another display.
         if (pacer) pacer->SetPeriod(FramePacer::PeriodFor(rendererPtr->RefreshRate(), MaxFrameRate()));
     }
+    // Transfers move on between frames; a finished one is seen by this frame's logic.
+    if (webPtr) webPtr->Poll();
     worldPtr->Frame(NextFrameTime());
     if (renderPass) {
         renderPass->Draw(*worldPtr);

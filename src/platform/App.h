@@ -20,6 +20,7 @@ class Device;
 class PrefsStore;
 class Settings;
 class FramePacer;
+class WebFetch;
 
 struct AppConfig {
     bool headless = false;
@@ -36,6 +37,10 @@ struct AppConfig {
     std::string dataDir;           // persistent data folder; empty: the platform's
     std::string title = "Tavrino Word Shoot";
     bool frameStats = false;       // print frame and present counts at exit (benchmarks)
+    // The settings file; empty: config/settings.toml in the assets folder.
+    std::string settingsPath;
+    // Tests only: the web fetcher also takes plain http from 127.0.0.1.
+    bool allowLoopbackHttp = false;
 };
 
 // What the host loop counted; printed at exit with --frame-stats.
@@ -79,6 +84,9 @@ public:
 
     // Replaces the device (tests use a controllable one); call before Init.
     void UseDevice(std::unique_ptr<Device> _device);
+    // Replaces the web fetcher (tests); call before Init.
+    void UseWebFetch(std::unique_ptr<WebFetch> _web);
+    WebFetch& web() { return *webPtr; }
 
 private:
     void PollEvents();
@@ -93,6 +101,7 @@ private:
     std::unique_ptr<Device> devicePtr;
     std::unique_ptr<PrefsStore> prefsPtr;
     std::unique_ptr<Settings> settingsPtr;
+    std::unique_ptr<WebFetch> webPtr;
     std::unique_ptr<Renderer> rendererPtr;
     std::unique_ptr<RenderPass> renderPass;
     std::unique_ptr<World> worldPtr;

@@ -11,6 +11,7 @@ class PrefsStore;
 class Settings;
 class AudioSystem;
 class Resources;
+class WebFetch;
 
 struct Services {
     Resources* resources = nullptr;
@@ -18,6 +19,8 @@ struct Services {
     PrefsStore* prefs = nullptr;
     const Settings* settings = nullptr;
     std::shared_ptr<AudioSystem> audio;
+    // Web pages, polled once per frame by the host.
+    WebFetch* web = nullptr;
 
     static Services& Get();
 };

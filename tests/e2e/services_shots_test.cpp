@@ -13,6 +13,10 @@
 #include "platform/Time.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"
+#include "platform/FakeDevice.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "platform/net/FakeWebFetch.h"
 #include "ui/ParentalGate.h"
 
 using TestSupport::HeadlessGame;
@@ -31,6 +35,13 @@ const Shot kShots[] = {
          Tavrino::ParentalGate* gate = Tavrino::ParentalGate::Current();
          gate->PressDigit((gate->First() + gate->Second()) / 10);
          g.Frames(2);
+     }},
+    {"update_notice",
+     [](HeadlessGame& g) {
+         g.device().version = "1.0.0";
+         const std::string url = Engine::Services::Get().settings->GetString("store.page_url");
+         g.fakeWeb()->Complete(url, {200, "<span itemprop=\"softwareVersion\"> 1.1 </span>", ""});
+         g.Frames(5);
      }},
 };
 

@@ -1,6 +1,9 @@
 #include "support/HeadlessGame.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <stdexcept>
 
 #include "core/GameBoot.h"
@@ -13,6 +16,7 @@
 #include "platform/Input.h"
 #include "platform/Node.h"
 #include "platform/World.h"
+#include "platform/net/FakeWebFetch.h"
 
 namespace TestSupport {
 
@@ -28,12 +32,26 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
     cfg.dataDir = folder;
     cfg.screenshotDir = _o.screenshotDir;
     if (!_o.screenshotDir.empty()) cfg.shotAt = {-1};  // only on request
+    if (!_o.settings.empty()) {
+        std::ifstream in(std::string(WORDSHOOT_SOURCE_ASSETS) + "/config/settings.toml");
+        std::stringstream text;
+        text << in.rdbuf();
+        cfg.settingsPath = data.Str() + "/settings.toml";
+        std::ofstream(cfg.settingsPath) << SettingsWith(text.str(), _o.settings);
+    }
+    cfg.allowLoopbackHttp = _o.realWebFetch;
     appPtr = std::make_unique<Engine::App>(cfg);
+    if (!_o.realWebFetch) {
+        auto web = std::make_unique<Engine::FakeWebFetch>();
+        fakeWebPtr = web.get();
+        appPtr->UseWebFetch(std::move(web));
+    }
     auto device = std::make_unique<Engine::FakeDevice>();
     device->language = _o.language;
     // The save files go to the parent of the persistent data folder: keep both inside the temporary folder.
     device->dataPath = folder + "/files/";
     device->tickCount = _o.tickCount;
+    device->reachable = _o.networkReachable;
     devicePtr = device.get();
     appPtr->UseDevice(std::move(device));
     if (!appPtr->Init()) throw std::runtime_error("headless game: " + appPtr->Error());
@@ -91,6 +109,39 @@ void HeadlessGame::Flick(float _dirX) {
 
 Engine::Vec2 HeadlessGame::WorldToScreen(Engine::Vec2 _w) {
     return gm().MainCamera ? gm().MainCamera->WorldToScreenPoint(_w) : _w;
+}
+
+std::string SettingsWith(const std::string& _toml, const std::map<std::string, std::string>& _changes) {
+    std::vector<std::string> lines;
+    std::stringstream in(_toml);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const auto& [key, value] : _changes) {
+        const auto dot = key.rfind('.');
+        if (dot == std::string::npos) throw std::runtime_error("settings key without a table: " + key);
+        const std::string header = "[" + key.substr(0, dot) + "]", name = key.substr(dot + 1);
+        const std::string entry = name + " = " + value;
+        size_t i = 0;
+        while (i < lines.size() && lines[i] != header) ++i;
+        if (i == lines.size()) {
+            lines.push_back(header);
+            lines.push_back(entry);
+            continue;
+        }
+        size_t j = i + 1;
+        bool replaced = false;
+        for (; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j) {
+            const std::string& l = lines[j];
+            if (l.compare(0, name.size(), name) == 0 && l.size() > name.size() && (l[name.size()] == ' ' || l[name.size()] == '=')) {
+                lines[j] = entry;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) lines.insert(lines.begin() + long(i) + 1, entry);
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
 }
 
 bool HeadlessGame::SaveScreenshot(const std::string& _path) { return appPtr->SaveScreenshot(_path); }

@@ -4,6 +4,7 @@
 // the back key, starting a run, world/screen conversion). Logic only by
 // default; with `render` it draws into an off-screen target.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace Engine {
 class App;
 class World;
 class FakeDevice;
+class FakeWebFetch;
 }  // namespace Engine
 
 namespace Tavrino {
@@ -32,6 +34,13 @@ struct HeadlessOptions {
     int32_t tickCount = 12345;  // seeds word choice
     // Another game's folder, to start again on its saves; empty: a fresh one.
     std::string savesFrom;
+    // Settings to change, by dotted key, as TOML values ("\"text\"", "false", "3").
+    std::map<std::string, std::string> settings;
+    // The real libcurl fetcher (plain http allowed from 127.0.0.1 only) instead
+    // of a fake one whose requests stay pending unless the test answers them.
+    bool realWebFetch = false;
+    // What the device answers about the network from the start.
+    bool networkReachable = true;
 };
 
 class HeadlessGame {
@@ -44,6 +53,8 @@ public:
     Engine::App& app() { return *appPtr; }
     Engine::World& world();
     Engine::FakeDevice& device() { return *devicePtr; }
+    // The fake fetcher; nullptr with realWebFetch.
+    Engine::FakeWebFetch* fakeWeb() { return fakeWebPtr; }
     Tavrino::GameManager& gm();
     Tavrino::Ball& ball();
     const TempDir& dataDir() const { return data; }
@@ -78,6 +89,11 @@ private:
     std::string folder;
     std::unique_ptr<Engine::App> appPtr;
     Engine::FakeDevice* devicePtr = nullptr;
+    Engine::FakeWebFetch* fakeWebPtr = nullptr;
 };
+
+// The game's settings file with some values changed: for each dotted key the
+// line in its table is replaced (or added). Throws on a key without a table.
+std::string SettingsWith(const std::string& _toml, const std::map<std::string, std::string>& _changes);
 
 }  // namespace TestSupport

@@ -49,10 +49,25 @@ def parental_gate():
             ]}
 
 
+def version_check():
+    return {"name": "VersionCheck",
+            "components": [canvas(30), {"type": "VersionCheck"}],
+            "children": [
+                node("Notice", (0, 0), [rect(1080, 1920), img("Image/UI/Dim", "#000000A0")], [
+                    node("Panel", (0, 0), [rect(860, 700), img("Image/UI/PopUp")], [
+                        node("Mascot", (0, 150), [rect(220, 220), img("Image/Character/Tavrino_Idle", raycast=False)]),
+                        node("InfoText", (0, -110), [rect(780, 260), text("", 50, BROWN, bestFit=True, minSize=24)]),
+                        label("Title", (0, 302), 460, 76, "새 버전", "New version", 54, WHITE, bestFit=True, minSize=24),
+                    ]),
+                ], active=False),
+            ]}
+
+
 def main():
     out = "assets/Layout/Object"
     files = {
         os.path.join(out, "UI_ParentalGate.json"): parental_gate(),
+        os.path.join(out, "VersionCheck.json"): version_check(),
     }
     for path, doc in files.items():
         os.makedirs(os.path.dirname(path), exist_ok=True)
