@@ -174,9 +174,12 @@ void GameManager::ReadPlayerRecords() {
     playerManager = ownedPlayerManager.get();
     // The wallet first, then the settings.
     const auto wallet = playerManager->GetPlayerData(ansyncPlayerData);
-    const auto settingsRecord = playerManager->GetPlayerData(*syncPlayerData);
-    for (const auto* r : {&wallet, &settingsRecord})
-        if (!r->written) std::fprintf(stderr, "wordshoot: a save file could not be written: %s\n", r->error.c_str());
+    const auto settingsRecord = playerManager->GetPlayerData(*syncPlayerData, &ansyncPlayerData);
+    for (const auto* r : {&wallet, &settingsRecord}) {
+        if (r->held) std::fprintf(stderr, "wordshoot: %s\n", r->error.c_str());
+        else if (!r->written) std::fprintf(stderr, "wordshoot: a save file could not be written: %s\n", r->error.c_str());
+        for (const auto& c : r->corrected) std::fprintf(stderr, "wordshoot: saved %s\n", c.c_str());
+    }
 }
 
 void GameManager::ParsingData() {

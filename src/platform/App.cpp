@@ -10,11 +10,13 @@
 
 #include "platform/Audio.h"
 #include "platform/FramePacer.h"
+#include "platform/FolderLock.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/RenderPass.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
+#include "platform/SafeFile.h"
 #include "platform/SdlDevice.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -56,6 +58,8 @@ App::~App() {
     rendererPtr.reset();
     auto& s = Services::Get();
     s = Services{};
+    prefsPtr.reset();  // its last write comes before the folder is let go
+    folderLock.reset();
     if (sdlStarted) SDL_Quit();
 }
 
@@ -97,6 +101,7 @@ bool App::Init() {
         devicePtr = std::make_unique<SdlDevice>(opt);
     }
     if (!cfg.dataDir.empty()) std::filesystem::create_directories(cfg.dataDir);
+    if (!LockDataFolder()) return false;
     const std::string dataDir = cfg.dataDir.empty() ? devicePtr->PersistentDataPath() : cfg.dataDir;
     prefsPtr = CreateFilePrefs((std::filesystem::path(dataDir) / "prefs.json").string());
 
@@ -148,6 +153,25 @@ bool App::Init() {
 
 int App::MaxFrameRate() const {
     return int(settingsPtr ? settingsPtr->GetInt("display.max_frame_rate", 0) : 0);
+}
+
+bool App::LockDataFolder() {
+    // The save files live in the parent of the persistent data folder, and
+    // the preferences in it: one lock beside the saves covers both.
+    std::string data = devicePtr->PersistentDataPath();
+    while (data.size() > 1 && data.back() == '/') data.pop_back();
+    FolderLock::Status status = FolderLock::Status::Failed;
+    std::string why;
+    folderLock = FolderLock::Acquire(SafeFile::FolderOf(data), &status, &why);
+    if (folderLock) return true;
+    if (status == FolderLock::Status::Busy) {
+        error = why + ".\nTavrino Word Shoot is already running on this computer with the same saves: close it first.\n"
+                      "타브리노 낱말 슛이 이미 같은 저장 폴더로 실행 중이에요. 먼저 그 게임을 닫아 주세요.";
+        if (!cfg.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, cfg.title.c_str(), error.c_str(), nullptr);
+    } else {
+        error = why;
+    }
+    return false;
 }
 
 float App::NextFrameTime() {

@@ -21,6 +21,7 @@ class PrefsStore;
 class Settings;
 class FramePacer;
 class WebFetch;
+class FolderLock;
 
 struct AppConfig {
     bool headless = false;
@@ -92,6 +93,8 @@ private:
     void PollEvents();
     // Quit requests go out as they come; background and foreground only when the state changes.
     void SendLifecycle(AppLifecycle _event);
+    // One game per data folder; false (message in error) when another has it.
+    bool LockDataFolder();
     float NextFrameTime();
     int MaxFrameRate() const;
 
@@ -99,6 +102,7 @@ private:
     std::string error;
     std::unique_ptr<Resources> resourcesPtr;
     std::unique_ptr<Device> devicePtr;
+    std::shared_ptr<FolderLock> folderLock;  // declared first of the services: let go last
     std::unique_ptr<PrefsStore> prefsPtr;
     std::unique_ptr<Settings> settingsPtr;
     std::unique_ptr<WebFetch> webPtr;

@@ -3,17 +3,11 @@
 // half-written store behind.
 #include "platform/Prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/SafeFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <limits>
-#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,34 +67,11 @@ protected:
     bool dirty = false;
 };
 
-std::string FolderOf(const std::string& _path)
-{
-    auto slash = _path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return _path.substr(0, slash);
-}
-
-// Writes every byte, retrying short writes and interrupted calls.
-bool WriteAll(int _fd, const char* _data, size_t _size)
-{
-    while (_size > 0) {
-        ssize_t n = ::write(_fd, _data, _size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        _data += n;
-        _size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 class FilePrefs : public MemoryPrefs {
 public:
+    // A store of a few keys is a few hundred bytes.
+    static constexpr size_t MAX_FILE_SIZE = 1 << 20;
+
     explicit FilePrefs(std::string _path) : path(std::move(_path)) { Load(); }
 
     ~FilePrefs() override
@@ -133,16 +104,27 @@ public:
 private:
     void Load()
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        std::vector<uint8_t> bytes;
+        std::string why;
+        switch (SafeFile::Read(path, bytes, MAX_FILE_SIZE, &why)) {
+        case SafeFile::ReadStatus::Missing:
             return;  // no store yet
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const std::string text = buffer.str();
+        case SafeFile::ReadStatus::Unreadable:
+            // Perhaps whole: keep it for a later run rather than write over it.
+            held = true;
+            std::cerr << "preferences: " << why << "; they are not saved this run\n";
+            return;
+        case SafeFile::ReadStatus::TooLarge:
+            Damaged("is too large to be preferences");
+            return;
+        case SafeFile::ReadStatus::Ok:
+            break;
+        }
+        const std::string text(bytes.begin(), bytes.end());
 
         nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
-            Report("is damaged; starting with empty preferences");
+            Damaged("is damaged");
             return;
         }
         bool skipped = false;
@@ -164,7 +146,19 @@ private:
             Report("holds values that are neither whole numbers nor texts; they were dropped");
     }
 
-    void Report(const char* _what)
+    // Keeps a damaged store aside (NAME.damaged) and starts empty.
+    void Damaged(const std::string& _what)
+    {
+        std::string error;
+        if (!SafeFile::MoveAside(path, ".damaged", 3, &error)) {
+            held = true;
+            Report(_what + "; " + error + ", so preferences are not saved this run");
+            return;
+        }
+        Report(_what + "; moved aside with .damaged added to its name, starting with empty preferences");
+    }
+
+    void Report(const std::string& _what)
     {
         if (reported)
             return;
@@ -174,45 +168,21 @@ private:
 
     bool WriteAtomically(const std::string& _text)
     {
-        const std::string folder = FolderOf(path);
-        std::string tmpl = path + ".XXXXXX";
-        int fd = ::mkstemp(tmpl.data());
-        if (fd < 0)
-            return Fail("cannot create a temporary file");
-        ::fchmod(fd, 0644);
-
-        bool ok = WriteAll(fd, _text.data(), _text.size());
-        ok = ok && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        if (!ok)
-            return Discard(tmpl, "cannot write the temporary file");
-        if (::rename(tmpl.c_str(), path.c_str()) != 0)
-            return Discard(tmpl, "cannot replace the store");
-        // Make the rename itself durable.
-        int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
+        if (held) {
+            std::cerr << "preferences: " << path << " could not be read at start-up and is not replaced\n";
+            return false;
+        }
+        std::string error;
+        if (!SafeFile::Write(path, std::vector<uint8_t>(_text.begin(), _text.end()), false, &error)) {
+            std::cerr << "preferences: " << error << "\n";
+            return false;
         }
         return true;
     }
 
-    bool Discard(const std::string& _tmp, const char* _what)
-    {
-        int err = errno;
-        ::unlink(_tmp.c_str());
-        errno = err;
-        return Fail(_what);
-    }
-
-    bool Fail(const char* _what)
-    {
-        std::cerr << "preferences: " << path << ": " << _what << " (" << std::strerror(errno) << ")\n";
-        return false;
-    }
-
     std::string path;
     bool reported = false;
+    bool held = false;  // the file could not be read: never written over
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,13 +30,6 @@ bool Fail(std::string* _error, const std::string& _what, int _errno) {
     return false;
 }
 
-std::string FolderOf(const std::string& _path) {
-    const size_t slash = _path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return _path.substr(0, slash);
-}
-
 bool WriteAll(int _fd, const uint8_t* _data, size_t _size) {
     while (_size > 0) {
         const ssize_t n = ::write(_fd, _data, _size);
@@ -58,11 +52,16 @@ bool Exists(const std::string& _path) {
     return ::lstat(_path.c_str(), &st) == 0;
 }
 
-// Writes _data to _tmp and makes it durable; removes _tmp on failure.
-bool WriteTemp(const std::string& _tmp, const std::vector<uint8_t>& _data, std::string* _error) {
-    if (Injected(SafeFile::Step::OpenTemp)) return Fail(_error, "cannot create " + _tmp, errno);
-    const int fd = ::open(_tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(_error, "cannot create " + _tmp, errno);
+// Writes _data to a new temporary file beside _path and makes it durable.
+// mkstemp creates the file itself (O_EXCL), so a link or another writer's
+// file at that name is never opened. On success _tmp names the file; on
+// failure it is removed.
+bool WriteTemp(const std::string& _path, const std::vector<uint8_t>& _data, std::string& _tmp, std::string* _error) {
+    _tmp = SafeFile::TempPrefix(_path) + "XXXXXX";
+    if (Injected(SafeFile::Step::OpenTemp)) return Fail(_error, "cannot create a temporary file for " + _path, errno);
+    const int fd = ::mkostemp(_tmp.data(), O_CLOEXEC);
+    if (fd < 0) return Fail(_error, "cannot create a temporary file for " + _path, errno);
+    ::fchmod(fd, 0644);
 
     const size_t half = _data.size() / 2;
     bool ok = WriteAll(fd, _data.data(), half);
@@ -112,11 +111,18 @@ void KeepBackup(const std::string& _path) {
     if (::link(_path.c_str(), bak.c_str()) == 0) return;
     std::vector<uint8_t> old;
     if (SafeFile::Read(_path, old, 64u << 20) != SafeFile::ReadStatus::Ok) return;
-    const std::string tmp = bak + ".tmp";
-    if (WriteTemp(tmp, old, nullptr) && ::rename(tmp.c_str(), bak.c_str()) != 0) ::unlink(tmp.c_str());
+    std::string tmp;
+    if (WriteTemp(bak, old, tmp, nullptr) && ::rename(tmp.c_str(), bak.c_str()) != 0) ::unlink(tmp.c_str());
 }
 
 }  // namespace
+
+std::string SafeFile::FolderOf(const std::string& _path) {
+    const size_t slash = _path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return _path.substr(0, slash);
+}
 
 void SafeFile::SetFaultHook(FaultHook _hook) {
     Hook() = std::move(_hook);
@@ -124,8 +130,8 @@ void SafeFile::SetFaultHook(FaultHook _hook) {
 
 bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data, bool _keepBackup,
                      std::string* _error) {
-    const std::string tmp = TempPath(_path);
-    if (!WriteTemp(tmp, _data, _error)) return false;
+    std::string tmp;
+    if (!WriteTemp(_path, _data, tmp, _error)) return false;
 
     // The backup is a second chance, not a condition of saving: the rename
     // below already keeps either the old or the new file whole.
@@ -136,6 +142,7 @@ bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data
             ::unlink(BackupPath(_path).c_str());  // left from a file that is gone: stale
     }
 
+    // rename replaces a link at _path itself; it never writes through one.
     if (Injected(Step::Rename) || ::rename(tmp.c_str(), _path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
@@ -146,29 +153,77 @@ bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data
     return true;
 }
 
-SafeFile::ReadStatus SafeFile::Read(const std::string& _path, std::vector<uint8_t>& _out, size_t _maxSize) {
+SafeFile::ReadStatus SafeFile::Read(const std::string& _path, std::vector<uint8_t>& _out, size_t _maxSize,
+                                    std::string* _why) {
     _out.clear();
-    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    auto why = [&](const std::string& _what) {
+        if (_why) *_why = _path + ": " + _what;
+    };
+    // O_NONBLOCK: a pipe or device at the path must not stall the game.
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) {
+            why("no such file");
+            return ReadStatus::Missing;
+        }
+        why(err == ELOOP ? "is a symbolic link" : std::strerror(err));
+        return ReadStatus::Unreadable;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > _maxSize) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why("is not a regular file");
         ::close(fd);
-        return ReadStatus::Failed;
+        return ReadStatus::Unreadable;
+    }
+    if (static_cast<uint64_t>(st.st_size) > _maxSize) {
+        why("is " + std::to_string(st.st_size) + " bytes, more than " + std::to_string(_maxSize));
+        ::close(fd);
+        return ReadStatus::TooLarge;
     }
     _out.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
+    int err = 0;
     while (got < _out.size()) {
         const ssize_t n = ::read(fd, _out.data() + got, _out.size() - got);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
     if (got != _out.size()) {
         _out.clear();
-        return ReadStatus::Failed;
+        why(err ? std::strerror(err) : "changed size while being read");
+        return ReadStatus::Unreadable;
     }
     return ReadStatus::Ok;
+}
+
+bool SafeFile::MoveAside(const std::string& _path, const std::string& _suffix, int _keep, std::string* _error) {
+    const std::string base = _path + _suffix;
+    auto nth = [&](int _i) { return _i == 0 ? base : base + "." + std::to_string(_i); };
+    if (_keep < 1) _keep = 1;
+    ::unlink(nth(_keep - 1).c_str());
+    for (int i = _keep - 2; i >= 0; --i) ::rename(nth(i).c_str(), nth(i + 1).c_str());
+    if (::rename(_path.c_str(), base.c_str()) != 0) return Fail(_error, "cannot move " + _path + " aside", errno);
+    SyncFolder(FolderOf(_path));
+    return true;
+}
+
+void SafeFile::RemoveLeftovers(const std::string& _path) {
+    const std::string folder = FolderOf(_path);
+    const std::string prefix = TempPrefix(_path.substr(_path.find_last_of('/') == std::string::npos
+                                                           ? 0
+                                                           : _path.find_last_of('/') + 1));
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace Engine

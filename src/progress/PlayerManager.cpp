@@ -1,11 +1,15 @@
 #include "progress/PlayerManager.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 #include "core/Defines.h"
 #include "platform/Prefs.h"
 #include "platform/SafeFile.h"
 #include "platform/crypto/SaveCipher.h"
+#include "progress/RecordLimits.h"
 #include "progress/SaveFormat.h"
 
 namespace Tavrino {
@@ -65,6 +69,11 @@ AnsyncPlayer PlayerManager::InitCrashAnsyncData() const {
     return data;
 }
 
+bool PlayerManager::Refuse(const char* _file, std::string* _error) const {
+    if (_error) *_error = pathForDocumentsFile(_file) + " could not be read at start-up and is not replaced";
+    return false;
+}
+
 bool PlayerManager::Store(const char* _file, const std::vector<uint8_t>& _plain, bool _keepBackup,
                           std::string* _error) {
     const auto sealed = cipher.Encrypt(_plain);
@@ -77,11 +86,17 @@ bool PlayerManager::Store(const char* _file, const std::vector<uint8_t>& _plain,
 
 bool PlayerManager::SetPlayerData(SyncPlayer& _data, std::string* _error) {
     if (_data.getGift_RemaningTime < 0) _data.getGift_RemaningTime = 0;
+    if (Held(Defines::SYNC_PLAYER_FILE_PATH)) return Refuse(Defines::SYNC_PLAYER_FILE_PATH, _error);
     return Store(Defines::SYNC_PLAYER_FILE_PATH, SaveFormat::Write(_data), true, _error);
 }
 
 bool PlayerManager::SetPlayerData(const AnsyncPlayer& _data, std::string* _error) {
+    if (Held(Defines::ANSYNC_PLAYER_FILE_PATH)) return Refuse(Defines::ANSYNC_PLAYER_FILE_PATH, _error);
     return Store(Defines::ANSYNC_PLAYER_FILE_PATH, SaveFormat::Write(_data), true, _error);
+}
+
+bool PlayerManager::Held(const char* _file) const {
+    return std::find(heldFiles.begin(), heldFiles.end(), _file) != heldFiles.end();
 }
 
 template <class Record, class Decode, class Recover>
@@ -89,21 +104,25 @@ PlayerManager::LoadResult PlayerManager::Load(const char* _file, Record& _data, 
                                               Source _recovered) {
     LoadResult result;
     const std::string path = pathForDocumentsFile(_file);
+    const std::string backup = SafeFile::BackupPath(path);
+    // Whatever an interrupted write of an earlier run left behind.
+    SafeFile::RemoveLeftovers(path);
+
     SafeFile::ReadStatus status = SafeFile::ReadStatus::Ok;
     auto readable = [&](const std::string& _path, std::string& _why) -> bool {
         std::vector<uint8_t> bytes;
-        status = SafeFile::Read(_path, bytes, MAX_FILE_SIZE);
-        if (status != SafeFile::ReadStatus::Ok) {
-            _why = (status == SafeFile::ReadStatus::Missing ? "no file " : "cannot read ") + _path;
-            return false;
-        }
+        status = SafeFile::Read(_path, bytes, MAX_FILE_SIZE, &_why);
+        if (status != SafeFile::ReadStatus::Ok) return false;
         const auto plain = cipher.Decrypt(bytes.data(), bytes.size());
         if (!plain) {
             _why = _path + " does not decrypt";
             return false;
         }
         auto record = _decode(*plain, _why);
-        if (!record) return false;
+        if (!record) {
+            _why = _path + ": " + _why;
+            return false;
+        }
         _data = std::move(*record);
         return true;
     };
@@ -114,45 +133,75 @@ PlayerManager::LoadResult PlayerManager::Load(const char* _file, Record& _data, 
             result.error += (result.error.empty() ? "" : "; ") + why;
         }
     };
+    auto fromBackupOrRecovered = [&] {
+        std::string backupWhy;
+        if (readable(backup, backupWhy)) {
+            result.source = Source::Backup;
+        } else {
+            _recover(_data);
+            result.source = _recovered;
+        }
+    };
 
     if (readable(path, result.error)) return result;
     if (status == SafeFile::ReadStatus::Missing) {
-        // First run, or the file was deleted: a fresh record.
+        // First run, or the file was deleted: a fresh record. A backup left
+        // without its file may be all that is left of a player's progress.
         result.error.clear();
+        struct stat st;
+        if (::lstat(backup.c_str(), &st) == 0) SafeFile::MoveAside(backup, KEPT_BACKUP_SUFFIX, KEEP_ASIDE);
         InitPlayerData(_data);
         result.source = Source::Fresh;
         write(true);
         return result;
     }
-    // The file is there but unreadable. Its backup is the previous version;
-    // restore it without keeping the damaged file as the next backup.
-    std::string backupWhy;
-    if (readable(SafeFile::BackupPath(path), backupWhy)) {
-        result.source = Source::Backup;
-    } else {
-        _recover(_data);
-        result.source = _recovered;
+    if (status == SafeFile::ReadStatus::Unreadable) {
+        // Not damage: the file may be whole. Play from the backup or a rebuilt
+        // record in memory and leave the file for the next start.
+        fromBackupOrRecovered();
+        heldFiles.push_back(_file);
+        result.held = true;
+        result.written = false;
+        result.error += "; it is left as it is and not saved to until the game can read it again";
+        return result;
     }
+    // The file reads but is not a record (damaged, cut short, another key,
+    // too large): keep it aside, then restore the backup, without keeping
+    // the damaged file as the next backup.
+    std::string moveWhy;
+    if (!SafeFile::MoveAside(path, DAMAGED_SUFFIX, KEEP_ASIDE, &moveWhy)) {
+        fromBackupOrRecovered();
+        heldFiles.push_back(_file);
+        result.held = true;
+        result.written = false;
+        result.error += "; " + moveWhy + ", so it is not replaced";
+        return result;
+    }
+    fromBackupOrRecovered();
     write(false);
     return result;
 }
 
-PlayerManager::LoadResult PlayerManager::GetPlayerData(SyncPlayer& _data) {
-    return Load(
+PlayerManager::LoadResult PlayerManager::GetPlayerData(SyncPlayer& _data, const AnsyncPlayer* _wallet) {
+    auto result = Load(
         Defines::SYNC_PLAYER_FILE_PATH, _data,
         [](const std::vector<uint8_t>& _plain, std::string& _why) {
             return SaveFormat::ReadSync(_plain.data(), _plain.size(), &_why);
         },
         [](SyncPlayer& _d) { InitPlayerData(_d); }, Source::Fresh);
+    result.corrected = RecordLimits::KeepInRange(_data, _wallet);
+    return result;
 }
 
 PlayerManager::LoadResult PlayerManager::GetPlayerData(AnsyncPlayer& _data) {
-    return Load(
+    auto result = Load(
         Defines::ANSYNC_PLAYER_FILE_PATH, _data,
         [](const std::vector<uint8_t>& _plain, std::string& _why) {
             return SaveFormat::ReadAnsync(_plain.data(), _plain.size(), &_why);
         },
         [this](AnsyncPlayer& _d) { _d = InitCrashAnsyncData(); }, Source::Rebuilt);
+    result.corrected = RecordLimits::KeepInRange(_data);
+    return result;
 }
 
 }  // namespace Tavrino

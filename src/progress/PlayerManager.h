@@ -2,8 +2,15 @@
 // Reads and writes the two encrypted player records. Reading falls back from
 // the file to its backup, and then to a fresh or a rebuilt record that is
 // written at once; writing replaces the whole file crash-safely.
+//
+// Nothing is destroyed on a guess: a file that exists but cannot be read
+// (permission, I/O error, not a regular file) is left as it is and never
+// written this run; one that reads but does not decode is moved aside as
+// NAME.damaged (the last few kept) before it is replaced; a backup whose main
+// file is gone is kept as NAME.bak.kept.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Records.h"
 
@@ -27,8 +34,15 @@ public:
     struct LoadResult {
         Source source = Source::File;
         bool written = true;  // false when the replacement record could not be written
+        bool held = false;    // the file could not be read: left alone, and not written this run
         std::string error;    // why the file was not used, or why the write failed
+        std::vector<std::string> corrected;  // values set back into range (RecordLimits)
     };
+
+    // How many moved-aside copies of each kind are kept.
+    static constexpr int KEEP_ASIDE = 3;
+    static constexpr const char* DAMAGED_SUFFIX = ".damaged";
+    static constexpr const char* KEPT_BACKUP_SUFFIX = ".kept";  // added to NAME.bak
 
     // Largest save file read; the real ones are a few kilobytes.
     static constexpr size_t MAX_FILE_SIZE = 256 * 1024;
@@ -42,11 +56,13 @@ public:
     // _filename joined to the save folder; _filename must be a plain file name.
     std::string pathForDocumentsFile(const std::string& _filename) const;
 
-    LoadResult GetPlayerData(SyncPlayer& _data);
+    // _wallet: the wallet loaded before, whose balls the chosen skin must be among.
+    LoadResult GetPlayerData(SyncPlayer& _data, const AnsyncPlayer* _wallet = nullptr);
     LoadResult GetPlayerData(AnsyncPlayer& _data);
 
     // Replaces the record's file; false (reason in _error) leaves the old file.
-    // A negative gift time is set to 0 in _data first.
+    // A negative gift time is set to 0 in _data first. A file that could not
+    // be read at start-up is not replaced (false).
     bool SetPlayerData(SyncPlayer& _data, std::string* _error = nullptr);
     bool SetPlayerData(const AnsyncPlayer& _data, std::string* _error = nullptr);
 
@@ -60,6 +76,8 @@ public:
 
 private:
     bool Store(const char* _file, const std::vector<uint8_t>& _plain, bool _keepBackup, std::string* _error);
+    bool Held(const char* _file) const;
+    bool Refuse(const char* _file, std::string* _error) const;
     template <class Record, class Decode, class Recover>
     LoadResult Load(const char* _file, Record& _data, Decode _decode, Recover _recover, Source _recovered);
 
@@ -67,6 +85,7 @@ private:
     const Engine::Crypto::SaveCipher& cipher;
     Engine::PrefsStore& prefs;
     MirrorKeys mirrorKeys;
+    std::vector<std::string> heldFiles;
 };
 
 }  // namespace Tavrino

@@ -69,9 +69,9 @@ TEST(SaveCrash, KilledAtEveryStepOfAWrite) {
         ASSERT_TRUE(plain);
         EXPECT_TRUE(SaveFormat::ReadAnsync(plain->data(), plain->size()));
 
-        // The next save clears what the crash left behind.
+        // The next start clears what the crash left behind.
+        EXPECT_EQ(f.TempFiles(f.Ansync()), 0u);
         ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(13)));
-        EXPECT_FALSE(std::filesystem::exists(SafeFile::TempPath(f.Ansync())));
         EXPECT_EQ((f.Manager().GetPlayerData(a), a.Ruby), 13);
     }
 }

@@ -1,8 +1,10 @@
 #include "support/SaveFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "platform/SafeFile.h"
 #include "support/SaveFixtures.h"
 
 namespace TestSupport {
@@ -29,6 +31,20 @@ void SaveFolder::Put(const std::filesystem::path& _p, const std::vector<uint8_t>
 
 void SaveFolder::Cut(const std::filesystem::path& _p, size_t _keep) const {
     std::filesystem::resize_file(_p, _keep);
+}
+
+std::vector<std::string> SaveFolder::Entries() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+size_t SaveFolder::TempFiles(const std::filesystem::path& _p) const {
+    const std::string prefix = Engine::SafeFile::TempPrefix(_p.filename().string());
+    size_t n = 0;
+    for (const auto& name : Entries()) n += name.compare(0, prefix.size(), prefix) == 0;
+    return n;
 }
 
 }  // namespace TestSupport

@@ -32,6 +32,10 @@ struct SaveFolder {
     void Put(const std::filesystem::path& _p, const std::vector<uint8_t>& _bytes) const;
     // Cuts a file to _keep bytes.
     void Cut(const std::filesystem::path& _p, size_t _keep) const;
+    // Names in the folder, sorted.
+    std::vector<std::string> Entries() const;
+    // Temporary files of writes of _p left in the folder.
+    size_t TempFiles(const std::filesystem::path& _p) const;
 };
 
 }  // namespace TestSupport

@@ -2,6 +2,7 @@
 // a damaged file starts empty instead of stopping the game.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -147,6 +148,41 @@ TEST_F(PrefsFile, DamagedFileStartsEmptyAndIsReportedOnce)
         prefs->SetInt("IceCreamMirror", 5);
         ASSERT_TRUE(prefs->Save());
         EXPECT_EQ(CreateFilePrefs(path)->GetInt("IceCreamMirror"), 5);
+    }
+}
+
+// Something at the store's path that is not a readable store of a sane size:
+// a pipe must not stall start-up, and what might be whole is not written over.
+TEST_F(PrefsFile, PipesLinksAndHugeFilesAreNotReadOrLost)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& _path);
+        bool savesOver;      // a later Save replaces it
+        bool movedAside;     // kept as prefs.json.damaged
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& _p) { ::mkfifo(_p.c_str(), 0666); }, false, false},
+        {"a link", [](const std::string& _p) { fs::create_symlink("/etc/hostname", _p); }, false, false},
+        {"300 MB", [](const std::string& _p) {
+             std::ofstream(_p) << "{\"a\": 1}";
+             fs::resize_file(_p, 300u << 20);
+         }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(path);
+        ::testing::internal::CaptureStderr();
+        auto prefs = CreateFilePrefs(path);
+        EXPECT_FALSE(prefs->HasKey("a"));
+        prefs->SetInt("b", 2);
+        EXPECT_EQ(prefs->Save(), c.savesOver);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.movedAside);
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(path)), c.savesOver);
     }
 }
 

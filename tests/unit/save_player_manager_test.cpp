@@ -235,7 +235,7 @@ TEST_F(SaveFiles, AWriteFailingAtAnyStepKeepsThePreviousFile) {
         SafeFile::SetFaultHook(nullptr);
         EXPECT_EQ(error.empty(), !c.reported);
         EXPECT_EQ(changed.Ruby, 1000) << "the record in memory is unchanged";
-        EXPECT_FALSE(std::filesystem::exists(SafeFile::TempPath(g.Ansync()))) << "no temporary file left";
+        EXPECT_EQ(g.TempFiles(g.Ansync()), 0u) << "no temporary file left";
         AnsyncPlayer back;
         EXPECT_EQ(g.Manager().GetPlayerData(back).source, Source::File);
         EXPECT_TRUE(SameAnsync(back, c.newValues ? changed : old));
