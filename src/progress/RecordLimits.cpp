@@ -27,9 +27,9 @@ void IntInRange(const char* _name, int32_t& _v, int32_t _lo, int32_t _hi, int32_
     _v = _fallback;
 }
 
-void NotNegative(const std::string& _name, int32_t& _v, std::vector<std::string>& _notes) {
+void NotNegative(const char* _name, int32_t& _v, std::vector<std::string>& _notes) {
     if (_v >= 0) return;
-    _notes.push_back(_name + " " + Text(_v) + " is negative; using 0");
+    _notes.push_back(std::string(_name) + " " + Text(_v) + " is negative; using 0");
     _v = 0;
 }
 
@@ -58,15 +58,9 @@ void DropEntries(const char* _name, std::vector<int32_t>& _list, Keep _keep, std
 
 std::vector<std::string> RecordLimits::KeepInRange(AnsyncPlayer& _wallet) {
     std::vector<std::string> notes;
-    NotNegative("IceCream", _wallet.IceCream, notes);
-    NotNegative("Ruby", _wallet.Ruby, notes);
     DropEntries("collect_Topics", *_wallet.collect_Topics,
                 [](int32_t _t) { return _t >= 0 && _t < Defines::TOPIC_COUNT; }, notes);
     DropEntries("collect_Stikers", *_wallet.collect_Stikers, [](int32_t _s) { return _s >= 0; }, notes);
-    for (size_t i = 0; i < 3; ++i) {
-        NotNegative("GetBallCount[" + Text(i) + "]", (*_wallet.GetBallCount)[i], notes);
-        NotNegative("BallOverLapCount[" + Text(i) + "]", (*_wallet.BallOverLapCount)[i], notes);
-    }
     return notes;
 }
 

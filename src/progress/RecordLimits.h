@@ -7,8 +7,8 @@
 // and share countdowns lie in 0 ... their period of five hours (NaN and
 // infinities count as 0); a success-rate list shorter than the topic count
 // is filled up with zeros.
-// Wallet: negative balances and ball counters become 0; owned topics outside
-// 0 to 19 and negative sticker numbers are dropped.
+// Wallet: owned topics outside 0 to 19 and negative sticker numbers are
+// dropped. Balances are left as they are: spending may run into debt.
 #include <string>
 #include <vector>
 
