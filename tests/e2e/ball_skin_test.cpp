@@ -82,6 +82,9 @@ TEST(BallSkin, TheChosenSkinComesBackAfterARestart) {
     {
         HeadlessGame first(o);
         ASSERT_TRUE(first.RunUntilMenu());
+        // A skin the wallet owns (the lists are shared with the live wallet).
+        first.gm().AnsyncPlayerData().collect_Stikers->push_back(139);
+        ASSERT_TRUE(first.gm().SaveWallet());
         first.gm().ChoiceCustom(139);
         first.gm().GameQuit();  // the settings record is written on the way out
     }
