@@ -124,24 +124,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         Tavrino::StartGame(app.world());
-        bool running = true;
         if (playMode >= 0) {
             // Once the menu is up, choose as the menu would and start the first level.
-            while ((frames < 0 || app.FrameIndex() < frames) && (running = app.RunFrame())) {
+            app.UntilDone([=]() {
                 Tavrino::GameManager* gm = Tavrino::GameManager::Inst();
-                if (gm->InitCount() == 0) {
-                    app.WaitForNextFrame();
-                    continue;
-                }
+                if (gm->InitCount() == 0) return false;
                 gm->ChoiceTopic(playTopic);
                 gm->ChoiceMode(playMode);
                 gm->SetCurrentModeLevel(playLevel);
                 if (gm->Main_UI) gm->Main_UI->SetActiveMainWindow(false);
                 gm->GameStart();
-                break;
-            }
+                return true;
+            });
         }
-        if (running) app.Run(frames);
+        app.Run(frames);
         if (cfg.frameStats) std::printf("%s\n", app.Stats().Report().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wordshoot: %s\n", e.what());

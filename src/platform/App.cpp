@@ -23,6 +23,9 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/net/WebFetch.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserHost.h"
+#endif
 
 namespace Engine {
 
@@ -253,6 +256,7 @@ void App::PollEvents() {
 }
 
 bool App::RunFrame() {
+    if (frameHook && frameHook()) frameHook = nullptr;
     PollEvents();
     if (rendererPtr && rendererPtr->PollResize()) {
         const auto size = rendererPtr->OutputSize();
@@ -297,6 +301,10 @@ void App::WaitForNextFrame() {
 }
 
 int App::Run(long long _frames) {
+#ifdef __EMSCRIPTEN__
+    Browser::RunMainLoop(*this, _frames);
+    return 0;
+#endif
     while (_frames < 0 || frameIndex < _frames) {
         if (!RunFrame()) break;
         WaitForNextFrame();

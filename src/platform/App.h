@@ -73,6 +73,9 @@ public:
     // Window runs: sleeps the rest of the frame when presenting did not wait
     // for the display. Headless runs never wait.
     void WaitForNextFrame();
+    // Called at the start of every frame, before the events, until it returns
+    // true (a direct start waiting for the menu, say).
+    void UntilDone(std::function<bool()> _hook) { frameHook = std::move(_hook); }
 
     World& world() { return *worldPtr; }
     Renderer* renderer() { return rendererPtr.get(); }
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<World> worldPtr;
     std::unique_ptr<FramePacer> pacer;
     double lastPresentSeconds = 0;
+    std::function<bool()> frameHook;
     long long frameIndex = 0;
     FrameStats stats;
     unsigned long long lastTicks = 0;

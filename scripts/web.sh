@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The browser build: installs what is missing (emscripten, chromium, Debian's
+# source packages), builds the libraries once into a cache, then the game
+# into build-web/ (index.html, shell.js, game.js, game.wasm, game.data).
+#
+#   scripts/web.sh          build
+#   scripts/web.sh --test   build, then play it in headless Chromium
+#   scripts/web.sh --serve  build, then serve build-web/ on http://127.0.0.1:8080/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+MODE=${1:-}
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+need=()
+for p in emscripten chromium nodejs ninja-build cmake python3; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+# The libraries are built from Debian's own sources: the mirror must list them.
+if ! grep -rqs -E '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "web: adding Debian's source packages to apt" >&2
+  $SUDO tee /etc/apt/sources.list.d/wordshoot-deb-src.sources >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  $SUDO apt-get update -qq
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+export NODE_PATH=/usr/share/nodejs
+PREFIX=$(scripts/web-deps.sh | tail -1)
+BUILD_DIR=${WEB_BUILD_DIR:-build-web}
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  emcmake cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DWORDSHOOT_WEB_PREFIX="$PREFIX" -DWORDSHOOT_TESTS=OFF -DWORDSHOOT_WERROR=ON >/dev/null
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+
+case "$MODE" in
+  --test) exec node --experimental-websocket tests/web/browser_test.mjs "$BUILD_DIR" ;;
+  --serve) exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$BUILD_DIR" ;;
+  "") ;;
+  *) echo "usage: scripts/web.sh [--test|--serve]" >&2; exit 2 ;;
+esac

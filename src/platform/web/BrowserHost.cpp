@@ -1,0 +1,40 @@
+#include "platform/web/BrowserHost.h"
+
+#include <emscripten.h>
+
+#include "platform/App.h"
+#include "platform/StorageSync.h"
+
+namespace Engine::Browser {
+
+namespace {
+
+struct Loop {
+    App* app = nullptr;
+    long long frames = -1;
+};
+
+void OneFrame(void* _arg) {
+    Loop& loop = *static_cast<Loop*>(_arg);
+    const bool more = loop.app->RunFrame() && (loop.frames < 0 || loop.app->FrameIndex() < loop.frames);
+    if (more) return;
+    emscripten_cancel_main_loop();
+    // The quit path has written its files; make sure they reach IndexedDB
+    // before the page offers to start again.
+    StorageWritten();
+    EM_ASM({
+        if (Module.onGameQuit) Module.onGameQuit();
+    });
+}
+
+}  // namespace
+
+void RunMainLoop(App& _app, long long _frames) {
+    static Loop loop;
+    loop.app = &_app;
+    loop.frames = _frames;
+    // 0 frames a second: the browser's own display callback paces the loop.
+    emscripten_set_main_loop_arg(OneFrame, &loop, 0, 1);
+}
+
+}  // namespace Engine::Browser
