@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/Parser.h"
+#include "core/SettingsCheck.h"
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
 #include "platform/crypto/SaveCipher.h"
@@ -152,23 +153,19 @@ void GameManager::GameQuit() {
 
 void GameManager::BuildCipher() {
     const Engine::Settings& settings = *Engine::Services::Get().settings;
-    Engine::Crypto::CipherSettings key;
-    key.password = settings.GetString("save.password");
-    key.salt = Engine::Crypto::CipherSettings::ParseHex(settings.GetString("save.salt_hex")).value_or(std::vector<uint8_t>{});
-    key.keySize = int(settings.GetInt("save.key_size", 32));
-    key.ivSize = int(settings.GetInt("save.iv_size", 16));
-    key.blockSize = int(settings.GetInt("save.block_size", 128));
-    key.iterations = int(settings.GetInt("save.iterations", 1000));
+    // A wrong setting stops here, before any save is read or written.
+    SettingsCheck::RequireKinds(settings);
+    Engine::Crypto::CipherSettings key = SettingsCheck::Cipher(settings);
     std::string error;
     cipher = Engine::Crypto::SaveCipher::Create(key, &error);
     // The key material is a build setting: without it no progress could be kept.
-    if (!cipher) throw StartupError("the save-file settings in config/settings.toml are unusable: " + error);
+    if (!cipher) throw StartupError(settings.Source() + ": the save-file settings are unusable: " + error);
 }
 
 void GameManager::ReadPlayerRecords() {
     auto& services = Engine::Services::Get();
     const Engine::Settings& settings = *services.settings;
-    MirrorKeys keys{settings.GetString("prefs.ice_cream_mirror_key"), settings.GetString("prefs.ruby_mirror_key")};
+    const MirrorKeys keys = SettingsCheck::Mirrors(settings);
     ownedPlayerManager = std::make_unique<PlayerManager>(PlayerManager::SaveFolderFor(services.device->PersistentDataPath()),
                                                          *cipher, *services.prefs, keys);
     playerManager = ownedPlayerManager.get();

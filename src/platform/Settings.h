@@ -3,10 +3,17 @@
 // sets per build (cipher key material, chances, key names, ad units, addresses).
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Engine {
+
+// A settings value of the wrong kind: names the file and the key.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class Settings {
 public:
@@ -14,7 +21,9 @@ public:
     static Settings LoadFile(const std::string& _path);
     static Settings FromString(const std::string& _toml, const std::string& _sourceName = "settings");
 
-    // Keys are dotted paths ("save.password"). Missing keys give the default.
+    // Keys are dotted paths ("save.password"). Missing keys give the default;
+    // a key of another kind throws SettingsError rather than pass for missing
+    // (a whole number is read as a decimal, nothing else converts).
     std::string GetString(const std::string& _key, const std::string& _default = "") const;
     long long GetInt(const std::string& _key, long long _default = 0) const;
     double GetDouble(const std::string& _key, double _default = 0.0) const;
@@ -22,6 +31,13 @@ public:
     std::vector<double> GetDoubleArray(const std::string& _key) const;
     std::vector<long long> GetIntArray(const std::string& _key) const;
     bool Has(const std::string& _key) const;
+    // The kind of a key's value ("text", "whole number", "decimal number",
+    // "true or false", "list", "table", ...), empty when missing.
+    std::string KindOf(const std::string& _key) const;
+    // The file (or name) the settings came from, for messages.
+    const std::string& Source() const;
+    // Throws SettingsError "SOURCE: KEY _what".
+    [[noreturn]] void Fail(const std::string& _key, const std::string& _what) const;
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/Settings.h"
@@ -63,15 +64,30 @@ TEST(Settings, LookupsByKindWithDefaults)
     EXPECT_DOUBLE_EQ(s.GetDouble("a.i"), 7.0) << "whole numbers read as decimals";
     EXPECT_TRUE(s.GetBool("a.b"));
     EXPECT_EQ(s.GetIntArray("a.ints"), (std::vector<long long>{1, 2, 3}));
-    EXPECT_EQ(s.GetDoubleArray("a.mixed"), (std::vector<double>{1.0, 2.5}));
     EXPECT_TRUE(s.Has("a.deep"));
     EXPECT_FALSE(s.Has("a.nothing"));
-    // Missing keys and keys of another kind give the default.
-    EXPECT_EQ(s.GetString("a.i", "d"), "d");
-    EXPECT_EQ(s.GetInt("a.f", -1), -1);
+    // Missing keys give the default; keys of another kind name themselves.
     EXPECT_EQ(s.GetInt("no.such", 5), 5);
-    EXPECT_FALSE(s.GetBool("a.i"));
-    EXPECT_TRUE(s.GetIntArray("top").empty());
+    EXPECT_TRUE(s.GetIntArray("no.such").empty());
+    const struct {
+        std::function<void()> get;
+        const char* message;
+    } wrong[] = {
+        {[&] { s.GetString("a.i", "d"); }, "settings: a.i must be a text, not a whole number"},
+        {[&] { s.GetInt("a.f", -1); }, "settings: a.f must be a whole number, not a decimal number"},
+        {[&] { s.GetBool("a.i"); }, "settings: a.i must be a true or false, not a whole number"},
+        {[&] { s.GetDouble("a.b"); }, "settings: a.b must be a number, not a true or false"},
+        {[&] { s.GetIntArray("top"); }, "settings: top must be a list of whole numbers, not a text"},
+        {[&] { s.GetDoubleArray("a.mixed"); }, "settings: a.mixed must be a list of numbers, but holds a text"},
+    };
+    for (const auto& w : wrong) {
+        try {
+            w.get();
+            ADD_FAILURE() << "no error for: " << w.message;
+        } catch (const Engine::SettingsError& e) {
+            EXPECT_STREQ(e.what(), w.message);
+        }
+    }
     // A default-constructed settings object answers with defaults.
     EXPECT_EQ(Settings().GetString("x", "d"), "d");
 }
