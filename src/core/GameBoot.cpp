@@ -10,6 +10,8 @@
 #include "field/Ball.h"
 #include "field/CharacterTavrino.h"
 #include "field/Board.h"
+#include "field/FlyingGift.h"
+#include "field/GetItem.h"
 #include "field/Goal.h"
 #include "field/Rim.h"
 #include "platform/Animator.h"
@@ -38,6 +40,8 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<Rim>("Rim");
     Engine::LayoutLoader::RegisterType<CharacterTavrino>("CharacterTavrino");
     Engine::LayoutLoader::RegisterType<Background>("Background");
+    Engine::LayoutLoader::RegisterType<FlyingGift>("FlyingGift");
+    Engine::LayoutLoader::RegisterType<GetItem>("GetItem");
     Engine::RegisterAnimationComponents();
     RegisterAudioChannel();
     RegisterLocalText();

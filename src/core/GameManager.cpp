@@ -63,6 +63,7 @@ void GameManager::DoAwake() {
     BallNode->DontDestroyOnLoad();
     ball = BallNode->GetComponent<Ball>();
     BallNode->SetActive(false);
+    CreateFlyingItems();
 
     ReadPlayerRecords();
 

@@ -106,6 +106,11 @@ public:
     void GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType, int _count, bool isFlyingGift);
     void SetLevelText(int _level);
     void UpdateRobyText();
+
+    // Flying gift and ice-cream icons (ItemFlight.cpp).
+    void CreateFlyingItems();
+    Engine::Sequence StartFlyingGift();
+    bool IsTutorialGame() const { return isTutorialGame; }
     // The Hard-mode prompt with the answer filled into the sentence's gaps: (front, shadow).
     static std::pair<std::string, std::string> FillSentence(const std::string& _sentence, const std::string& _word);
 

@@ -33,13 +33,9 @@ void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type) {
     if (_g.Tavrino_Ani && _g.Tavrino_Ani->node().activeInHierarchy())
         _g.Tavrino_Ani->StartSequence(_g.Tavrino_Ani->HeartIncreaseAction(_type));
 }
-void HudStartFlyingGift(GameManager& _g) { (void)_g; }
+void HudStartFlyingGift(GameManager& _g) { _g.StartSequence(_g.StartFlyingGift()); }
 void HudStartTutorialRoutine(GameManager& _g) { (void)_g; }
 void HudGameClear(GameManager& _g, bool _failed) { _g.StartSequence(_g.GameClear(_failed)); }
 void HudInitGame(GameManager& _g) { _g.InitGame(); }
-bool HudIconBusy(GameManager& _g, int _index) { (void)_g; (void)_index; return false; }
-void HudLaunchIcon(GameManager& _g, int _index, Engine::Vec2 _pos, ReadOnlys::Defines::GetItem _type) {
-    (void)_g; (void)_index; (void)_pos; (void)_type;
-}
 
 }  // namespace Tavrino

@@ -23,7 +23,5 @@ void HudStartFlyingGift(GameManager& _g);
 void HudStartTutorialRoutine(GameManager& _g);
 void HudGameClear(GameManager& _g, bool _failed);
 void HudInitGame(GameManager& _g);
-bool HudIconBusy(GameManager& _g, int _index);
-void HudLaunchIcon(GameManager& _g, int _index, Engine::Vec2 _pos, ReadOnlys::Defines::GetItem _type);
 
 }  // namespace Tavrino

@@ -218,23 +218,6 @@ void GameManager::GetHeart() {
     HP += 1;
 }
 
-void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType, int _count, bool isFlyingGift) {
-    if (_getItemType == Defines::GetItem::Borad_IceCream && isPlayGame && !isFlyingGift) getIce_Count += _count;
-    if (_count > 2) GetIcecream += _count;
-    int n = _getItemType == Defines::GetItem::Borad_IceCream ? _count : int(float(GetIcecream) * 0.1f);
-    const int pool = int(GetIceCreams.size());
-    for (int i = 0; i < n && i < pool; ++i) {
-        if (HudIconBusy(*this, i)) {
-            if (n < pool) n += 1;
-        } else {
-            HudLaunchIcon(*this, i, _pos, _getItemType);
-        }
-    }
-    // No icons to carry the ice cream to the counter yet: credit it at once, so
-    // that the wallet holds what the run counted and taking it back is fair.
-    if (pool == 0) AddIceCream(_count);
-}
-
 void GameManager::SetLevelText(int _level) {
     if (_level == Defines::QUIZ_MODE_LEVEL) {
         HudLevelLine(*this, Defines::TEXT_QUIZ, std::nullopt);

@@ -8,6 +8,7 @@
 #include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
 #include "field/Ball.h"
+#include "field/FlyingGift.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/PhysicsSystem.h"
@@ -43,8 +44,9 @@ void InputManager::BallTouchBegin() {
             TouchBeginPos = in.GetTouch(0).position;
             StartSequence(BallTouchEnd());
         }
+    } else if (GameMgr->Obj_FlyingGift && !GameMgr->Obj_FlyingGift->isClick) {
+        GameMgr->Obj_FlyingGift->End();
     }
-    // The flying gift answers its tag once it exists.
 }
 
 Engine::Sequence InputManager::BallTouchEnd() {

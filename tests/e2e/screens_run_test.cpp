@@ -178,6 +178,7 @@ TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) 
     }
     const int earned = g->GetIce_Count();
     ASSERT_GT(earned, 0);
+    ASSERT_TRUE(game->RunUntilIconsLanded());
     const int wallet = g->AnsyncPlayerData().IceCream;
 
     Tap(ui->Child(Tavrino::ReadOnlys::Defines::UI_Childs::Back));
@@ -217,7 +218,7 @@ TEST_P(Bonus, TheWonRunPaysItsBonusByWrongBaskets) {
     EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(3)), c.rate);
     EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(5)), c.bonus);
     EXPECT_EQ(pop->isWaitBounus, std::string(c.bonus) != "+0");
-    game->Frames(70);
+    ASSERT_TRUE(game->RunUntilIconsLanded());
     const int bonus = std::stoi(std::string(c.bonus).substr(1));
     EXPECT_EQ(g->AnsyncPlayerData().IceCream, start + g->GetIce_Count() + bonus) << "the bonus is paid on top of the run";
 }

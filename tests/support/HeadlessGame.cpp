@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "ui/MainUI.h"
 #include "field/Ball.h"
+#include "field/GetItem.h"
 #include "platform/App.h"
 #include "platform/Camera.h"
 #include "platform/FakeDevice.h"
@@ -78,6 +79,16 @@ bool HeadlessGame::RunUntil(const std::function<bool()>& _done, int _limit) {
         appPtr->RunFrame();
     }
     return _done();
+}
+
+int HeadlessGame::IconsInFlight() {
+    int n = 0;
+    for (auto* icon : gm().GetIceCreams) n += icon->Busy() ? 1 : 0;
+    return n;
+}
+
+bool HeadlessGame::RunUntilIconsLanded(int _limit) {
+    return RunUntil([&] { return IconsInFlight() == 0; }, _limit);
 }
 
 void HeadlessGame::StartRun(int _mode, int _topic, int _level, const std::function<void(Tavrino::GameManager&)>& _beforeStart) {

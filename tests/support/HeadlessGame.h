@@ -67,6 +67,11 @@ public:
     // Frames until the condition holds (checked before each frame); false past the limit.
     bool RunUntil(const std::function<bool()>& _done, int _limit = 3000);
 
+    // Ice-cream icons still on their way to the counter.
+    int IconsInFlight();
+    // Frames until every icon has landed; false past the limit.
+    bool RunUntilIconsLanded(int _limit = 600);
+
     // Chooses mode and topic as the menu would, hides the menu and starts a
     // level (the first, or _level); _beforeStart may arrange the controller first.
     void StartRun(int _mode, int _topic, int _level = 0,
