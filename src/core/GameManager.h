@@ -109,6 +109,8 @@ public:
 
     // Flying gift and ice-cream icons (ItemFlight.cpp).
     void CreateFlyingItems();
+    // Every icon still flying lands at once (a run left mid-flight keeps its count exact).
+    void LandFlyingIcons();
     Engine::Sequence StartFlyingGift();
     bool IsTutorialGame() const { return isTutorialGame; }
     // The Hard-mode prompt with the answer filled into the sentence's gaps: (front, shadow).

@@ -74,6 +74,10 @@ void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType
     }
 }
 
+void GameManager::LandFlyingIcons() {
+    for (GetItem* icon : GetIceCreams) icon->LandNow();
+}
+
 Engine::Sequence GameManager::StartFlyingGift() {
     int wait = Engine::Random::Range(3, 6);
     if (!isPlayGame) co_return;

@@ -149,10 +149,16 @@ Engine::Sequence GetItem::ItemMoveAction(Engine::Vec3 _dir, float _alpha) {
         SetScreenPoint(ScreenPoint() + dir * (speed * Engine::Time::deltaTime));
         co_await Engine::NextFrame{};
     }
-    Arrive();
+    Arrive(true);
 }
 
-void GetItem::Arrive() {
+void GetItem::LandNow() {
+    if (!Busy()) return;
+    StopAllSequences();
+    Arrive(false);
+}
+
+void GetItem::Arrive(bool _sound) {
     // Each icon credits what it carries, so ice cream that could not get an
     // icon of its own (pool full) was credited at launch and nothing is counted twice.
     GameMgr->AddIceCream(value);
@@ -164,7 +170,7 @@ void GetItem::Arrive() {
             GameMgr->SaveWallet();
         }
     }
-    PlayEffect(*GameMgr, Defines::EffectSound::Icecream, Defines::EffectAudioType::Second);
+    if (_sound) PlayEffect(*GameMgr, Defines::EffectSound::Icecream, Defines::EffectAudioType::Second);
     node().SetActive(false);
 }
 

@@ -33,6 +33,8 @@ public:
     // ice cream is counted in the controller's GetIcecream.
     void Init(Engine::Vec3 _pos, Defines::GetItem _getItemType, int _value = 1, bool _inBatch = false);
     bool Busy() const;
+    // Credits what the icon carries now and puts it away, without the arrival sound.
+    void LandNow();
 
     Engine::Sequence ItemRotateAround(Engine::Vec3 _pos);
     Engine::Sequence ItemMoveAction(Engine::Vec3 _dir, float _alpha);
@@ -55,7 +57,7 @@ public:
 
 private:
     Engine::Vec2 ToWorld(Engine::Vec2 _screen) const;
-    void Arrive();
+    void Arrive(bool _sound);
     Engine::UiImage* image = nullptr;
 };
 

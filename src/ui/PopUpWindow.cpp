@@ -254,6 +254,8 @@ void PopUpWindow::QuitYes() {
     // The tutorial lends its own look to the ball; the chosen one comes back.
     if (TutorialPending(*GameMgr)) GameMgr->ChoiceCustom(GameMgr->SyncPlayerData()->current_CustomBall);
     SetActive(ChildOf(GameQuitWndTr, 2), false);
+    // What is still flying lands now, so the take-back meets every ice cream of the run.
+    GameMgr->LandFlyingIcons();
     GameMgr->AddIceCream(-GameMgr->GetIce_Count());
     GameMgr->isBackMenu = true;
     GameMgr->HP = 0;

@@ -172,8 +172,10 @@ TEST_F(Items, ARunLeftWhileIconsFlyTakesBackExactlyWhatItEarned) {
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
     pop->ClickOK();
     pop->QuitYes();
+    EXPECT_EQ(game->IconsInFlight(), 0) << "what was still flying lands as the player leaves";
+    EXPECT_EQ(Wallet(), start);
     ASSERT_TRUE(game->RunUntil([&] { return g->Main_UI->MainWnd->node().activeSelf(); }, 120));
-    ASSERT_TRUE(game->RunUntilIconsLanded());
+    game->Frames(120);
     EXPECT_EQ(Wallet(), start);
     EXPECT_EQ(g->GetIce_Count(), 0);
     EXPECT_EQ(g->Main_UI->IceCreamNumber->text, "x " + std::to_string(start));
