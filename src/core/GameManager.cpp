@@ -108,6 +108,8 @@ void GameManager::Init() {
             Obj_GiftButton = mainWindow->GetChild(Defines::GET_GIFT_BUTTON_INDEX);
             if (Obj_GiftButton && Obj_GiftButton->GetChild(0))
                 TimeText = Obj_GiftButton->GetChild(0)->GetComponent<Engine::Text>();
+            if (auto* gift = Obj_GiftButton ? Obj_GiftButton->GetComponent<Engine::Button>() : nullptr)
+                gift->AddListener([this] { GetGift(); });
         }
     }
 
@@ -122,6 +124,8 @@ void GameManager::Init() {
     if (Tavrino_Ani) Tavrino_Ani->node().SetActive(true);
     if (BallNode) BallNode->SetActive(true);
     if (ball) ball->Init();
+
+    ActiveGameTime();
 
     if (Main_UI) {
         Main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);

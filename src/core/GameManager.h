@@ -14,6 +14,7 @@
 #include "core/Defines.h"
 #include "core/MonoSingleton.h"
 #include "core/Records.h"
+#include "progress/NetworkTime.h"
 #include "platform/Math.h"
 
 namespace Engine {
@@ -73,6 +74,24 @@ public:
     // Writes the settings record; false without a save manager or when the write failed.
     bool SaveSettings();
     bool IsQuit() const { return isQuit; }
+
+    // Network time and the timers (progress/GameTimers.cpp).
+    // Starts one network-time query and hands back its answer, which is done
+    // on a later frame (or at once, when the server says nothing): then ok
+    // with the server's now, or not ok with the stored time reference. Wait
+    // in a sequence: co_await Engine::WaitUntil([a] { return a->done; }).
+    NtpResultPtr GetNTP();
+    // The time-keeping pass: credits the time spent outside the game to the
+    // gift and share countdowns once network time has answered.
+    void ActiveGameTime();
+    // The share reward sets FB_Share_RemaningTime and calls this to count it down.
+    void StartUpdateShareTime();
+    Engine::Sequence UpdateGiftTime();
+    Engine::Sequence UpdateShareTime();
+    // The gift button: 100 ice cream every five hours.
+    void GetGift();
+    bool IsUpdateGiftTime() const { return isUpdateGiftTime; }
+    bool IsUpdateShareTime() const { return isUpdateShareTime; }
 
     // Tables and per-topic resources.
     void ParsingData();
@@ -265,6 +284,9 @@ private:
     std::unique_ptr<PlayerManager> ownedPlayerManager;
 
     void BuildCipher();
+    Engine::Sequence WaitNetworkTime(std::shared_ptr<NtpResult> _answer);
+    Engine::Sequence CreditOutsideTime(NtpResultPtr _now);
+    void SetGiftButtonReacts(bool _on);
     void ReadPlayerRecords();
 };
 

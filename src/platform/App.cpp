@@ -21,6 +21,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/net/Sntp.h"
 #include "platform/World.h"
 #include "platform/net/WebFetch.h"
 #ifdef __EMSCRIPTEN__
@@ -68,6 +69,7 @@ App::~App() {
 
 void App::UseDevice(std::unique_ptr<Device> _device) { devicePtr = std::move(_device); }
 void App::UseWebFetch(std::unique_ptr<WebFetch> _web) { webPtr = std::move(_web); }
+void App::UseTimeServer(std::unique_ptr<TimeServer> _server) { timeServerPtr = std::move(_server); }
 
 bool App::Init() {
     if (cfg.headless) {
@@ -103,6 +105,13 @@ bool App::Init() {
         opt.storePageUrl = settingsPtr->GetString("store.page_url");
         devicePtr = std::make_unique<SdlDevice>(opt);
     }
+    if (!timeServerPtr) {
+        SntpTimeServer::Options ntp;
+        ntp.host = settingsPtr->GetString("time.NTP_SERVER_PATH", ntp.host);
+        ntp.port = uint16_t(settingsPtr->GetInt("time.port", ntp.port));
+        ntp.timeoutMs = int(settingsPtr->GetInt("time.timeout_ms", ntp.timeoutMs));
+        timeServerPtr = std::make_unique<SntpTimeServer>(ntp);
+    }
     if (!cfg.dataDir.empty()) std::filesystem::create_directories(cfg.dataDir);
     if (!LockDataFolder()) return false;
     const std::string dataDir = cfg.dataDir.empty() ? devicePtr->PersistentDataPath() : cfg.dataDir;
@@ -113,6 +122,7 @@ bool App::Init() {
     services.device = devicePtr.get();
     services.prefs = prefsPtr.get();
     services.settings = settingsPtr.get();
+    services.timeServer = timeServerPtr.get();
     services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::Open();
     if (!webPtr) {
         // A store page is small, and a slow server must not keep a transfer open for long.

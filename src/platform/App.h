@@ -22,6 +22,7 @@ class Settings;
 class FramePacer;
 class WebFetch;
 class FolderLock;
+class TimeServer;
 
 struct AppConfig {
     bool headless = false;
@@ -91,6 +92,8 @@ public:
     // Replaces the web fetcher (tests); call before Init.
     void UseWebFetch(std::unique_ptr<WebFetch> _web);
     WebFetch& web() { return *webPtr; }
+    // Replaces the network time server (tests use a loopback or a controllable one); call before Init.
+    void UseTimeServer(std::unique_ptr<TimeServer> _server);
 
 private:
     void PollEvents();
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<PrefsStore> prefsPtr;
     std::unique_ptr<Settings> settingsPtr;
     std::unique_ptr<WebFetch> webPtr;
+    std::unique_ptr<TimeServer> timeServerPtr;
     std::unique_ptr<Renderer> rendererPtr;
     std::unique_ptr<RenderPass> renderPass;
     std::unique_ptr<World> worldPtr;

@@ -12,12 +12,14 @@ class Settings;
 class AudioSystem;
 class Resources;
 class WebFetch;
+class TimeServer;
 
 struct Services {
     Resources* resources = nullptr;
     Device* device = nullptr;
     PrefsStore* prefs = nullptr;
     const Settings* settings = nullptr;
+    TimeServer* timeServer = nullptr;
     std::shared_ptr<AudioSystem> audio;
     // Web pages, polled once per frame by the host.
     WebFetch* web = nullptr;

@@ -37,6 +37,7 @@ void GameManager::OnBackground() {
 void GameManager::OnForeground() {
     auto& device = *Engine::Services::Get().device;
     device.HideNavigationBar();
+    ActiveGameTime();
     device.KeepAwake(true);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Node.h"
 #include "platform/World.h"
 #include "platform/net/FakeWebFetch.h"
+#include "platform/net/FakeTimeServer.h"
 
 namespace TestSupport {
 
@@ -55,6 +56,14 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
     device->reachable = _o.networkReachable;
     devicePtr = device.get();
     appPtr->UseDevice(std::move(device));
+    if (_o.ntpHost.empty()) {
+        auto server = std::make_unique<Engine::FakeTimeServer>();
+        timeServerPtr = server.get();
+        appPtr->UseTimeServer(std::move(server));
+    } else {
+        appPtr->UseTimeServer(std::make_unique<Engine::SntpTimeServer>(
+            Engine::SntpTimeServer::Options{_o.ntpHost, _o.ntpPort, Engine::SntpTimeServer::MAX_TIMEOUT_MS}));
+    }
     if (!appPtr->Init()) throw std::runtime_error("headless game: " + appPtr->Error());
     Tavrino::StartGame(appPtr->world());
 }

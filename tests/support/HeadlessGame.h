@@ -3,6 +3,7 @@
 // starts it, runs frames until the menu is up, and helps drive it (touches,
 // the back key, starting a run, world/screen conversion). Logic only by
 // default; with `render` it draws into an off-screen target.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@ class App;
 class World;
 class FakeDevice;
 class FakeWebFetch;
+class FakeTimeServer;
 }  // namespace Engine
 
 namespace Tavrino {
@@ -41,6 +43,10 @@ struct HeadlessOptions {
     bool realWebFetch = false;
     // What the device answers about the network from the start.
     bool networkReachable = true;
+    // A real time server to ask (loopback); empty: a FakeTimeServer that
+    // does not answer until the test sets its time.
+    std::string ntpHost;
+    uint16_t ntpPort = 0;
 };
 
 class HeadlessGame {
@@ -55,6 +61,8 @@ public:
     Engine::FakeDevice& device() { return *devicePtr; }
     // The fake fetcher; nullptr with realWebFetch.
     Engine::FakeWebFetch* fakeWeb() { return fakeWebPtr; }
+    // The controllable time server; nullptr when the game asks a real one.
+    Engine::FakeTimeServer* timeServer() { return timeServerPtr; }
     Tavrino::GameManager& gm();
     Tavrino::Ball& ball();
     const TempDir& dataDir() const { return data; }
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<Engine::App> appPtr;
     Engine::FakeDevice* devicePtr = nullptr;
     Engine::FakeWebFetch* fakeWebPtr = nullptr;
+    Engine::FakeTimeServer* timeServerPtr = nullptr;
 };
 
 // The game's settings file with some values changed: for each dotted key the

@@ -24,7 +24,7 @@ TEST(Settings, ShippedFileHoldsTheBuildValues)
     EXPECT_EQ(s.GetInt("save.iterations"), 1000);
     EXPECT_EQ(s.GetString("prefs.ice_cream_mirror_key"), "IceCreamMirror");
     EXPECT_EQ(s.GetString("prefs.ruby_mirror_key"), "RubyMirror");
-    EXPECT_EQ(s.GetString("time.server"), "pool.ntp.org");
+    EXPECT_EQ(s.GetString("time.NTP_SERVER_PATH"), "pool.ntp.org");
     EXPECT_GT(s.GetInt("time.timeout_ms"), 0);
     EXPECT_EQ(s.GetString("game.version"), WORDSHOOT_VERSION);
 

@@ -1,0 +1,126 @@
+// Network time, the time-keeping pass and the two countdowns: the gift on
+// the main menu every five hours and the share reward's cool-down. Outside
+// time is measured with the time server only, never with the device clock;
+// in play the countdowns run on game time.
+#include "core/GameManager.h"
+#include "core/TutorialState.h"
+#include "platform/Animator.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "platform/net/Sntp.h"
+#include "progress/NetworkTime.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/MainWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+namespace {
+
+Engine::Animator* GiftGlow(Engine::Node* _giftButton) {
+    Engine::Node* glow = _giftButton ? _giftButton->GetChild(1) : nullptr;
+    return glow ? glow->GetComponent<Engine::Animator>() : nullptr;
+}
+
+}  // namespace
+
+NtpResultPtr GameManager::GetNTP() {
+    auto answer = std::make_shared<NtpResult>();
+    StartSequence(WaitNetworkTime(answer));
+    return answer;
+}
+
+Engine::Sequence GameManager::WaitNetworkTime(std::shared_ptr<NtpResult> _answer) {
+    Engine::TimeServer* server = Engine::Services::Get().timeServer;
+    std::unique_ptr<Engine::TimeQuery> query = server ? server->Ask() : nullptr;
+    // Polled once per frame: the frame never waits for the network.
+    while (query && !query->Poll(0)) co_await Engine::NextFrame{};
+    const auto now = query ? query->Result() : std::nullopt;
+    isNetWork = now.has_value();
+    _answer->ok = isNetWork;
+    _answer->time = now ? ToLocalDateTime(*now) : syncPlayerData->gameOff_DateTime;
+    _answer->done = true;
+}
+
+void GameManager::SetGiftButtonReacts(bool _on) {
+    if (!Obj_GiftButton) return;
+    if (auto* button = Obj_GiftButton->GetComponent<Engine::Button>()) button->interactable = _on;
+}
+
+void GameManager::ActiveGameTime() {
+    if (Engine::World::Current().ActiveSceneIndex() != ToInt(Defines::Scene::Play)) return;
+    SetGiftButtonReacts(false);
+    StartSequence(CreditOutsideTime(GetNTP()));
+}
+
+Engine::Sequence GameManager::CreditOutsideTime(NtpResultPtr _now) {
+    while (!_now->done) co_await Engine::NextFrame{};
+    // Without network time _now is the reference itself: nothing is credited.
+    double elapsed = SecondsBetween(syncPlayerData->gameOff_DateTime, _now->time);
+    if (!(elapsed > 0)) elapsed = 0;
+    syncPlayerData->gameOff_DateTime = _now->time;
+    syncPlayerData->getGift_RemaningTime -= elapsed;
+    syncPlayerData->FB_Share_RemaningTime -= elapsed;
+    if (syncPlayerData->getGift_RemaningTime <= 0) {
+        SetGiftButtonReacts(true);
+        syncPlayerData->getGift_RemaningTime = 0;
+    }
+    if (!isUpdateGiftTime) StartSequence(UpdateGiftTime());
+    if (syncPlayerData->FB_Share_RemaningTime <= 0) syncPlayerData->FB_Share_RemaningTime = 0;
+    StartUpdateShareTime();
+}
+
+void GameManager::StartUpdateShareTime() {
+    if (!isUpdateShareTime) StartSequence(UpdateShareTime());
+}
+
+Engine::Sequence GameManager::UpdateGiftTime() {
+    isUpdateGiftTime = true;
+    float accumulator = 0;
+    while (syncPlayerData->getGift_RemaningTime > 0) {
+        accumulator += Engine::Time::deltaTime;
+        if (accumulator >= 1.0f) {
+            syncPlayerData->getGift_RemaningTime -= accumulator;
+            if (TimeText) TimeText->text = CountdownText(syncPlayerData->getGift_RemaningTime);
+            accumulator = 0;
+        }
+        co_await Engine::NextFrame{};
+    }
+    isUpdateGiftTime = false;
+    syncPlayerData->getGift_RemaningTime = 0;
+    if (TutorialOver(*this)) SetGiftButtonReacts(true);
+    if (Main_UI && Main_UI->MainWnd && Main_UI->MainWnd->node().activeInHierarchy())
+        if (auto* glow = GiftGlow(Obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
+    if (TimeText) TimeText->text = "";
+}
+
+Engine::Sequence GameManager::UpdateShareTime() {
+    isUpdateShareTime = true;
+    while (syncPlayerData->FB_Share_RemaningTime > 0) {
+        syncPlayerData->FB_Share_RemaningTime -= Engine::Time::deltaTime;
+        co_await Engine::NextFrame{};
+    }
+    isUpdateShareTime = false;
+}
+
+void GameManager::GetGift() {
+    if (syncPlayerData->getGift_RemaningTime > 0) return;
+    if (soundManager) soundManager->PlayClick();
+    if (Main_UI) Main_UI->SetEnableMainWnd(false, false, true);
+    // Until the icons fly from the button to the counter, the gift is paid at
+    // once and the menu unlocked, as the last icon of a batch would.
+    AddIceCream(Defines::GIFT_ICECREAM);
+    SaveWallet();
+    if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
+    syncPlayerData->getGift_RemaningTime = Defines::GIFT_TIME;
+    SaveSettings();
+    if (Obj_GiftButton && Obj_GiftButton->GetChild(1) && Obj_GiftButton->GetChild(1)->activeSelf())
+        if (auto* glow = GiftGlow(Obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, false);
+    if (!isUpdateGiftTime) StartSequence(UpdateGiftTime());
+}
+
+}  // namespace Tavrino
