@@ -10,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick fonts-nanum
+  chrony faketime
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -62,7 +62,11 @@ Engine::Sequence GameManager::CreditOutsideTime(NtpResultPtr _now) {
     // Without network time _now is the reference itself: nothing is credited.
     double elapsed = SecondsBetween(syncPlayerData->gameOff_DateTime, _now->time);
     if (!(elapsed > 0)) elapsed = 0;
+    // The reference is the network's now less the play time counted so far,
+    // so that adding the play time at the next save gives the real time
+    // again, without the seconds before this pass counted twice.
     syncPlayerData->gameOff_DateTime = _now->time;
+    if (_now->ok) syncPlayerData->gameOff_DateTime.Ticks -= int64_t(double(game_PlayTime) * 1e7);
     syncPlayerData->getGift_RemaningTime -= elapsed;
     syncPlayerData->FB_Share_RemaningTime -= elapsed;
     if (syncPlayerData->getGift_RemaningTime <= 0) {

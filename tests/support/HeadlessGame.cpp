@@ -16,6 +16,7 @@
 #include "platform/FakeDevice.h"
 #include "platform/Input.h"
 #include "platform/Node.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/net/FakeWebFetch.h"
 #include "platform/net/FakeTimeServer.h"
@@ -114,6 +115,17 @@ void HeadlessGame::PointerDown(Engine::Vec2 _s) { world().input().PointerDown(0,
 void HeadlessGame::PointerMove(Engine::Vec2 _s) { world().input().PointerMove(0, _s); }
 void HeadlessGame::PointerUp(Engine::Vec2 _s) { world().input().PointerUp(0, _s); }
 void HeadlessGame::PressBack() { world().input().PressBack(); }
+
+void HeadlessGame::Tap(Engine::Node* _node) {
+    auto* rt = _node ? _node->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rt || !rt->OwnerCanvas()) throw std::runtime_error("headless game: tapped something that is not on a canvas");
+    const Engine::Vec2 c = rt->CanvasCenter();
+    const float s = rt->OwnerCanvas()->ScaleFactor(world().screenWidth, world().screenHeight);
+    PointerDown({c.x * s, c.y * s});
+    Frames(1);
+    PointerUp({c.x * s, c.y * s});
+    Frames(1);
+}
 
 void HeadlessGame::Flick(float _dirX) {
     const Engine::Vec2 from = WorldToScreen(ball().node().Position().xy());

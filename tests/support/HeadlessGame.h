@@ -15,6 +15,7 @@
 namespace Engine {
 class App;
 class World;
+class Node;
 class FakeDevice;
 class FakeWebFetch;
 class FakeTimeServer;
@@ -90,6 +91,8 @@ public:
     void PointerMove(Engine::Vec2 _screen);
     void PointerUp(Engine::Vec2 _screen);
     void PressBack();
+    // A finger on the middle of an interface element, down and up (two frames).
+    void Tap(Engine::Node* _node);
     // Touches the resting ball and drags in the unit direction (dx, up) far
     // enough to throw at once: down, one frame, move, one frame, lift.
     void Flick(float _dirX);

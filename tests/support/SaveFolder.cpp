@@ -1,6 +1,7 @@
 #include "support/SaveFolder.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
 
@@ -45,6 +46,15 @@ size_t SaveFolder::TempFiles(const std::filesystem::path& _p) const {
     size_t n = 0;
     for (const auto& name : Entries()) n += name.compare(0, prefix.size(), prefix) == 0;
     return n;
+}
+
+void WriteWallet(const std::string& _gameFolder, const Tavrino::AnsyncPlayer& _wallet) {
+    auto cipher = FixtureCipher();
+    auto prefs = Engine::CreateMemoryPrefs();
+    std::filesystem::create_directories(_gameFolder);
+    Tavrino::PlayerManager manager(_gameFolder, *cipher, *prefs, {SaveFolder::ICE_KEY, SaveFolder::RUBY_KEY});
+    std::string error;
+    if (!manager.SetPlayerData(_wallet, &error)) throw std::runtime_error("cannot write the wallet: " + error);
 }
 
 }  // namespace TestSupport

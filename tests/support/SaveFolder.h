@@ -38,4 +38,8 @@ struct SaveFolder {
     size_t TempFiles(const std::filesystem::path& _p) const;
 };
 
+// Writes a wallet into a game's save folder (HeadlessGame::DataFolder), as
+// an earlier run of the game would have left it.
+void WriteWallet(const std::string& _gameFolder, const Tavrino::AnsyncPlayer& _wallet);
+
 }  // namespace TestSupport

@@ -17,6 +17,7 @@
 
 #include "platform/net/FakeTimeServer.h"
 #include "platform/net/Sntp.h"
+#include "support/LocalNtpServer.h"
 
 using Engine::SntpTimeServer;
 using Engine::UtcTime;
@@ -29,7 +30,8 @@ class LoopbackTimeServer {
 public:
     using Handler = std::function<std::vector<Packet>(const Packet&)>;
 
-    explicit LoopbackTimeServer(Handler _handler) : handler(std::move(_handler))
+    explicit LoopbackTimeServer(Handler _handler, std::chrono::milliseconds _delay = {})
+        : handler(std::move(_handler)), delay(_delay)
     {
         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in addr{};
@@ -68,12 +70,14 @@ private:
             Packet req(buf.begin(), buf.begin() + n);
             lastRequest = req;
             ++requests;
+            std::this_thread::sleep_for(delay);
             for (const Packet& reply : handler(req))
                 ::sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
         }
     }
 
     Handler handler;
+    std::chrono::milliseconds delay;
     int fd = -1;
     std::atomic<bool> stop{false};
     std::thread worker;
@@ -159,6 +163,90 @@ TEST(Sntp, UnusableAnswersFail)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500))
             << "a bad answer ends the query without waiting for the time-out";
     }
+}
+
+TEST(Sntp, AnswersThatNeverMatchFailAtTheTimeOut)
+{
+    const struct {
+        const char* name;
+        std::function<Packet(const Packet&)> reply;
+    } cases[] = {
+        {"garbage", [](const Packet&) {
+             Packet p(48);
+             for (size_t i = 0; i < p.size(); ++i)
+                 p[i] = static_cast<uint8_t>(i * 37 + 11);
+             return p;
+         }},
+        {"wrong origin timestamp", [](const Packet& req) {
+             Packet p = Answer(req);
+             p[31] ^= 1;
+             return p;
+         }},
+        {"too short", [](const Packet& req) {
+             Packet p = Answer(req);
+             p.resize(47);
+             return p;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackTimeServer server([&](const Packet& req) { return std::vector<Packet>{c.reply(req)}; });
+        EXPECT_FALSE(Client(server.port, 300).QueryTime().has_value());
+        EXPECT_EQ(server.requests.load(), 1);
+    }
+}
+
+TEST(Sntp, LateAnswerIsAFailureAndNoLaterQueryTakesIt)
+{
+    LoopbackTimeServer server([](const Packet& req) { return std::vector<Packet>{Answer(req, 100u)}; },
+                              std::chrono::milliseconds(400));
+    auto client = Client(server.port, 150);
+    EXPECT_FALSE(client.QueryTime().has_value()) << "the answer came after the time-out";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(client.QueryTime().has_value()) << "the next query does not take the stale answer";
+}
+
+TEST(Sntp, AskingNeverWaitsForTheAnswer)
+{
+    LoopbackTimeServer server([](const Packet& req) { return std::vector<Packet>{Answer(req)}; },
+                              std::chrono::milliseconds(150));
+    auto query = Client(server.port).Ask();
+    EXPECT_FALSE(query->Poll(0)) << "a frame looks and goes on";
+    EXPECT_FALSE(query->Result().has_value());
+    int polls = 1;
+    while (!query->Poll(0)) {
+        ++polls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(polls, 5) << "the answer took several frames";
+    ASSERT_TRUE(query->Result().has_value());
+    EXPECT_EQ(UnixMillis(*query->Result()), 1797987600500LL);
+}
+
+TEST(Sntp, TheTimeOutIsNeverLongerThanOneSecond)
+{
+    LoopbackTimeServer server([](const Packet&) { return std::vector<Packet>{}; });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Client(server.port, 60000).QueryTime().has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+// The real thing: chronyd serving its own clock, which the test moves.
+TEST(Sntp, RealServerGivesItsClockAndFollowsWhenItMoves)
+{
+    if (const std::string why = TestSupport::LocalNtpServer::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    TestSupport::LocalNtpServer server;
+    auto seconds = [&] {
+        auto t = Client(server.port()).QueryTime();
+        EXPECT_TRUE(t.has_value());
+        return t ? std::chrono::duration<double>(*t - std::chrono::system_clock::now()).count() : 1e9;
+    };
+    EXPECT_NEAR(seconds(), 0.0, 2.0);
+    server.Move(6 * 3600);
+    EXPECT_NEAR(seconds(), 6 * 3600.0, 2.0);
+    server.Move(-3600);
+    EXPECT_NEAR(seconds(), -3600.0, 2.0);
 }
 
 TEST(Sntp, SilentServerTimesOut)

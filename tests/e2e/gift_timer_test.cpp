@@ -1,0 +1,259 @@
+// The five-hour gift and the share cool-down on network time: the gift
+// button pays and starts the countdown; time spent outside the game counts
+// only when the time server says so, never by the device clock.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/App.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "platform/net/FakeTimeServer.h"
+#include "progress/NetworkTime.h"
+#include "support/HeadlessGame.h"
+#include "support/LocalNtpServer.h"
+#include "support/SaveFixtures.h"
+#include "support/SaveFolder.h"
+#include "support/TempDir.h"
+#include "ui/MainUI.h"
+
+using Tavrino::Defines;
+using Tavrino::GameManager;
+using TestSupport::HeadlessGame;
+using TestSupport::HeadlessOptions;
+using TestSupport::LocalNtpServer;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFiveHours = 18000.0;
+constexpr long long kSixHours = 6 * 3600;
+
+// A folder whose wallet says the tutorial is done, so the menu answers.
+void SeedPlayedWallet(const TestSupport::TempDir& _saves) {
+    Tavrino::AnsyncPlayer wallet = TestSupport::AnsyncFromJson(TestSupport::ReadFixtureJson("ansync-played"));
+    TestSupport::WriteWallet(_saves.Str(), wallet);
+}
+
+HeadlessOptions Options(const TestSupport::TempDir& _saves, uint16_t _ntpPort = 0) {
+    HeadlessOptions o;
+    o.savesFrom = _saves.Str();
+    if (_ntpPort) {
+        o.ntpHost = "127.0.0.1";
+        o.ntpPort = _ntpPort;
+    }
+    return o;
+}
+
+Engine::Button& GiftButton(GameManager& _g) { return *_g.Obj_GiftButton->GetComponent<Engine::Button>(); }
+std::string GiftText(GameManager& _g) { return _g.TimeText->text; }
+bool GiftGlows(GameManager& _g) {
+    return _g.Obj_GiftButton->GetChild(1)->GetComponent<Engine::Animator>()->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
+}
+
+void PushWindowEvent(Uint8 _event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = _event;
+    SDL_PushEvent(&e);
+}
+
+// Starts the game and waits for the time-keeping pass to hear from the server.
+void StartAndAskTheServer(HeadlessGame& _game) {
+    ASSERT_TRUE(_game.RunUntilMenu());
+    ASSERT_TRUE(_game.RunUntil([&] { return _game.gm().isNetWork; }, 120)) << "the time server answered";
+    _game.Frames(1);
+}
+
+TEST(GiftTimer, TheGiftPaysAndCountsDownAndIsReadyAgainSixHoursLaterByNetworkTime) {
+    if (const std::string why = LocalNtpServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    LocalNtpServer server;
+    TestSupport::TempDir saves;
+    SeedPlayedWallet(saves);
+    int iceCream = 0;
+    {
+        HeadlessGame game(Options(saves, server.port()));
+        StartAndAskTheServer(game);
+        auto& g = game.gm();
+        iceCream = g.AnsyncPlayerData().IceCream;
+        ASSERT_EQ(g.SyncPlayerData()->getGift_RemaningTime, 0.0) << "a fresh settings record has the gift ready";
+        EXPECT_TRUE(GiftButton(g).interactable);
+        EXPECT_TRUE(GiftGlows(g));
+
+        game.Tap(g.Obj_GiftButton);
+        EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM);
+        EXPECT_FALSE(GiftGlows(g));
+        EXPECT_TRUE(g.IsUpdateGiftTime());
+        game.Frames(61);
+        EXPECT_EQ(GiftText(g).substr(0, 7), "04:59:5") << "shown from the first second on";
+        EXPECT_NEAR(g.SyncPlayerData()->getGift_RemaningTime, kFiveHours - 1.0, 0.1);
+
+        game.Tap(g.Obj_GiftButton);
+        EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM) << "no second gift while it counts";
+        g.GameQuit();
+    }
+    {
+        // An hour later the countdown has gone on while the game was closed.
+        server.Move(3600);
+        HeadlessGame game(Options(saves, server.port()));
+        StartAndAskTheServer(game);
+        EXPECT_NEAR(game.gm().SyncPlayerData()->getGift_RemaningTime, kFiveHours - 3600.0, 5.0);
+        EXPECT_EQ(game.gm().AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM) << "the gift was saved";
+        game.Frames(61);
+        EXPECT_EQ(GiftText(game.gm()).substr(0, 6), "03:59:") << "the hour, and no second of play counted twice";
+        game.gm().GameQuit();
+    }
+    server.Move(kSixHours + 3600);
+    HeadlessGame game(Options(saves, server.port()));
+    StartAndAskTheServer(game);
+    auto& g = game.gm();
+    EXPECT_EQ(g.SyncPlayerData()->getGift_RemaningTime, 0.0);
+    EXPECT_EQ(GiftText(g), "");
+    EXPECT_TRUE(GiftButton(g).interactable);
+    EXPECT_TRUE(GiftGlows(g));
+    game.Tap(g.Obj_GiftButton);
+    EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + 2 * Defines::GIFT_ICECREAM);
+}
+
+// Run by the test below in a child process whose clock libfaketime has moved.
+TEST(GiftTimerChild, DISABLED_StartsOnTheSavesAndReports) {
+    const char* folder = std::getenv("WS_GIFT_FOLDER");
+    const char* port = std::getenv("WS_GIFT_NTP_PORT");
+    ASSERT_TRUE(folder && port);
+    TestSupport::TempDir unused;
+    HeadlessOptions o;
+    o.savesFrom = folder;
+    o.ntpHost = "127.0.0.1";
+    o.ntpPort = uint16_t(std::atoi(port));
+    HeadlessGame game(o);
+    StartAndAskTheServer(game);
+    const auto deviceNow = std::chrono::system_clock::now().time_since_epoch();
+    std::ofstream(fs::path(folder) / "report.txt")
+        << game.gm().SyncPlayerData()->getGift_RemaningTime << " "
+        << std::chrono::duration_cast<std::chrono::seconds>(deviceNow).count() << "\n";
+}
+
+TEST(GiftTimer, ADeviceClockMovedForwardCreditsNothing) {
+    if (const std::string why = LocalNtpServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    LocalNtpServer server;
+    TestSupport::TempDir saves;
+    SeedPlayedWallet(saves);
+    {
+        HeadlessGame game(Options(saves, server.port()));
+        StartAndAskTheServer(game);
+        game.gm().GetGift();
+        game.gm().GameQuit();
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string preload = LocalNtpServer::FakeTimeLibrary();
+        ::setenv("LD_PRELOAD", preload.c_str(), 1);
+        ::setenv("FAKETIME", "+6h", 1);
+        ::setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+        ::setenv("WS_GIFT_FOLDER", saves.Str().c_str(), 1);
+        ::setenv("WS_GIFT_NTP_PORT", std::to_string(server.port()).c_str(), 1);
+        ::execl("/proc/self/exe", "e2e_tests", "--gtest_filter=GiftTimerChild.DISABLED_StartsOnTheSavesAndReports",
+                "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child game ran";
+    std::ifstream report(saves.Path() / "report.txt");
+    double remaining = -1;
+    long long deviceSeconds = 0;
+    report >> remaining >> deviceSeconds;
+    const long long realSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_GT(deviceSeconds - realSeconds, kSixHours - 60) << "the child's device clock was six hours ahead";
+    EXPECT_GT(remaining, kFiveHours - 30) << "and the gift countdown did not move with it";
+}
+
+// Going to the background and back: the outside time counts with network
+// time and not without it.
+TEST(GiftTimer, BackgroundForSixHoursWithAndWithoutNetworkTime) {
+    const struct {
+        const char* name;
+        bool network;
+        double giftLeft;
+        std::string text;
+    } cases[] = {
+        {"network time", true, 0.0, ""},
+        {"no network time", false, 7200.0, "01:59:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir saves;
+        SeedPlayedWallet(saves);
+        HeadlessGame game(Options(saves));
+        auto& server = *game.timeServer();
+        server.now = std::chrono::system_clock::now();
+        ASSERT_TRUE(game.RunUntilMenu());
+        game.Frames(1);
+        auto& g = game.gm();
+        g.SyncPlayerData()->getGift_RemaningTime = 7200;  // two hours left
+        g.SyncPlayerData()->FB_Share_RemaningTime = 7200;
+        g.StartUpdateShareTime();
+        game.Frames(2);
+
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        game.Frames(1);
+        server.Advance(std::chrono::hours(6));
+        if (!c.network) server.now.reset();
+        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        game.Frames(70);
+        EXPECT_NEAR(g.SyncPlayerData()->getGift_RemaningTime, c.giftLeft, 2.0);
+        EXPECT_NEAR(g.SyncPlayerData()->FB_Share_RemaningTime, c.giftLeft, 2.0);
+        EXPECT_EQ(GiftText(g).substr(0, c.text.size()), c.text);
+        EXPECT_EQ(GiftButton(g).interactable, c.network);
+    }
+}
+
+TEST(GiftTimer, TheTimeKeepingPassWaitsForTheAnswerAndTheFramesGoOn) {
+    TestSupport::TempDir saves;
+    SeedPlayedWallet(saves);
+    HeadlessGame game(Options(saves));
+    auto& server = *game.timeServer();
+    server.now = std::chrono::system_clock::now();
+    server.pollsToAnswer = 30;
+    ASSERT_TRUE(game.RunUntilMenu());
+    auto& g = game.gm();
+    const auto firstStart = g.SyncPlayerData()->gameOff_DateTime;
+    EXPECT_FALSE(GiftButton(g).interactable) << "the gift waits for the time";
+    game.Frames(20);
+    EXPECT_EQ(g.SyncPlayerData()->gameOff_DateTime, firstStart) << "still waiting, the frames go on";
+    game.Frames(15);
+    EXPECT_TRUE(g.isNetWork);
+    EXPECT_NEAR(Tavrino::SecondsBetween(g.SyncPlayerData()->gameOff_DateTime, Tavrino::ToLocalDateTime(*server.now)),
+                double(g.Game_PlayTime()), 0.3)
+        << "the first start's year-9999 reference became the network time (less the play time so far)";
+    EXPECT_EQ(g.SyncPlayerData()->getGift_RemaningTime, 0.0) << "and nothing was credited from it";
+    EXPECT_TRUE(GiftButton(g).interactable);
+}
+
+TEST(GiftTimer, CountdownTexts) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {18000, "05:00:00"}, {17999.9, "04:59:59"}, {3661, "01:01:01"}, {59.99, "00:00:59"},
+        {0, "00:00:00"},     {-5, "00:00:00"},      {NAN, "00:00:00"},  {INFINITY, "99:59:59"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Tavrino::CountdownText(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
