@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/GameManager.h"
 #include "platform/Animator.h"
@@ -73,7 +74,14 @@ void PushWindowEvent(Uint8 _event) {
 // Starts the game and waits for the time-keeping pass to hear from the server.
 void StartAndAskTheServer(HeadlessGame& _game) {
     ASSERT_TRUE(_game.RunUntilMenu());
-    ASSERT_TRUE(_game.RunUntil([&] { return _game.gm().isNetWork; }, 120)) << "the time server answered";
+    // Headless frames take no real time: give the answer a few real milliseconds.
+    ASSERT_TRUE(_game.RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return _game.gm().isNetWork;
+        },
+        1000))
+        << "the time server answered";
     _game.Frames(1);
 }
 
