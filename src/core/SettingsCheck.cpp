@@ -32,7 +32,7 @@ const Known kKnown[] = {
     {"share.redirect_uri", Kind::Text},
     {"store.page_url", Kind::Text},       {"store.app_link", Kind::Text},
     {"store.skip_version_check", Kind::Flag},
-    {"time.server", Kind::Text},          {"time.port", Kind::Whole},
+    {"time.NTP_SERVER_PATH", Kind::Text}, {"time.port", Kind::Whole},
     {"time.timeout_ms", Kind::Whole},     {"game.version", Kind::Text},
     {"display.max_frame_rate", Kind::Whole},
 };
