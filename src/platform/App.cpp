@@ -221,6 +221,10 @@ void App::PollEvents() {
             case SDL_APP_WILLENTERBACKGROUND: SendLifecycle(AppLifecycle::Background); break;
             case SDL_APP_DIDENTERFOREGROUND: SendLifecycle(AppLifecycle::Foreground); break;
             case SDL_WINDOWEVENT:
+                // The system may have dropped what the window showed: draw it whole again.
+                if (rendererPtr && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                    rendererPtr->Invalidate();
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: SendLifecycle(AppLifecycle::QuitRequested); break;
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -287,9 +291,10 @@ bool App::RunFrame() {
         }
         const bool drew = rendererPtr->DrawCount() > 0;
         const Uint64 presentStart = SDL_GetPerformanceCounter();
-        rendererPtr->EndFrame();
+        // A frame that looks like the last one is neither drawn nor presented.
+        const bool presented = rendererPtr->EndFrame() || (cfg.headless && rendererPtr->RedrawnPixels() > 0);
         lastPresentSeconds = double(SDL_GetPerformanceCounter() - presentStart) / double(SDL_GetPerformanceFrequency());
-        stats.CountPresent(drew);
+        if (presented) stats.CountPresent(drew);
     }
     ++frameIndex;
     ++stats.frames;

@@ -80,6 +80,7 @@ public:
 
     World& world() { return *worldPtr; }
     Renderer* renderer() { return rendererPtr.get(); }
+    RenderPass* pass() { return renderPass.get(); }
     Resources& resources() { return *resourcesPtr; }
     Device& device() { return *devicePtr; }
     const AppConfig& config() const { return cfg; }

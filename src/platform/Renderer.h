@@ -2,7 +2,14 @@
 // Draws the frame: a window with an SDL renderer, or an off-screen software
 // surface for tests and benchmarks (no display needed). Both take pixels of
 // the output, y down; the scene layer maps its two spaces onto them.
+//
+// Draw calls are recorded into the frame's list; Flush compares it with the
+// last frame's and draws only the rectangles that changed, over the pixels
+// kept from before (the window surface on the software renderer, a target
+// texture on a GPU). A frame that looks like the last is neither drawn nor
+// presented. The result is the same, pixel for pixel, as drawing everything.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +17,7 @@
 #include <vector>
 
 #include "platform/Assets.h"
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 #include "platform/Texture.h"
 
@@ -49,11 +57,24 @@ public:
     // The refresh rate of the window's display in Hz; 0 when unknown or headless.
     int RefreshRate() const;
 
+    // Starts recording a frame cleared to the colour.
     void BeginFrame(Color clear);
-    void EndFrame();  // presents a window; headless keeps the surface
+    // Draws what changed since the last drawn frame (ReadPixels and EndFrame call it).
+    void Flush();
+    // Flushes and presents a window when anything was drawn or the window
+    // needs it; headless keeps the surface. True when a window was presented.
+    bool EndFrame();
+    // The next frame is drawn whole and presented (window shown, exposed, resized).
+    void Invalidate() { invalid_ = true; }
     uint64_t FrameIndex() const { return frame_; }
-    // Pictures and fills drawn since BeginFrame.
-    int DrawCount() const { return draws_; }
+    // Pictures and fills recorded since BeginFrame.
+    int DrawCount() const { return int(current_.commands.size()); }
+    // Output pixels the last Flush redrew (0 when the frame looked the same).
+    long long RedrawnPixels() const { return redrawnPixels_; }
+    // The list the last Flush drew.
+    const DrawList& LastDrawn() const { return previous_; }
+    // Off: every changed frame is drawn whole (to compare against).
+    void SetPartialRedraw(bool on) { partial_ = on; }
 
     // The current frame as PNG. Windows: call before EndFrame.
     bool SaveScreenshot(const std::string& pngPath);
@@ -66,13 +87,16 @@ public:
                     bool flipX = false, bool flipY = false);
     void FillRect(const RectF& rect, Color color);
     // Draws the whole texture into dst; rotation about dst's centre.
-    void DrawTexture(const Texture& texture, const RectF& dst, Color tint, float rotationDeg = 0);
+    void DrawTexture(const TexturePtr& texture, const RectF& dst, Color tint, float rotationDeg = 0);
     // Later draws are cut to the rectangle (scroll views); nullopt lifts it.
     void SetClip(std::optional<RectF> clip);
     // Nested scroll views: each push cuts to its rectangle within the
     // enclosing one; pop restores the enclosing one. BeginFrame empties it.
     void PushClip(const RectF& clip);
     void PopClip();
+
+    // Sized copies of scaled pictures kept for the software renderer.
+    size_t SizedCopyCount() const { return sized_.size(); }
 
     // Uploads straight-alpha pixels (text, generated pictures).
     TexturePtr CreateTexture(const PixelBuffer& pixels);
@@ -96,18 +120,50 @@ private:
         uint64_t lastUsed = 0;
     };
     CacheEntry* Lookup(const Image& image, float neededScale);
+    void Record(DrawCommand&& command);
+    // Draws one command, cut to the area.
+    void Issue(const DrawCommand& command, const PixelRect& area);
+    void FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgba);
+    // The picture scaled to w x h once, so drawing it is a plain copy that a
+    // cut does not change (software renderer).
+    void* SizedCopy(const DrawCommand& command, int w, int h);
+    bool EnsureTarget();
+    void ForgetUnlistedCopies();
+
+    struct SizedKey {
+        uint64_t texture;
+        int x, y, w, h, dw, dh;
+        bool operator<(const SizedKey& o) const;
+    };
+    struct SizedEntry {
+        TexturePtr copy;
+        uint64_t listed = 0;  // last frame a command needed it
+    };
 
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
     void* surface_ = nullptr;   // SDL_Surface* (headless target)
     bool ownsVideo_ = false;
     PixelSize lastSize_;
+    PixelSize frameSize_;  // output size when the frame began
     uint64_t frame_ = 0;
-    int draws_ = 0;
+    bool software_ = false;       // SDL's software renderer: scaled pictures go through sized copies
+    void* target_ = nullptr;      // SDL_Texture* holding the frame on a GPU renderer
+    PixelSize targetSize_;
+    bool targetFailed_ = false;
+    DrawList current_, previous_;
+    bool flushed_ = true;
+    bool invalid_ = true;
+    bool partial_ = true;
+    bool drewSincePresent_ = false;
+    long long redrawnPixels_ = 0;
+    std::vector<PixelRect> presentAreas_;  // drawn since the last present
+    std::map<SizedKey, SizedEntry> sized_;
     uint64_t id_ = 0;
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;
     std::vector<RectF> clips_;
+    std::optional<PixelRect> clip_;  // applies to what is recorded next
 };
 
 }  // namespace Engine

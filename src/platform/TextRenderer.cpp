@@ -454,8 +454,8 @@ void RenderedText::Draw(Renderer& renderer, Vec2 boxTopLeftPx, Color labelColor,
         dst.x = std::round(dst.x);
         dst.y = std::round(dst.y);
     }
-    if (fixed) renderer.DrawTexture(*fixed, dst, Color{1, 1, 1, labelColor.a});
-    if (tinted) renderer.DrawTexture(*tinted, dst, labelColor);
+    if (fixed) renderer.DrawTexture(fixed, dst, Color{1, 1, 1, labelColor.a});
+    if (tinted) renderer.DrawTexture(tinted, dst, labelColor);
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 // A picture that lives with the renderer (a GPU or software texture). Only the
 // renderer makes and draws them; everyone else passes them around.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -19,12 +20,16 @@ public:
     int Height() const { return height_; }
     size_t Bytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
     void* Native() const { return native_; }  // SDL_Texture*
+    // Unique in the process: a new texture never compares equal to a freed one
+    // that happened to live at the same address.
+    uint64_t Id() const { return id_; }
 
 private:
     void* native_;
     std::weak_ptr<void> owner_;
     int width_;
     int height_;
+    uint64_t id_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

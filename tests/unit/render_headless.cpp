@@ -297,3 +297,47 @@ TEST(WindowRender, DrawsAndShootsBeforePresent) {
 }
 
 }  // namespace
+
+TEST_F(HeadlessRender, PartlyRedrawnFramesEqualFramesDrawnWhole) {
+    auto disc = WritePng(dir, "disc80", 80, 80, [](int x, int y) {
+        int dx = x - 40, dy = y - 40;
+        return dx * dx + dy * dy < 38 * 38 ? 0xffff8000u | (uint32_t(x * 3) << 8) : 0x00000000u;
+    });
+    Sprite ball = WholeSprite(disc);
+    Sprite wide = WholeSprite(halves);
+    struct Case {
+        const char* name;
+        Vec2 at;
+        float rot;
+        Vec2 size;
+    };
+    const std::vector<Case> cases = {
+        {"turned, off the left edge", {-3, 40}, 4221.73f, {33.2f, 33.2f}},
+        {"turned, inside", {60, 40}, 33, {33.2f, 33.2f}},
+        {"scaled, off the left edge", {-3, 40}, 0, {47.5f, 31.3f}},
+        {"scaled, inside", {60, 40}, 0, {47.5f, 31.3f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = [&](Renderer& _r, float _moverX) {
+            _r.BeginFrame(Color{0, 0, 0.5f, 1});
+            _r.DrawSprite(wide, {100, 50}, {180, 90}, 0, Color{1, 1, 1, 0.7f});
+            _r.DrawSprite(ball, c.at, c.size, c.rot, Color::White());
+            _r.FillRect({_moverX, c.at.y - 3, 6, 6}, Color{0, 1, 0, 0.5f});
+        };
+        // A small square moves over the picture: the redraw cuts through it.
+        frame(*r, std::max(0.0f, c.at.x));
+        r->EndFrame();
+        frame(*r, std::max(0.0f, c.at.x) + 4);
+        PixelBuffer kept = Frame();
+        EXPECT_LT(r->RedrawnPixels(), 200 * 100);
+        auto fresh = Renderer::CreateHeadless(200, 100);
+        frame(*fresh, std::max(0.0f, c.at.x) + 4);
+        fresh->EndFrame();
+        PixelBuffer scratch;
+        ASSERT_TRUE(fresh->ReadPixels(&scratch));
+        int differ = 0;
+        for (size_t i = 0; i < kept.pixels.size(); ++i) differ += kept.pixels[i] != scratch.pixels[i];
+        EXPECT_EQ(differ, 0);
+    }
+}

@@ -1,0 +1,221 @@
+// Recording the frame's draw calls, and drawing a recorded command into an
+// area of the output.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/Renderer.h"
+#include "platform/RendererSdl.h"
+
+namespace Engine {
+using namespace RendererSdl;
+
+namespace {
+
+std::array<uint8_t, 4> Bytes(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Whole pixels of a float rectangle as SDL's software renderer takes them.
+SDL_Rect SoftwarePixels(const RectF& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
+
+}  // namespace
+
+bool Renderer::SizedKey::operator<(const SizedKey& o) const {
+    return std::tie(texture, x, y, w, h, dw, dh) < std::tie(o.texture, o.x, o.y, o.w, o.h, o.dw, o.dh);
+}
+
+void Renderer::Record(DrawCommand&& command) {
+    if (command.rgba[3] == 0) return;
+    if (clip_) {
+        command.clipped = true;
+        command.clip = *clip_;
+    }
+    command.ComputeBounds({0, 0, frameSize_.w, frameSize_.h});
+    if (command.bounds.Empty()) return;
+    if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
+        const SDL_Rect d = SoftwarePixels(command.dst);
+        if (d.w != command.src.w || d.h != command.src.h) {
+            auto it = sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, d.w, d.h});
+            if (it != sized_.end()) it->second.listed = frame_;
+        }
+    }
+    current_.commands.push_back(std::move(command));
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint,
+                          bool flipX, bool flipY) {
+    if (!sprite.image || sprite.rect.w <= 0 || sprite.rect.h <= 0) return;
+    if (sizePx.x < 0) { sizePx.x = -sizePx.x; flipX = !flipX; }
+    if (sizePx.y < 0) { sizePx.y = -sizePx.y; flipY = !flipY; }
+    if (sizePx.x < 0.5f || sizePx.y < 0.5f || tint.a <= 0) return;  // nothing to see, nothing to load
+    {
+        // Wholly off the output, turned any way: nothing to draw or load.
+        const float qx = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+        const float qy = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+        const float rx = std::max(qx, 1 - qx) * sizePx.x, ry = std::max(qy, 1 - qy) * sizePx.y;
+        const float reach = rotationDeg == 0 ? 0 : std::hypot(rx, ry);
+        const float l = rotationDeg == 0 ? centerPx.x - qx * sizePx.x : centerPx.x - reach;
+        const float t = rotationDeg == 0 ? centerPx.y - qy * sizePx.y : centerPx.y - reach;
+        const float w = rotationDeg == 0 ? sizePx.x : 2 * reach, h = rotationDeg == 0 ? sizePx.y : 2 * reach;
+        if (l >= float(frameSize_.w) || t >= float(frameSize_.h) || l + w <= 0 || t + h <= 0) return;
+    }
+    float needed = std::min(1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w),
+                                           sizePx.y / static_cast<float>(sprite.rect.h)));
+    CacheEntry* e = Lookup(*sprite.image, needed);
+    if (!e || !e->texture) return;
+    const Rect& r = sprite.rect;
+    const float s = e->scale;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.texture = e->texture;
+    c.textureId = e->texture->Id();
+    c.src.x = static_cast<int>(std::lround(static_cast<float>(r.x) * s));
+    c.src.y = static_cast<int>(std::lround(static_cast<float>(r.y) * s));
+    c.src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.x + r.w) * s)) - c.src.x);
+    c.src.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.y + r.h) * s)) - c.src.y);
+    const float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+    const float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+    c.dst = {centerPx.x - px * sizePx.x, centerPx.y - py * sizePx.y, sizePx.x, sizePx.y};
+    c.center = {px * sizePx.x, py * sizePx.y};
+    c.rotationDeg = rotationDeg;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.rgba = Bytes(tint);
+    Record(std::move(c));
+}
+
+void Renderer::FillRect(const RectF& rect, Color color) {
+    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.dst = rect;
+    c.rgba = Bytes(color);
+    Record(std::move(c));
+}
+
+void Renderer::DrawTexture(const TexturePtr& texture, const RectF& dst, Color tint, float rotationDeg) {
+    if (!texture || !texture->Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.texture = texture;
+    c.textureId = texture->Id();
+    c.src = {0, 0, texture->Width(), texture->Height()};
+    c.dst = dst;
+    c.center = {dst.w / 2, dst.h / 2};
+    c.rotationDeg = rotationDeg;
+    c.rgba = Bytes(tint);
+    Record(std::move(c));
+}
+
+void* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
+    const SizedKey key{command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, w, h};
+    auto it = sized_.find(key);
+    if (it != sized_.end()) {
+        it->second.listed = frame_;
+        return it->second.copy->Native();
+    }
+    SDL_Renderer* ren = R(renderer_);
+    SDL_Texture* copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    // Scaled once exactly as a scaled draw would scale it; tint and blending
+    // come when the copy is drawn.
+    SDL_Texture* src = T(*command.texture);
+    SDL_Texture* before = SDL_GetRenderTarget(ren);
+    SDL_SetRenderTarget(ren, copy);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(src, 255, 255, 255);
+    SDL_SetTextureAlphaMod(src, 255);
+    const SDL_Rect s{command.src.x, command.src.y, command.src.w, command.src.h};
+    SDL_RenderCopy(ren, src, &s, nullptr);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(ren, before);
+    SetupTexture(copy);
+    SizedEntry entry;
+    entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
+    entry.listed = frame_;
+    return sized_.emplace(key, std::move(entry)).first->second.copy->Native();
+}
+
+void Renderer::ForgetUnlistedCopies() {
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (it->second.listed < frame_) it = sized_.erase(it);
+        else ++it;
+    }
+}
+
+void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
+    const PixelRect cut = c.clipped ? area.Intersect(c.clip) : area;
+    if (cut.Empty()) return;
+    SDL_Renderer* ren = R(renderer_);
+    const SDL_Rect clip{cut.x, cut.y, cut.w, cut.h};
+    SDL_RenderSetClipRect(ren, &clip);
+    if (c.kind == DrawCommand::Kind::Fill) {
+        SDL_SetRenderDrawColor(ren, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+        const SDL_FRect r{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+        SDL_RenderFillRectF(ren, &r);
+        return;
+    }
+    SDL_Texture* tex = T(*c.texture);
+    const SDL_Rect src{c.src.x, c.src.y, c.src.w, c.src.h};
+    const SDL_FRect dst{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+    if (c.Turned()) {
+        SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(tex, c.rgba[3]);
+        const SDL_FPoint center{c.center.x, c.center.y};
+        const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(ren, tex, &src, &dst, -c.rotationDeg, &center, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    if (software_) {
+        // A scaled draw cut to an area samples differently from the same draw
+        // whole; a plain copy of a copy scaled once does not.
+        const SDL_Rect d = SoftwarePixels(c.dst);
+        if (d.w <= 0 || d.h <= 0) return;
+        if (d.w != c.src.w || d.h != c.src.h) {
+            if (auto* sized = static_cast<SDL_Texture*>(SizedCopy(c, d.w, d.h))) {
+                SDL_SetTextureColorMod(sized, c.rgba[0], c.rgba[1], c.rgba[2]);
+                SDL_SetTextureAlphaMod(sized, c.rgba[3]);
+                SDL_RenderCopy(ren, sized, nullptr, &d);
+                return;
+            }
+        }
+        SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(tex, c.rgba[3]);
+        SDL_RenderCopy(ren, tex, &src, &d);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);
+    SDL_SetTextureAlphaMod(tex, c.rgba[3]);
+    SDL_RenderCopyF(ren, tex, &src, &dst);
+}
+
+void Renderer::SetClip(std::optional<RectF> clip) {
+    if (!clip) {
+        clip_.reset();
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+    const int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
+    clip_ = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Renderer::PushClip(const RectF& clip) {
+    RectF c = clip;
+    if (!clips_.empty()) {
+        const RectF& o = clips_.back();
+        float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+        float x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+    SetClip(c);
+}
+
+void Renderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    if (clips_.empty()) SetClip(std::nullopt);
+    else SetClip(clips_.back());
+}
+
+}  // namespace Engine

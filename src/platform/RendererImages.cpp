@@ -1,0 +1,166 @@
+// The renderer's pictures: image files loaded at the size they are drawn,
+// generated pixels uploaded, and the cache that lets unused ones go.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "platform/RendererSdl.h"
+
+namespace Engine {
+using namespace RendererSdl;
+namespace {
+
+// Halves a straight-alpha ARGB8888 surface with a 2x2 box weighted by alpha,
+// so transparent pixels do not bleed their (usually black) colour into edges.
+SDL_Surface* Halve(SDL_Surface* src) {
+    int w = std::max(1, (src->w + 1) / 2), h = std::max(1, (src->h + 1) / 2);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < w; ++x) {
+            Uint32 sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                int yy = std::min(src->h - 1, 2 * y + dy);
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + yy * src->pitch);
+                for (int dx = 0; dx < 2; ++dx) {
+                    Uint32 p = row[std::min(src->w - 1, 2 * x + dx)];
+                    Uint32 a = p >> 24;
+                    sa += a;
+                    sr += ((p >> 16) & 0xff) * a;
+                    sg += ((p >> 8) & 0xff) * a;
+                    sb += (p & 0xff) * a;
+                }
+            }
+            Uint32 a = (sa + 2) / 4;
+            Uint32 r = sa ? sr / sa : 0, g = sa ? sg / sa : 0, b = sa ? sb / sa : 0;
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return dst;
+}
+
+// Gives fully transparent pixels the colour of their visible neighbours.
+// Linear filtering mixes colour without weighting by alpha, so the usual
+// black of empty pixels would otherwise show as a dark rim around sprites.
+void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
+    // Reads the originals, writes a copy, so one pass only looks at originals.
+    auto original = [&](int x, int y) -> uint32_t { return px[static_cast<size_t>(y) * pitchPixels + x]; };
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = original(x, y);
+            out[static_cast<size_t>(y) * w + x] = p;
+            if (p >> 24) continue;
+            uint32_t n = 0, r = 0, g = 0, b = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    uint32_t q = original(xx, yy);
+                    if (!(q >> 24)) continue;
+                    ++n;
+                    r += (q >> 16) & 0xff;
+                    g += (q >> 8) & 0xff;
+                    b += q & 0xff;
+                }
+            if (n) out[static_cast<size_t>(y) * w + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    for (int y = 0; y < h; ++y)
+        std::copy(out.begin() + static_cast<std::ptrdiff_t>(y) * w, out.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+                  px + static_cast<size_t>(y) * pitchPixels);
+}
+
+
+}  // namespace
+
+Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
+    auto it = cache_.find(image.file);
+    if (it != cache_.end() && (!it->second.texture || it->second.scale >= neededScale)) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    // First draw decides the size we keep. Drawn bigger later: reload with
+    // headroom so a growing animation does not reload every step.
+    float floorScale = 0;
+    if (it != cache_.end()) floorScale = std::min(1.0f, it->second.scale * 4);
+    CacheEntry entry;
+    entry.lastUsed = frame_;
+    SDL_Surface* loaded = IMG_Load(image.file.c_str());
+    if (!loaded) {
+        LastError() = IMG_GetError();
+        return &(cache_[image.file] = entry);  // remember the failure; no retry each frame
+    }
+    SDL_Surface* surf = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surf) return &(cache_[image.file] = entry);
+    float scale = 1;
+    int w = surf->w, h = surf->h;
+    while (scale * 0.5f >= neededScale && scale * 0.5f >= floorScale && w > 1 && h > 1) {
+        SDL_Surface* half = Halve(surf);
+        if (!half) break;
+        SDL_FreeSurface(surf);
+        surf = half;
+        w = surf->w;
+        h = surf->h;
+        scale *= 0.5f;
+    }
+    BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
+    int tw = surf->w, th = surf->h;
+    SDL_FreeSurface(surf);
+    if (!tex) {
+        LastError() = SDL_GetError();
+        return &(cache_[image.file] = entry);
+    }
+    SetupTexture(tex);
+    entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
+    entry.scale = scale;
+    return &(cache_[image.file] = entry);
+}
+
+TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.pixels.size() < static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height))
+        return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         pixels.width, pixels.height);
+    if (!tex) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    std::vector<uint32_t> bled(pixels.pixels.begin(), pixels.pixels.begin() + static_cast<std::ptrdiff_t>(pixels.width) * pixels.height);
+    BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
+    SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
+    SetupTexture(tex);
+    return std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
+}
+
+void Renderer::ReleaseUnused(uint64_t framesUnused) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed >= framesUnused) it = cache_.erase(it);
+        else ++it;
+    }
+}
+
+void Renderer::ClearCache() {
+    cache_.clear();
+    sized_.clear();
+}
+
+size_t Renderer::CachedTextureBytes() const {
+    size_t n = 0;
+    for (const auto& [file, e] : cache_)
+        if (e.texture) n += e.texture->Bytes();
+    return n;
+}
+
+float Renderer::CachedScale(const std::string& file) const {
+    auto it = cache_.find(file);
+    return it == cache_.end() || !it->second.texture ? 0.0f : it->second.scale;
+}
+
+}  // namespace Engine

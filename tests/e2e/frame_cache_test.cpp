@@ -1,0 +1,111 @@
+// Frames drawn over what the last frame left (only the changed rectangles)
+// must equal the same frames drawn whole from nothing: the real game headless
+// on the menu with its colour cycle, a pop-up opening, and a level whose
+// boards circle while the ball flies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "field/Board.h"
+#include "platform/App.h"
+#include "platform/RenderPass.h"
+#include "platform/Renderer.h"
+#include "platform/World.h"
+#include "support/HeadlessGame.h"
+
+namespace {
+
+using TestSupport::HeadlessGame;
+
+// Reads the frame as drawn, then draws the same world again whole and counts
+// the pixels that differ. Pictures stay loaded at the scale they are held at
+// (that depends on how large they were drawn before, not on the frame).
+long long DifferingPixels(HeadlessGame& _game) {
+    Engine::Renderer& r = *_game.app().renderer();
+    Engine::PixelBuffer kept, scratch;
+    EXPECT_TRUE(r.ReadPixels(&kept));
+    r.Invalidate();
+    _game.app().pass()->Draw(_game.world());
+    EXPECT_TRUE(r.ReadPixels(&scratch));
+    EXPECT_EQ(r.RedrawnPixels(), (long long)scratch.width * scratch.height);
+    long long differ = 0;
+    for (size_t i = 0; i < kept.pixels.size(); ++i) differ += kept.pixels[i] != scratch.pixels[i];
+    return differ;
+}
+
+class FrameCache : public ::testing::Test {
+protected:
+    // Frames until the next checkpoint; counts the frames that were partly redrawn.
+    void Frames(int _n) {
+        const long long full = 540LL * 960;
+        for (int i = 0; i < _n; ++i) {
+            game.app().RunFrame();
+            const long long redrawn = game.app().renderer()->RedrawnPixels();
+            if (redrawn > 0 && redrawn < full) ++partial;
+            if (redrawn == 0) ++unchanged;
+        }
+    }
+    static TestSupport::HeadlessOptions Options() {
+        TestSupport::HeadlessOptions o;
+        o.width = 540;
+        o.height = 960;
+        o.render = true;
+        return o;
+    }
+    HeadlessGame game{Options()};
+    int partial = 0, unchanged = 0;
+};
+
+TEST_F(FrameCache, MenuAndPopUpFramesEqualFramesDrawnWhole) {
+    ASSERT_TRUE(game.RunUntilMenu());
+    for (int check = 0; check < 4; ++check) {
+        Frames(37);
+        EXPECT_EQ(DifferingPixels(game), 0) << "menu, check " << check;
+    }
+    // The back key opens the quit window over the menu, and closes it again.
+    game.PressBack();
+    for (int check = 0; check < 3; ++check) {
+        Frames(check == 0 ? 1 : 20);
+        EXPECT_EQ(DifferingPixels(game), 0) << "quit window, check " << check;
+    }
+    game.PressBack();
+    Frames(30);
+    EXPECT_EQ(DifferingPixels(game), 0) << "back on the menu";
+    EXPECT_GT(partial, 50) << "the menu's colour cycle redraws only its button";
+}
+
+TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
+    ASSERT_TRUE(game.RunUntilMenu());
+    game.StartRun(2, 0, 5);
+    Frames(2);
+    auto& g = game.gm();
+    for (size_t i = 0; i < g.ActiveBoards.size(); ++i) {
+        const float a = float(i) * 60.0f * Engine::kDeg2Rad;
+        auto* b = g.ActiveBoards[i];
+        b->node().localPosition = {1.77f * std::cos(a), -0.2f + 1.77f * std::sin(a), 0};
+        g.BoardMoves.push_back(g.StartSequence(b->MoveRotateAround(50.0f, 4)));
+    }
+    for (int check = 0; check < 8; ++check) {
+        if (check % 3 == 0) game.Flick(0.1f * float(check - 4));
+        Frames(11);
+        EXPECT_EQ(DifferingPixels(game), 0) << "level, check " << check;
+    }
+    EXPECT_GT(partial, 40);
+}
+
+TEST_F(FrameCache, AStillScreenIsNeitherDrawnNorPresented) {
+    ASSERT_TRUE(game.RunUntilMenu());
+    Frames(10);
+    // Stop the menu's colour cycle and idle animations: nothing on screen moves any more.
+    game.world().VisitActive([](Engine::Node& n) {
+        for (const auto& c : n.Components())
+            if (auto* b = dynamic_cast<Engine::Behaviour*>(c.get())) b->StopAllSequences();
+    });
+    Frames(120);
+    unchanged = 0;
+    Frames(30);
+    EXPECT_EQ(unchanged, 30);
+}
+
+}  // namespace
