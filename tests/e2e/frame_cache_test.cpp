@@ -9,8 +9,12 @@
 #include "core/GameManager.h"
 #include "field/Board.h"
 #include "platform/App.h"
+#include "platform/Camera.h"
+#include "platform/Node.h"
 #include "platform/RenderPass.h"
 #include "platform/Renderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "support/HeadlessGame.h"
 
@@ -97,10 +101,17 @@ TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
 TEST_F(FrameCache, AStillScreenIsNeitherDrawnNorPresented) {
     ASSERT_TRUE(game.RunUntilMenu());
     Frames(10);
-    // Stop the menu's colour cycle and idle animations: nothing on screen moves any more.
+    // Stop everything that moves: sequences, behaviours, animators. Only what
+    // the renderer reads stays on.
     game.world().VisitActive([](Engine::Node& n) {
-        for (const auto& c : n.Components())
-            if (auto* b = dynamic_cast<Engine::Behaviour*>(c.get())) b->StopAllSequences();
+        for (const auto& c : n.Components()) {
+            Engine::Component* k = c.get();
+            if (auto* b = dynamic_cast<Engine::Behaviour*>(k)) b->StopAllSequences();
+            const bool drawn = dynamic_cast<Engine::Graphic*>(k) || dynamic_cast<Engine::SpriteRenderer*>(k) ||
+                               dynamic_cast<Engine::Canvas*>(k) || dynamic_cast<Engine::RectTransform*>(k) ||
+                               dynamic_cast<Engine::Camera*>(k);
+            if (!drawn) k->SetEnabled(false);
+        }
     });
     Frames(120);
     unchanged = 0;
