@@ -27,6 +27,8 @@
 #include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
 #include "ui/ScrollBar.h"
+#include "ui/SelectTopicButton.h"
+#include "ui/TopicWindow.h"
 
 namespace Tavrino {
 
@@ -50,6 +52,8 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<MainUI>("MainUI");
     Engine::LayoutLoader::RegisterType<MainWindow>("MainWindow");
     Engine::LayoutLoader::RegisterType<ModeWindow>("ModeWindow");
+    Engine::LayoutLoader::RegisterType<TopicWindow>("TopicWindow");
+    Engine::LayoutLoader::RegisterType<SelectTopicButton>("SelectTopicButton");
     Engine::LayoutLoader::RegisterType<PopUpWindow>("PopUpWindow");
     Engine::LayoutLoader::RegisterType<ParentalGate>("ParentalGate");
     Engine::LayoutLoader::RegisterType<VersionCheck>("VersionCheck");

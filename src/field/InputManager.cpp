@@ -7,6 +7,7 @@
 #include "ui/ModeWindow.h"
 #include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TopicWindow.h"
 #include "field/Ball.h"
 #include "field/FlyingGift.h"
 #include "platform/Camera.h"
@@ -100,8 +101,10 @@ void InputManager::BackAction() {
         popUp->InfoExitButton();
     } else if (ui->UseModeWindow && ui->ModeWnd) {
         ui->ModeWnd->ModeWindowBackButton();
+    } else if (ui->UseTopicWindow && ui->TopicWnd) {
+        ui->TopicWnd->TopicWindowBackButton();
     } else {
-        // The topic, customisation, sticker and exchange windows join this chain with their windows.
+        // The customisation, sticker and exchange windows join this chain with their windows.
         popUp->PopupWindow(ReadOnlys::ToInt(Defines::PopUpType::GameQuit), 0, 0);
     }
 }

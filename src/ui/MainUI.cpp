@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ModeWindow.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TopicWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::ToInt;
@@ -55,9 +56,11 @@ void MainUI::Awake() {
 
     if (Engine::Node* n = Child(Defines::UI_Childs::MainWindow)) MainWnd = n->GetComponent<MainWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::ModeWindow)) ModeWnd = n->GetComponent<ModeWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::TopicWindow)) TopicWnd = n->GetComponent<TopicWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::PopUpWindow)) PopUpWnd = n->GetComponent<PopUpWindow>();
     // The windows start hidden; they find their parts now so that others can call them.
     if (ModeWnd) ModeWnd->Setup();
+    if (TopicWnd) TopicWnd->Setup();
     if (PopUpWnd) PopUpWnd->Setup();
 
     for (int i = 0; i < 5; ++i) Heart[size_t(i)] = Helth ? Helth->GetChild(i) : nullptr;

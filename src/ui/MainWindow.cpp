@@ -8,6 +8,7 @@
 #include "ui/MainUI.h"
 #include "ui/ModeWindow.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TopicWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::ToInt;
@@ -66,9 +67,13 @@ void MainWindow::ModeButton() {
     ui->ModeWnd->ModeWndInit();
 }
 
-// The topic, sticker and exchange windows open here once they join the interface.
 void MainWindow::TopicButton() {
     if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    MainUI* ui = GameMgr->Main_UI;
+    if (!ui || !ui->TopicWnd) return;
+    ui->UseTopicWindow = true;
+    ui->SetActiveMainWindow(false);
+    ui->TopicWnd->TopicWndInit();
 }
 
 void MainWindow::StikerButton() {

@@ -12,6 +12,7 @@
 #include "progress/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/ScrollBar.h"
+#include "ui/TopicWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::ToInt;
@@ -212,6 +213,8 @@ void PopUpWindow::FillItemWindow(Defines::PopUpItemType _item, int _n) {
         case Defines::PopUpItemType::Topic:
             background(0);
             SetActive(Img_GetItemTopic, true);
+            if (auto* img = ImageOf(Img_GetItemTopic); img && GameMgr->Main_UI && GameMgr->Main_UI->TopicWnd)
+                if (auto* bought = GameMgr->Main_UI->TopicWnd->curBuyTopic_Image) img->sprite = bought->sprite;
             message(kor ? Defines::GET_TOPIC_KOR : Defines::GET_TOPIC_EN);
             break;
         case Defines::PopUpItemType::RewardRuby:

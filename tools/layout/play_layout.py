@@ -125,6 +125,7 @@ def placeholder(name):
 
 
 def play_scene():
+    from topic_window import topic_window
     ui = [
         node("Sound", (405, 560), [rect(140, 140), img("Image/UI/Button_Replay"), {"type": "Button"},
                                    {"type": "SoundPlayButton"}], active=False),
@@ -141,7 +142,7 @@ def play_scene():
         button("Pause", (470, 740), 120, 120, "Image/UI/Button_Pause"),
         button("Back", (-470, 740), 120, 120, "Image/UI/Button_Back"),
         mode_window(),
-        placeholder("TopicWindow"),
+        topic_window(),
         placeholder("CustomWindow"),
         placeholder("GetStikerWindow"),
         node("Reserved", (0, 0), [rect(0, 0)], active=False),

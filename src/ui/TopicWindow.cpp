@@ -1,0 +1,135 @@
+#include "ui/TopicWindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
+#include "ui/SelectTopicButton.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+void TopicWindow::Setup() {
+    if (ready) return;
+    ready = true;
+    GameMgr = GameManager::Inst();
+    current_Topic = GameMgr->SyncPlayerData()->current_Topic;
+    Engine::Node& w = node();
+    if (Engine::Node* t = w.GetChild(RUBY_TEXT_CHILD)) RubyText = t->GetComponent<Engine::Text>();
+    Engine::Node* view = w.GetChild(0);
+    Engine::Node* viewport = view ? view->GetChild(0) : nullptr;
+    Engine::Node* content = viewport ? viewport->GetChild(0) : nullptr;
+    SelectTr = content ? content->GetChild(SELECT_MARKER_CHILD) : nullptr;
+    for (int i = 0; i < Defines::TOPIC_COUNT; ++i) {
+        Engine::Node* picture = content ? content->GetChild(i) : nullptr;
+        TopicImages[size_t(i)] = picture ? picture->GetComponent<Engine::UiImage>() : nullptr;
+        // The pictures start hidden with the window: they learn their number now.
+        if (auto* button = picture ? picture->GetComponent<SelectTopicButton>() : nullptr) button->Setup();
+    }
+    if (Engine::Node* back = w.GetChild(1))
+        if (auto* b = back->GetComponent<Engine::Button>()) b->AddListener([this] { TopicWindowBackButton(); });
+    isBuyTopic = false;
+    for (int i = 0; i < Defines::TOPIC_COUNT; ++i) ShowLock(i, !Owns(i));
+    PlaceMarker(current_Topic);
+}
+
+Engine::Node* TopicWindow::Picture(int _index) const {
+    if (_index < 0 || _index >= Defines::TOPIC_COUNT || !TopicImages[size_t(_index)]) return nullptr;
+    return &TopicImages[size_t(_index)]->node();
+}
+
+bool TopicWindow::Owns(int _index) const {
+    const auto topics = GameMgr->AnsyncPlayerData().collect_Topics;
+    return std::find(topics->begin(), topics->end(), _index) != topics->end();
+}
+
+void TopicWindow::ShowLock(int _index, bool _shown) {
+    if (Engine::Node* picture = Picture(_index))
+        if (Engine::Node* lock = picture->GetChild(0)) lock->SetActive(_shown);
+}
+
+void TopicWindow::PlaceMarker(int _index) {
+    if (Engine::Node* picture = Picture(_index); picture && SelectTr) SelectTr->localPosition = picture->localPosition;
+}
+
+void TopicWindow::Click() {
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+}
+
+void TopicWindow::TopicWndInit() {
+    Setup();
+    // The game's topic and collection may have changed since the last visit.
+    current_Topic = GameMgr->SyncPlayerData()->current_Topic;
+    for (int i = 0; i < Defines::TOPIC_COUNT; ++i) ShowLock(i, !Owns(i));
+    PlaceMarker(current_Topic);
+    node().SetActive(true);
+    SetRubyText();
+}
+
+void TopicWindow::SetRubyText() {
+    if (RubyText) RubyText->text = "x " + std::to_string(GameMgr->AnsyncPlayerData().Ruby);
+}
+
+void TopicWindow::SetTopic(int _index, bool _haveTopic) {
+    if (_index != current_Topic && !isBuyTopic) {
+        Click();
+        if (!_haveTopic) {
+            if (GameMgr->AnsyncPlayerData().Ruby < TOPIC_PRICE) return;
+            PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+            if (!pop) return;
+            const auto& topics = GameMgr->Topics();
+            const std::string name = _index < int(topics.size()) ? topics[size_t(_index)].Name : std::string();
+            isBuyTopic = true;
+            pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
+                             name + (GameMgr->IsKorean() ? BUY_QUESTION_KOR : BUY_QUESTION_EN), [this, pop, _index](bool _b) {
+                                 if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
+                                 if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
+                                 pop->node().SetActive(false);
+                                 GameMgr->isPopUp = false;
+                                 if (_b) StartSequence(BuyTopic(_index));
+                                 else isBuyTopic = false;
+                             });
+            // Another pop-up was open: the question was not asked.
+            if (!GameMgr->isPopUp) isBuyTopic = false;
+            return;
+        }
+        PlaceMarker(_index);
+        current_Topic = _index;
+    }
+    TopicWindowBackButton();
+}
+
+Engine::Sequence TopicWindow::BuyTopic(int _index) {
+    co_await Engine::WaitForSeconds(BUY_WAIT_TIME);
+    curBuyTopic_Image = TopicImages[size_t(_index)];
+    GameMgr->AnsyncPlayerData().collect_Topics->push_back(_index);
+    // Writes the wallet, and with it the new topic.
+    GameMgr->AddRuby(-TOPIC_PRICE, false);
+    SetRubyText();
+    if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd)
+        GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::Topic), _index);
+    ShowLock(_index, false);
+    PlaceMarker(_index);
+    current_Topic = _index;
+    isBuyTopic = false;
+}
+
+void TopicWindow::TopicWindowBackButton() {
+    if (isBuyTopic) return;
+    Click();
+    GameMgr->ChoiceTopic(current_Topic);
+    node().SetActive(false);
+    if (GameMgr->Main_UI) {
+        GameMgr->Main_UI->SetActiveMainWindow(true);
+        GameMgr->Main_UI->UseTopicWindow = false;
+    }
+    for (auto* image : TopicImages)
+        if (image) image->color = Engine::Color::White();
+}
+
+}  // namespace Tavrino
