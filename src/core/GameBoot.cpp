@@ -16,6 +16,9 @@
 #include "field/Rim.h"
 #include "platform/Animator.h"
 #include "progress/AudioChannel.h"
+#include "platform/Services.h"
+#include "progress/HouseAdCard.h"
+#include "progress/HouseAdClient.h"
 #include "progress/SoundManager.h"
 #include "progress/SoundPlayButton.h"
 #include "progress/VersionCheck.h"
@@ -57,6 +60,7 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<PopUpWindow>("PopUpWindow");
     Engine::LayoutLoader::RegisterType<ParentalGate>("ParentalGate");
     Engine::LayoutLoader::RegisterType<VersionCheck>("VersionCheck");
+    Engine::LayoutLoader::RegisterType<HouseAdCard>("HouseAdCard");
     Engine::LayoutLoader::Register("ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
         auto* s = n.AddComponent<ScrollBar>();
         s->overflow = j.value("overflow", 0.0f);
@@ -66,6 +70,9 @@ void RegisterGameComponents() {
 
 void StartGame(Engine::World& _world) {
     RegisterGameComponents();
+    // The game's own cards: no third-party ad code, nothing leaves the game.
+    auto& services = Engine::Services::Get();
+    if (!services.ads) services.ads = std::make_shared<HouseAdClient>();
     _world.SetScenes({"Scene/Logo", "Scene/Play"});
     _world.LoadScene(ReadOnlys::ToInt(ReadOnlys::Defines::Scene::Logo));
 }

@@ -7,6 +7,7 @@
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
 #include "platform/crypto/SaveCipher.h"
+#include "progress/AdClock.h"
 #include "progress/PlayerManager.h"
 #include "field/Background.h"
 #include "field/Ball.h"
@@ -34,6 +35,8 @@ GameManager::~GameManager() = default;
 void GameManager::DoAwake() {
     auto& world = Engine::World::Current();
     auto& services = Engine::Services::Get();
+
+    StartAdvertising();
 
     services.device->HideNavigationBar();
     StartSequence(SystemUIRun());

@@ -5,6 +5,7 @@
 // start-up here in GameManager.cpp, word choice, level flow and results
 // beside it in core/, currencies and the ad gate in progress/.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "core/Records.h"
 #include "progress/NetworkTime.h"
 #include "platform/Math.h"
+#include "platform/ads/AdClient.h"
 
 namespace Engine {
 namespace Crypto { class SaveCipher; }
@@ -40,6 +42,7 @@ class GetItem;
 class Background;
 class InputManager;
 class PlayerManager;
+struct AdClock;
 
 using ReadOnlys::Defines;
 
@@ -148,8 +151,37 @@ public:
     // mirror key follows the change.
     void AddIceCream(int _amount);
     void AddRuby(int _num, bool isLog);
-    // A rewarded video is ready to be offered (never, until the ad gate joins).
-    bool IsLoadedRewardAd() const { return false; }
+
+    // The advertising gate (progress/AdGate.cpp): one ad of each kind kept
+    // loaded, offered only with the network up and 120 s of network time since
+    // the last ad of that kind; the setting ads.ads_enabled switches it off.
+    static constexpr const char* SHOW_INTERSTITIAL_AD_TIME_KEY = "ShowInterstitialAdTime";
+    static constexpr const char* SHOW_REWARD_AD_TIME_KEY = "ShowRewardAdTime";
+    static constexpr double AD_COOL_DOWN_SECONDS = 120.0;
+    static constexpr const char* REWARD_AD_ERROR_EN = "Initialize error.\nPlease check network.";
+    static constexpr const char* REWARD_AD_ERROR_KOR = "초기화 오류.\n네트워크 연결을 확인해 주세요";
+    // Reads the ad units and starts the ad start-up sequence (creation, step 1).
+    void StartAdvertising();
+    bool AdsEnabled() const;
+    Engine::Sequence AdStartUp();
+    void LoadInterstitialAd();
+    void LoadRewardAd();
+    Engine::Sequence WaitLoadInterstitialAd();
+    Engine::Sequence WaitLoadRewardAd();
+    bool isLoadedinterstitialAd();
+    bool isLoadedRewardAd();
+    void ShowInterstitialAd(std::function<void()> _action);
+    void ShowRewardAd(int _reward);
+    Engine::Sequence StartAction(std::function<void()> _action);
+    // Network time for the cool-downs, at once: the last answer moved on by the real time since.
+    DateTime AdNow() const;
+    // Asks the time server again (done after every ad shown).
+    void RefreshAdTime();
+    Engine::AdPtr interstitialAd;
+    Engine::AdPtr rewardedAd;
+    std::string interstitialAdUnitId;
+    std::string rewardedAdUnitId;
+    bool isRewarded = false;
 
     // Ball skins and the sticker draw's chances (progress/BallSkin.cpp).
     // Puts skin _index on the ball (picture, clips) and its backdrop on the field.
@@ -287,6 +319,10 @@ private:
     Engine::Sequence WaitNetworkTime(std::shared_ptr<NtpResult> _answer);
     Engine::Sequence CreditOutsideTime(NtpResultPtr _now);
     void SetGiftButtonReacts(bool _on);
+    Engine::Sequence KeepAdTime();
+    bool CoolDownOver(const char* _key) const;
+    std::unique_ptr<AdClock> adClock;
+    int adTimeAsks = 0;
     void ReadPlayerRecords();
 };
 

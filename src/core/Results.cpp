@@ -46,7 +46,7 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
     const int shownBonus = _isFailed || bonus < 0 ? 0 : bonus;
     if (Main_UI && Main_UI->PopUpWnd) {
         StartSequence(Main_UI->PopUpWnd->PopResultWnd(rate, getIce_Count, shownBonus, _isFailed));
-        if (IsLoadedRewardAd()) Main_UI->PopUpWnd->SetActvieRewardAdButton(true);
+        if (isLoadedRewardAd()) Main_UI->PopUpWnd->SetActvieRewardAdButton(true);
     }
 }
 

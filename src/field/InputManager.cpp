@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "progress/HouseAdCard.h"
 #include "ui/MainUI.h"
 #include "ui/ModeWindow.h"
 #include "ui/ParentalGate.h"
@@ -85,6 +86,11 @@ void InputManager::BackButton() {
 
 void InputManager::BackAction() {
     // Pop-up first, then the open secondary window, else the quit question.
+    // An ad card covers the game: back closes it once it may close, and nothing else.
+    if (HouseAdCard* card = HouseAdCard::Current()) {
+        card->Close();
+        return;
+    }
     // The grown-up check sits above every window: back cancels it first.
     if (ParentalGate* gate = ParentalGate::Current(); gate && gate->IsOpen()) {
         gate->Cancel();

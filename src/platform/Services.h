@@ -13,6 +13,7 @@ class AudioSystem;
 class Resources;
 class WebFetch;
 class TimeServer;
+class AdClient;
 
 struct Services {
     Resources* resources = nullptr;
@@ -23,6 +24,8 @@ struct Services {
     std::shared_ptr<AudioSystem> audio;
     // Web pages, polled once per frame by the host.
     WebFetch* web = nullptr;
+    // The ad client (the game installs its house-ad client unless a test put one here).
+    std::shared_ptr<AdClient> ads;
 
     static Services& Get();
 };

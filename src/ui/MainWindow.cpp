@@ -52,10 +52,25 @@ void MainWindow::StartPlay() {
 
 void MainWindow::PlayButton() {
     if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
-    // No interstitial is ever ready until the ad gate joins; the tutorial game
-    // starts the same way and then shows its next step.
+    if (!TutorialOver(*GameMgr)) {
+        // The tutorial game: no advertisement.
+        StartPlay();
+        AdvanceTutorial(*GameMgr);
+        return;
+    }
+    PopUpWindow* popUp = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+    if (popUp && GameMgr->isLoadedinterstitialAd()) {
+        popUp->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Happy), GameMgr->IsKorean() ? AD_NOTICE_KOR : AD_NOTICE_EN,
+                           [this, popUp](bool _b) {
+                               if (popUp->NoticeHappy) popUp->NoticeHappy->SetActive(false);
+                               if (popUp->NoticeWndTr) popUp->NoticeWndTr->SetActive(false);
+                               popUp->node().SetActive(false);
+                               GameMgr->isPopUp = false;
+                               if (_b) GameMgr->ShowInterstitialAd([this] { StartPlay(); });
+                           });
+        return;
+    }
     StartPlay();
-    if (!TutorialOver(*GameMgr)) AdvanceTutorial(*GameMgr);
 }
 
 void MainWindow::ModeButton() {

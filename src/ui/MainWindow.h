@@ -13,6 +13,9 @@ class MainWindow : public Engine::Behaviour {
 public:
     enum Childs { PLAY = 0, MODE = 1, TOPIC = 2, STIKER = 3, GIFT = 4, RUBY = 5, ICECREAM_STORE = 6 };
 
+    static constexpr const char* AD_NOTICE_EN = "The game starts\nafter the ad.";
+    static constexpr const char* AD_NOTICE_KOR = "광고 후 게임이 시작됩니다.";
+
     void Awake() override;
 
     // The badge shows when the wallet can pay one sticker draw.

@@ -97,8 +97,7 @@ void PopUpWindow::RewardAdButtonClick() {
     const int reward = n > 4 ? 3 : (n < 3 ? 1 : 2);
     if (prefs) prefs->SetInt(REWARD_AD_COUNT_KEY, 0);
     ClickOK();
-    // The video itself comes with the ad gate; until then none is ever ready.
-    (void)reward;
+    GameMgr->ShowRewardAd(reward);
 }
 
 }  // namespace Tavrino

@@ -26,6 +26,7 @@ namespace {
 struct Shot {
     const char* name;
     std::function<void(HeadlessGame&)> stage;
+    bool houseAds = false;
 };
 
 const Shot kShots[] = {
@@ -43,6 +44,18 @@ const Shot kShots[] = {
          g.fakeWeb()->Complete(url, {200, "<span itemprop=\"softwareVersion\"> 1.1 </span>", ""});
          g.Frames(5);
      }},
+    {"ad_interstitial",
+     [](HeadlessGame& g) {
+         g.gm().ShowInterstitialAd([] {});
+         g.Frames(60 * 2);
+     },
+     true},
+    {"ad_rewarded",
+     [](HeadlessGame& g) {
+         g.gm().ShowRewardAd(2);
+         g.Frames(60 * 3);
+     },
+     true},
 };
 
 TEST(ServiceScreens, DrawInBothLanguages) {
@@ -57,6 +70,7 @@ TEST(ServiceScreens, DrawInBothLanguages) {
             o.width = 540;
             o.height = 960;
             o.language = std::string(lang) == "ko" ? "Korean" : "English";
+            o.houseAds = shot.houseAds;
             HeadlessGame game(o);
             ASSERT_TRUE(game.RunUntilMenu());
             shot.stage(game);

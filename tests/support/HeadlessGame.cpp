@@ -18,6 +18,8 @@
 #include "platform/Node.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "platform/Services.h"
+#include "platform/ads/TestAdClient.h"
 #include "platform/net/FakeWebFetch.h"
 #include "platform/net/FakeTimeServer.h"
 
@@ -66,6 +68,10 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
             Engine::SntpTimeServer::Options{_o.ntpHost, _o.ntpPort, Engine::SntpTimeServer::MAX_TIMEOUT_MS}));
     }
     if (!appPtr->Init()) throw std::runtime_error("headless game: " + appPtr->Error());
+    if (!_o.houseAds) {
+        adsPtr = std::make_shared<Engine::TestAdClient>();
+        Engine::Services::Get().ads = adsPtr;
+    }
     Tavrino::StartGame(appPtr->world());
 }
 

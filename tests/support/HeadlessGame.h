@@ -19,6 +19,7 @@ class Node;
 class FakeDevice;
 class FakeWebFetch;
 class FakeTimeServer;
+class TestAdClient;
 }  // namespace Engine
 
 namespace Tavrino {
@@ -48,6 +49,9 @@ struct HeadlessOptions {
     // does not answer until the test sets its time.
     std::string ntpHost;
     uint16_t ntpPort = 0;
+    // The ad client the game ships (its own cards) instead of a test client
+    // whose loads stay pending unless the test says otherwise.
+    bool houseAds = false;
 };
 
 class HeadlessGame {
@@ -64,6 +68,8 @@ public:
     Engine::FakeWebFetch* fakeWeb() { return fakeWebPtr; }
     // The controllable time server; nullptr when the game asks a real one.
     Engine::FakeTimeServer* timeServer() { return timeServerPtr; }
+    // The test ad client; nullptr with houseAds.
+    Engine::TestAdClient* ads() { return adsPtr.get(); }
     Tavrino::GameManager& gm();
     Tavrino::Ball& ball();
     const TempDir& dataDir() const { return data; }
@@ -107,6 +113,7 @@ private:
     Engine::FakeDevice* devicePtr = nullptr;
     Engine::FakeWebFetch* fakeWebPtr = nullptr;
     Engine::FakeTimeServer* timeServerPtr = nullptr;
+    std::shared_ptr<Engine::TestAdClient> adsPtr;
 };
 
 // The game's settings file with some values changed: for each dotted key the

@@ -63,11 +63,28 @@ def version_check():
             ]}
 
 
+def house_ad():
+    # Opaque: the card covers the game while it is up.
+    return {"name": "HouseAd",
+            "components": [canvas(35), {"type": "HouseAdCard"}],
+            "children": [
+                node("Card", (0, 0), [rect(1080, 1920), img("Image/Logo/0_Backdrop")], [
+                    node("Picture", (0, 300), [rect(520, 520), img(raycast=False, color=WHITE)]),
+                    node("Message", (0, -170), [rect(900, 300), text("", 60, BROWN, bestFit=True, minSize=28)]),
+                    node("Countdown", (0, -500), [rect(900, 90), text("", 48, "#C2255C", bestFit=True, minSize=24)]),
+                    button("Close", (440, 820), 130, 130, "Image/UI/Button_Close", active=False),
+                    node("Title", (0, 760), [rect(700, 110), text("", 64, WHITE, outline=True, outlineColor=BROWN,
+                                                                bestFit=True, minSize=28)]),
+                ]),
+            ]}
+
+
 def main():
     out = "assets/Layout/Object"
     files = {
         os.path.join(out, "UI_ParentalGate.json"): parental_gate(),
         os.path.join(out, "VersionCheck.json"): version_check(),
+        os.path.join(out, "UI_HouseAd.json"): house_ad(),
     }
     for path, doc in files.items():
         os.makedirs(os.path.dirname(path), exist_ok=True)
