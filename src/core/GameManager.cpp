@@ -4,6 +4,7 @@
 
 #include "core/Parser.h"
 #include "core/SettingsCheck.h"
+#include "core/TopicMedia.h"
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
 #include "platform/crypto/SaveCipher.h"
@@ -192,6 +193,7 @@ void GameManager::ParsingData() {
     RequireValidTables(res);
     Parser parser(res);
     topic = parser.ParsingTopic().value_or(std::vector<TopicData>{});
+    TopicMedia::Require(res, topic);
     ballDatas = parser.ParsingBallData().value_or(std::vector<BallData>{});
     LoadBallResouces();
     modeDatas.clear();
@@ -202,8 +204,10 @@ void GameManager::ParsingData() {
 void GameManager::LoadTopicResouces(int _level) {
     if (_level < 0 || _level >= int(topic.size())) return;
     auto& res = *Engine::Services::Get().resources;
-    sprites = res.LoadAllSprites(Defines::TOPIC_IMAGE_PATH + topic[size_t(_level)].Name);
-    audios = res.LoadAllAudio(Defines::TOPIC_SOUND_PATH + topic[size_t(_level)].Name);
+    const TopicData& t = topic[size_t(_level)];
+    // Paired with the words by their number, not by their place in the folder.
+    sprites = TopicMedia::ByNumber(res.LoadAllSprites(Defines::TOPIC_IMAGE_PATH + t.Name), t.Words.size());
+    audios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SOUND_PATH + t.Name), t.Words.size());
 }
 
 void GameManager::LoadBallResouces() {

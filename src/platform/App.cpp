@@ -20,6 +20,7 @@
 #include "platform/SdlDevice.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "platform/TextRenderer.h"
 #include "platform/Time.h"
 #include "platform/net/Sntp.h"
 #include "platform/World.h"
@@ -135,6 +136,7 @@ bool App::Init() {
     }
     services.web = webPtr.get();
 
+    if (!BoundWindowSize()) return false;
     if (cfg.render) {
         rendererPtr = cfg.headless ? Renderer::CreateHeadless(cfg.width, cfg.height)
                                    : Renderer::CreateWindowed(cfg.title, cfg.width, cfg.height, cfg.fullscreen, true);
@@ -144,6 +146,11 @@ bool App::Init() {
         }
         const std::string font = (std::filesystem::path(cfg.assetsRoot) / cfg.fontPath).string();
         renderPass = std::make_unique<RenderPass>(*rendererPtr, font);
+        // Without its font the game would run with every text blank.
+        if (!renderPass->text().Error().empty()) {
+            error = "no text can be shown: " + renderPass->text().Error();
+            return false;
+        }
     }
     Time::Reset();
     worldPtr = std::make_unique<World>(*resourcesPtr);
@@ -166,6 +173,28 @@ bool App::Init() {
 
 int App::MaxFrameRate() const {
     return int(settingsPtr ? settingsPtr->GetInt("display.max_frame_rate", 0) : 0);
+}
+
+bool App::BoundWindowSize() {
+    if (cfg.width < MIN_WINDOW_SIDE || cfg.height < MIN_WINDOW_SIDE) {
+        error = "a " + std::to_string(cfg.width) + "x" + std::to_string(cfg.height) + " window is too small; at least " +
+                std::to_string(MIN_WINDOW_SIDE) + " pixels a side";
+        return false;
+    }
+    int maxW = MAX_WINDOW_SIDE, maxH = MAX_WINDOW_SIDE;
+    SDL_Rect usable;
+    // A window may not be larger than the screen it opens on.
+    if (!cfg.headless && !cfg.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        maxW = std::min(maxW, usable.w);
+        maxH = std::min(maxH, usable.h);
+    }
+    if (cfg.width <= maxW && cfg.height <= maxH) return true;
+    const int w = std::min(cfg.width, maxW), h = std::min(cfg.height, maxH);
+    std::fprintf(stderr, "wordshoot: a %dx%d %s is larger than %dx%d; using %dx%d\n", cfg.width, cfg.height,
+                 cfg.headless ? "picture" : "window", maxW, maxH, w, h);
+    cfg.width = w;
+    cfg.height = h;
+    return true;
 }
 
 bool App::LockDataFolder() {

@@ -102,6 +102,11 @@ private:
     void SendLifecycle(AppLifecycle _event);
     // One game per data folder; false (message in error) when another has it.
     bool LockDataFolder();
+    // Keeps the window within the screen and the renderer's limits (with a message).
+    bool BoundWindowSize();
+    // The renderers take textures of up to 8192 pixels a side everywhere.
+    static constexpr int MAX_WINDOW_SIDE = 8192;
+    static constexpr int MIN_WINDOW_SIDE = 64;
     float NextFrameTime();
     int MaxFrameRate() const;
 

@@ -74,4 +74,20 @@ bool ReadImageSize(const std::string& path, int* width, int* height) {
     return true;
 }
 
+bool PictureFitsToDecode(const std::string& path, std::string* why) {
+    int w = 0, h = 0;
+    if (!ReadImageSize(path, &w, &h)) {
+        if (why) *why = path + ": not a PNG or JPEG picture with a readable size";
+        return false;
+    }
+    if (w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE || static_cast<long long>(w) * h > MAX_PICTURE_PIXELS) {
+        if (why)
+            *why = path + ": the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", more than " +
+                   std::to_string(MAX_PICTURE_SIDE) + " pixels a side or " + std::to_string(MAX_PICTURE_PIXELS) +
+                   " pixels in all";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Engine

@@ -42,59 +42,121 @@ const nlohmann::json& LayoutLoader::Document(const std::string& _path) {
 }
 
 std::unique_ptr<Node> LayoutLoader::Build(const std::string& _templatePath) {
+    // A template that includes itself, directly or through others, would
+    // never end: name the chain instead.
+    for (const auto& open : building) {
+        if (open != _templatePath) continue;
+        std::string chain;
+        for (const auto& b : building) chain += b + " -> ";
+        throw LayoutError("layout templates include each other in a circle: " + chain + _templatePath);
+    }
+    building.push_back(_templatePath);
     const std::string saved = currentFile;
     currentFile = _templatePath;
-    auto node = BuildNode(Document(_templatePath), 0);
+    std::unique_ptr<Node> node;
+    try {
+        node = BuildNode(Document(_templatePath), 0, "");
+    } catch (...) {
+        building.pop_back();
+        currentFile = saved;
+        throw;
+    }
+    building.pop_back();
     currentFile = saved;
     return node;
 }
 
 std::vector<std::unique_ptr<Node>> LayoutLoader::BuildScene(const std::string& _scenePath) {
     currentFile = _scenePath;
+    building.assign(1, _scenePath);
     const auto& doc = Document(_scenePath);
     std::vector<std::unique_ptr<Node>> out;
-    if (!doc.contains("roots") || !doc["roots"].is_array())
+    if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array())
         throw LayoutError("scene " + _scenePath + ": missing \"roots\" array");
-    for (const auto& r : doc["roots"]) out.push_back(BuildNode(r, 0));
+    try {
+        for (size_t i = 0; i < doc["roots"].size(); ++i)
+            out.push_back(BuildNode(doc["roots"][i], 0, "/roots/" + std::to_string(i)));
+    } catch (...) {
+        building.clear();
+        throw;
+    }
+    building.clear();
     return out;
 }
 
-std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _depth) {
+std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _depth, const std::string& _where) {
     if (_depth > 64) throw LayoutError("layout " + currentFile + ": nested too deeply");
     if (!_j.is_object()) throw LayoutError("layout " + currentFile + ": a node must be an object");
+    // A value of the wrong kind names the file and the node, not only what the reader expected.
+    auto wrong = [&](const nlohmann::json::exception& _e, const std::string& _part) {
+        std::string what = _e.what();
+        const size_t bracket = what.find("] ");
+        if (what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos) what = what.substr(bracket + 2);
+        const std::string file = res.Resolve(kLayoutFolder + currentFile).value_or(currentFile);
+        const std::string node = _where + _part;
+        return LayoutError("layout " + file + ", node " + (node.empty() ? "/" : node) + ": " + what);
+    };
     std::unique_ptr<Node> node;
-    if (_j.contains("template")) {
-        node = Build(_j["template"].get<std::string>());
-    } else {
-        node = std::make_unique<Node>();
+    try {
+        if (_j.contains("template")) {
+            const std::string path = _j["template"].get<std::string>();
+            node = Build(path);
+        } else {
+            node = std::make_unique<Node>();
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw wrong(e, "/template");
     }
-    if (_j.contains("name")) node->name = _j["name"].get<std::string>();
-    if (_j.contains("tag")) node->tag = _j["tag"].get<std::string>();
+    try {
+        ReadFields(*node, _j);
+    } catch (const nlohmann::json::exception& e) {
+        throw wrong(e, "");
+    }
+    if (_j.contains("components")) {
+        const auto& list = _j["components"];
+        if (!list.is_array()) throw LayoutError("layout " + currentFile + ", node " + _where + "/components: must be a list");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& c = list[i];
+            try {
+                const std::string type = c.value("type", "");
+                auto it = Registry().find(type);
+                if (it == Registry().end())
+                    throw LayoutError("layout " + currentFile + ": unknown component type \"" + type + "\" on node \"" +
+                                      node->name + "\"");
+                Component* comp = it->second(*node, c, *this);
+                if (comp && c.contains("enabled")) comp->SetEnabled(c["enabled"].get<bool>());
+            } catch (const nlohmann::json::exception& e) {
+                throw wrong(e, "/components/" + std::to_string(i));
+            }
+        }
+    }
+    if (_j.contains("children")) {
+        const auto& list = _j["children"];
+        if (!list.is_array()) throw LayoutError("layout " + currentFile + ", node " + _where + "/children: must be a list");
+        for (size_t i = 0; i < list.size(); ++i)
+            node->AddChild(BuildNode(list[i], _depth + 1, _where + "/children/" + std::to_string(i)));
+    }
+    try {
+        // Set last so that children are attached to an inactive parent without waking.
+        if (_j.contains("active")) node->SetActive(_j["active"].get<bool>());
+    } catch (const nlohmann::json::exception& e) {
+        throw wrong(e, "/active");
+    }
+    return node;
+}
+
+void LayoutLoader::ReadFields(Node& _node, const nlohmann::json& _j) {
+    if (_j.contains("name")) _node.name = _j["name"].get<std::string>();
+    if (_j.contains("tag")) _node.tag = _j["tag"].get<std::string>();
     if (_j.contains("pos")) {
         const auto& p = _j["pos"];
-        node->localPosition = {F(p, 0, 0), F(p, 1, 0), F(p, 2, 0)};
+        _node.localPosition = {F(p, 0, 0), F(p, 1, 0), F(p, 2, 0)};
     }
     if (_j.contains("scale")) {
         const auto& s = _j["scale"];
-        node->localScale = s.is_number() ? Vec2{s.get<float>(), s.get<float>()} : Vec2{F(s, 0, 1), F(s, 1, 1)};
+        _node.localScale = s.is_number() ? Vec2{s.get<float>(), s.get<float>()} : Vec2{F(s, 0, 1), F(s, 1, 1)};
     }
-    if (_j.contains("rot")) node->localRotation = _j["rot"].get<float>();
-    if (_j.contains("components")) {
-        for (const auto& c : _j["components"]) {
-            const std::string type = c.value("type", "");
-            auto it = Registry().find(type);
-            if (it == Registry().end())
-                throw LayoutError("layout " + currentFile + ": unknown component type \"" + type + "\" on node \"" +
-                                  node->name + "\"");
-            Component* comp = it->second(*node, c, *this);
-            if (comp && c.contains("enabled")) comp->SetEnabled(c["enabled"].get<bool>());
-        }
-    }
-    if (_j.contains("children"))
-        for (const auto& ch : _j["children"]) node->AddChild(BuildNode(ch, _depth + 1));
-    // Set last so that children are attached to an inactive parent without waking.
-    if (_j.contains("active")) node->SetActive(_j["active"].get<bool>());
-    return node;
+    if (_j.contains("rot")) _node.localRotation = _j["rot"].get<float>();
 }
 
 SpritePtr LayoutLoader::SpriteRef(const std::string& _ref) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -60,11 +61,14 @@ public:
 
 private:
     const nlohmann::json& Document(const std::string& _path);
-    std::unique_ptr<Node> BuildNode(const nlohmann::json& _j, int _depth);
+    // _where: the node's place in its file as a JSON pointer ("/children/2").
+    std::unique_ptr<Node> BuildNode(const nlohmann::json& _j, int _depth, const std::string& _where);
+    void ReadFields(Node& _node, const nlohmann::json& _j);
 
     Resources& res;
     std::map<std::string, std::shared_ptr<nlohmann::json>> documents;
     std::string currentFile;
+    std::vector<std::string> building;  // templates being built, outermost first
 };
 
 }  // namespace Engine

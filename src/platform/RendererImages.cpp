@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/ImageHeader.h"
 #include "platform/Renderer.h"
 #include "platform/RendererSdl.h"
 
@@ -89,6 +92,13 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     if (it != cache_.end()) floorScale = std::min(1.0f, it->second.scale * 4);
     CacheEntry entry;
     entry.lastUsed = frame_;
+    // The size comes from the header before anything is decoded.
+    std::string tooLarge;
+    if (!PictureFitsToDecode(image.file, &tooLarge)) {
+        LastError() = tooLarge;
+        std::fprintf(stderr, "wordshoot: %s; it is not shown\n", tooLarge.c_str());
+        return &(cache_[image.file] = entry);
+    }
     SDL_Surface* loaded = IMG_Load(image.file.c_str());
     if (!loaded) {
         LastError() = IMG_GetError();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -126,12 +127,19 @@ std::vector<SpritePtr> Resources::LoadSheet(const std::string& _path) {
     auto img = ImageFor(*file);
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_object() && doc.contains("sprites") && doc["sprites"].is_array()) {
-        for (const auto& s : doc["sprites"]) {
+        const auto& list = doc["sprites"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& s = list[i];
             auto sp = std::make_shared<Sprite>();
             sp->image = img;
-            sp->name = s.value("name", "");
-            sp->rect = {s.value("x", 0), s.value("y", 0), s.value("w", 0), s.value("h", 0)};
-            sp->pixelsPerUnit = s.value("ppu", 100.0f);
+            try {
+                sp->name = s.value("name", "");
+                sp->rect = {s.value("x", 0), s.value("y", 0), s.value("w", 0), s.value("h", 0)};
+                sp->pixelsPerUnit = s.value("ppu", 100.0f);
+            } catch (const nlohmann::json::exception& e) {
+                // Name the file and the entry, not only what the reader expected.
+                throw std::runtime_error("sprite sheet " + meta.string() + ", /sprites/" + std::to_string(i) + ": " + e.what());
+            }
             out.push_back(sp);
         }
     }

@@ -31,7 +31,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
     cfg.render = _o.render;
     cfg.width = _o.width;
     cfg.height = _o.height;
-    cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
+    cfg.assetsRoot = _o.assetsRoot.empty() ? std::string(WORDSHOOT_SOURCE_ASSETS) : _o.assetsRoot;
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";
     folder = _o.savesFrom.empty() ? data.Str() : _o.savesFrom;
     cfg.dataDir = folder;

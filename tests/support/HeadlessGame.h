@@ -38,6 +38,8 @@ struct HeadlessOptions {
     int32_t tickCount = 12345;  // seeds word choice
     // Another game's folder, to start again on its saves; empty: a fresh one.
     std::string savesFrom;
+    // Another assets folder (see AssetsCopy); empty: the shipped one.
+    std::string assetsRoot;
     // Settings to change, by dotted key, as TOML values ("\"text\"", "false", "3").
     std::map<std::string, std::string> settings;
     // The real libcurl fetcher (plain http allowed from 127.0.0.1 only) instead
