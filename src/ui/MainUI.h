@@ -57,6 +57,21 @@ public:
     void PauseButton();
     void BackButtonClick();
 
+    // The sharing reward (MainUIShare.cpp): once every five hours a share of
+    // the game, behind the grown-up check, pays 100 ice cream a second later.
+    static constexpr double SHARE_COOL_DOWN_SECONDS = 18000.0;
+    static constexpr int SHARE_REWARD_ICE_CREAM = 100;
+    void ShareButton();
+    void ShareToFacebook(const std::string& linkParameter, const std::string& nameParameter,
+                         const std::string& captionParameter, const std::string& descriptionParameter,
+                         const std::string& pictureParameter, const std::string& redirectParameter);
+    Engine::Sequence SharedReword();
+    // The dialog address of a share (the six parameters escaped).
+    std::string ShareAddress(const std::string& _link, const std::string& _name, const std::string& _caption,
+                             const std::string& _description, const std::string& _picture, const std::string& _redirect) const;
+    // UTF-8 percent-encoding: every byte but letters, digits and "-._~".
+    static std::string EscapeUrl(const std::string& _text);
+
     // The window node at a child position of the interface.
     Engine::Node* Child(Defines::UI_Childs _child) const;
 

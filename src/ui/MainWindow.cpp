@@ -29,12 +29,17 @@ void MainWindow::Awake() {
         Wire(node().GetChild(TOPIC), [this] { TopicButton(); });
         Wire(node().GetChild(STIKER), [this] { StikerButton(); });
         Wire(node().GetChild(ICECREAM_STORE), [this] { IceCreamStoreButton(); });
-        // The info button sits after the fixed children.
-        for (int i = ICECREAM_STORE + 1; i < node().ChildCount(); ++i)
+        // The info and share buttons sit after the fixed children.
+        for (int i = ICECREAM_STORE + 1; i < node().ChildCount(); ++i) {
             if (node().GetChild(i)->name == "InfoButton")
                 Wire(node().GetChild(i), [this] {
                     if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd) GameMgr->Main_UI->PopUpWnd->InfoOpenButton();
                 });
+            if (node().GetChild(i)->name == "ShareButton")
+                Wire(node().GetChild(i), [this] {
+                    if (GameMgr->Main_UI) GameMgr->Main_UI->ShareButton();
+                });
+        }
     }
     SetStikerNewActive();
 }

@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/net/FakeWebFetch.h"
+#include "ui/MainUI.h"
 #include "ui/ParentalGate.h"
 
 using TestSupport::HeadlessGame;
@@ -43,6 +44,17 @@ const Shot kShots[] = {
          const std::string url = Engine::Services::Get().settings->GetString("store.page_url");
          g.fakeWeb()->Complete(url, {200, "<span itemprop=\"softwareVersion\"> 1.1 </span>", ""});
          g.Frames(5);
+     }},
+    {"share_notice",
+     [](HeadlessGame& g) {
+         g.gm().Main_UI->ShareButton();
+         g.Frames(2);
+     }},
+    {"share_wait",
+     [](HeadlessGame& g) {
+         g.gm().SyncPlayerData()->FB_Share_RemaningTime = 3 * 3600 + 25 * 60 + 7.5;
+         g.gm().Main_UI->ShareButton();
+         g.Frames(2);
      }},
     {"ad_interstitial",
      [](HeadlessGame& g) {

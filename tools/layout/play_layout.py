@@ -99,6 +99,7 @@ def main_window():
         counter_plate("RubyPlate", (-380, 880), "Image/UI/Ruby"),
         counter_plate("IceCreamStoreButton", (-60, 880), "Image/UI/IceCream", with_button=True),
         button("InfoButton", (470, 600), 110, 110, "Image/UI/Button_Info"),
+        button("ShareButton", (-470, 600), 110, 110, "Image/UI/Button_Share"),
         node("Title", (0, 470), [rect(800, 300), img("Image/Logo/1_Title", raycast=False)]),
     ])
 
