@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/Time.h"
+
 namespace Engine {
 namespace {
-
-long long gFrame = 0;
 
 // Live owners in creation order. Owners add and remove themselves.
 std::vector<SequenceOwner*>& Owners() {
@@ -15,8 +15,9 @@ std::vector<SequenceOwner*>& Owners() {
 
 }  // namespace
 
-long long CurrentSequenceFrame() { return gFrame; }
-void SetSequenceFrame(long long _frame) { gFrame = _frame; }
+// The frame count itself, so that resetting the clock (a new game, a new
+// test) can never leave a wait counting from another run's frame.
+long long CurrentSequenceFrame() { return Time::frameCount; }
 
 SequenceOwner::SequenceOwner() { Owners().push_back(this); }
 
@@ -95,7 +96,7 @@ void SequenceOwner::TickSequences(float _gameDt, float _realDt) {
         Entry e = entries[i];
         auto& st = *e.state;
         if (st.finished || st.stopRequested) continue;
-        if (st.sinceFrame == gFrame) continue;  // began waiting in this very frame
+        if (st.sinceFrame == Time::frameCount) continue;  // began waiting in this very frame
         bool ready = false;
         switch (st.wait) {
             case detail::WaitKind::None:

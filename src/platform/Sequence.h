@@ -100,9 +100,8 @@ inline Sequence detail::SequencePromise::get_return_object() {
     return Sequence(Sequence::Handle::from_promise(*this));
 }
 
-// Frame counter shared by the awaiters and the owners (set by the loop).
+// The frame the awaiters and the owners count by: Time::frameCount.
 long long CurrentSequenceFrame();
-void SetSequenceFrame(long long _frame);
 
 namespace detail {
 template <typename Fill>

@@ -122,7 +122,6 @@ void World::RunUpdates() {
 
 void World::Frame(float _realDt) {
     Time::Advance(_realDt);
-    SetSequenceFrame(Time::frameCount);
     if (pendingScene >= 0) {
         const int s = pendingScene;
         pendingScene = -1;

@@ -28,7 +28,7 @@ bool Reachable() {
 
 Engine::AdRequest ChildRequest() {
     Engine::AdRequest request;
-    request.extras["max_ad_content_rating"] = "G";
+    request.extras.emplace("max_ad_content_rating", std::string(1, 'G'));  // = "G" trips a false GCC 12 warning
     request.childDirected = true;
     return request;
 }

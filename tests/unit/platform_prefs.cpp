@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -95,17 +97,22 @@ TEST_F(PrefsFile, FailedWriteKeepsTheOldFile)
     auto prefs = CreateFilePrefs(path);
     prefs->SetString("Big", std::string(64 * 1024, 'x'));
 
-    // Limit the size of files this process may write, so the save fails in
-    // the middle of writing (root ignores folder permissions, not this).
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = prefs->Save();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    // Limit the size of files a child process may write, so the save fails
+    // in the middle of writing (root ignores folder permissions, not this).
+    // The limit stays in the child: in this process it would break every
+    // later write to a redirected stderr.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit small{};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 1024;
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::_exit(prefs->Save() ? 1 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    const bool saved = !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(), before);
