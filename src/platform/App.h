@@ -96,10 +96,13 @@ public:
     // Replaces the network time server (tests use a loopback or a controllable one); call before Init.
     void UseTimeServer(std::unique_ptr<TimeServer> _server);
 
+    // Quit requests go out as they come; background and foreground only when
+    // the state changes. The event pump calls it; so does a host whose page can
+    // be hidden before another frame runs.
+    void SendLifecycle(AppLifecycle _event);
+
 private:
     void PollEvents();
-    // Quit requests go out as they come; background and foreground only when the state changes.
-    void SendLifecycle(AppLifecycle _event);
     // One game per data folder; false (message in error) when another has it.
     bool LockDataFolder();
     // Keeps the window within the screen and the renderer's limits (with a message).

@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "platform/StorageSync.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -98,6 +100,8 @@ bool SyncFolder(const std::string& _folder) {
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     const int err = errno;
     ::close(fd);
+    // In the browser the folder lives in memory until it is copied out.
+    StorageWritten();
     errno = err;
     return ok;
 }

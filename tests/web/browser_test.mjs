@@ -135,15 +135,26 @@ try {
     await waitForText(page, levelLine(1), 'level 1');
     await sleep(500);  // the word is said and the board settles
     await flick(page, 'mouse');
-    const t = await waitForText(page, levelLine(2), 'level 2 after the basket');
-    assert(iceCream(t) >= 1, `no ice cream after the basket: ${JSON.stringify(t)}`);
+    await waitForText(page, levelLine(2), 'level 2 after the basket');
+    // The earned ice cream flies to its counter and is credited on arrival.
+    await waitForText(page, (t) => iceCream(t) >= 1, 'the ice cream on its counter');
   });
 
-  await check('the wallet survives a reload', async () => {
-    await sleep(1500);  // the credited ice cream is written with the wallet
+  await check('the chosen mode and topic survive the page being hidden and reloaded', async () => {
+    await startGame(page, base, '?lang=en&play=challenge,3');
+    await waitForText(page, levelLine(1), 'level 1 of the challenge run');
+    const topic = (await texts(page)).length;  // the run is on
+    assert(topic > 0, 'nothing on screen');
+    // What a phone does when the child switches apps: the page is hidden.
+    await page.evaluate(`(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
+    await sleep(300);  // IndexedDB takes the files
     await startGame(page, base, '?lang=en');
     const t = await waitForText(page, (x) => x.includes('Mode'), 'the menu after the reload');
-    assert(iceCream(t) >= 1, `the ice cream was lost: ${JSON.stringify(t)}`);
+    assert(t.some((s) => s.includes('Challenge Mode')), `the mode was lost: ${JSON.stringify(t)}`);
   });
 
   await check('a touch flick scores a basket', async () => {

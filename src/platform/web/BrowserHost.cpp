@@ -1,8 +1,10 @@
 #include "platform/web/BrowserHost.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "platform/App.h"
+#include "platform/Lifecycle.h"
 #include "platform/StorageSync.h"
 
 namespace Engine::Browser {
@@ -14,11 +16,21 @@ struct Loop {
     long long frames = -1;
 };
 
+// A hidden page may never get another frame (a closed tab, a phone locked):
+// the game goes to the background at once, and its files are copied out.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* _e, void* _arg) {
+    App& app = *static_cast<Loop*>(_arg)->app;
+    app.SendLifecycle(_e->hidden ? AppLifecycle::Background : AppLifecycle::Foreground);
+    StorageWritten();
+    return EM_FALSE;
+}
+
 void OneFrame(void* _arg) {
     Loop& loop = *static_cast<Loop*>(_arg);
     const bool more = loop.app->RunFrame() && (loop.frames < 0 || loop.app->FrameIndex() < loop.frames);
     if (more) return;
     emscripten_cancel_main_loop();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     // The quit path has written its files; make sure they reach IndexedDB
     // before the page offers to start again.
     StorageWritten();
@@ -33,6 +45,7 @@ void RunMainLoop(App& _app, long long _frames) {
     static Loop loop;
     loop.app = &_app;
     loop.frames = _frames;
+    emscripten_set_visibilitychange_callback(&loop, EM_FALSE, OnVisibility);
     // 0 frames a second: the browser's own display callback paces the loop.
     emscripten_set_main_loop_arg(OneFrame, &loop, 0, 1);
 }
