@@ -29,6 +29,7 @@ function(ws_web_executable target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME game SUFFIX .js)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/settings.web.toml@/assets/config/settings.web.toml"
     "SHELL:-s FORCE_FILESYSTEM=1" -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','addRunDependency','removeRunDependency']"
     "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s EXPORTED_FUNCTIONS=['_main','_ws_probe']" "SHELL:-s INITIAL_MEMORY=67108864"

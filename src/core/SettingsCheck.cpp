@@ -34,6 +34,7 @@ const Known kKnown[] = {
     {"store.skip_version_check", Kind::Flag},
     {"time.NTP_SERVER_PATH", Kind::Text}, {"time.port", Kind::Whole},
     {"time.timeout_ms", Kind::Whole},     {"game.version", Kind::Text},
+    {"time.web_url", Kind::Text},         {"time.web_timeout_ms", Kind::Whole},
     {"display.max_frame_rate", Kind::Whole},
 };
 

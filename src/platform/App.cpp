@@ -27,6 +27,7 @@
 #include "platform/net/WebFetch.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserHost.h"
+#include "platform/web/BrowserNet.h"
 #endif
 
 namespace Engine {
@@ -90,6 +91,11 @@ bool App::Init() {
                                              ? cfg.settingsPath
                                              : (std::filesystem::path(cfg.assetsRoot) / "config/settings.toml").string();
         settingsPtr = std::make_unique<Settings>(Settings::LoadFile(settingsFile));
+#ifdef __EMSCRIPTEN__
+        // The page's own differences (no store check, the time from a web server).
+        const std::string webFile = (std::filesystem::path(cfg.assetsRoot) / "config/settings.web.toml").string();
+        *settingsPtr = settingsPtr->WithOverrides(Settings::LoadFile(webFile));
+#endif
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -106,6 +112,12 @@ bool App::Init() {
         opt.storePageUrl = settingsPtr->GetString("store.page_url");
         devicePtr = std::make_unique<SdlDevice>(opt);
     }
+#ifdef __EMSCRIPTEN__
+    // A page cannot send UDP: the time comes from an HTTPS server's Date header.
+    if (!timeServerPtr)
+        timeServerPtr = Browser::CreateHttpDateTimeServer(settingsPtr->GetString("time.web_url", ""),
+                                                          int(settingsPtr->GetInt("time.web_timeout_ms", 5000)));
+#endif
     if (!timeServerPtr) {
         SntpTimeServer::Options ntp;
         ntp.host = settingsPtr->GetString("time.NTP_SERVER_PATH", ntp.host);
@@ -132,7 +144,7 @@ bool App::Init() {
         web.timeoutMs = 10000;
         web.connectTimeoutMs = 10000;
         web.allowLoopbackHttp = cfg.allowLoopbackHttp;
-        webPtr = CreateCurlWebFetch(web);
+        webPtr = CreatePlatformWebFetch(web);
     }
     services.web = webPtr.get();
 

@@ -1,6 +1,9 @@
 // Device services on SDL2. Everything here answers at once: the game asks
 // these from inside a frame.
 #include "platform/SdlDevice.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserNet.h"
+#endif
 
 #include <SDL.h>
 #include <ifaddrs.h>
@@ -108,6 +111,9 @@ std::string ReadText(const char* _path, bool& _found)
 
 bool ProbeNetwork()
 {
+#ifdef __EMSCRIPTEN__
+    return Browser::IsOnline();
+#endif
     bool haveV4 = false;
     bool haveV6 = false;
     const std::string v4 = ReadText("/proc/net/route", haveV4);

@@ -43,6 +43,33 @@ Settings Settings::LoadFile(const std::string& _path)
 
 namespace {
 
+void Overlay(toml::table& _into, const toml::table& _from)
+{
+    for (const auto& [key, node] : _from) {
+        if (const toml::table* sub = node.as_table()) {
+            toml::table* target = _into[key].as_table();
+            if (!target)
+                target = _into.insert_or_assign(key, toml::table{}).first->second.as_table();
+            Overlay(*target, *sub);
+        } else {
+            _into.insert_or_assign(key, node);
+        }
+    }
+}
+
+}  // namespace
+
+Settings Settings::WithOverrides(const Settings& _overrides) const
+{
+    Settings merged;
+    merged.impl = std::make_shared<Impl>(*impl);
+    Overlay(merged.impl->table, _overrides.impl->table);
+    merged.impl->source = impl->source + " with " + _overrides.impl->source;
+    return merged;
+}
+
+namespace {
+
 toml::node_view<const toml::node> Find(const toml::table* _table, const std::string& _key)
 {
     if (!_table)

@@ -20,6 +20,9 @@ public:
     // Reads the file; throws std::runtime_error naming the file and line on a syntax error.
     static Settings LoadFile(const std::string& _path);
     static Settings FromString(const std::string& _toml, const std::string& _sourceName = "settings");
+    // These settings with every value that _overrides sets replaced by its own
+    // (a build for another platform changes a few keys of the shared file).
+    Settings WithOverrides(const Settings& _overrides) const;
 
     // Keys are dotted paths ("save.password"). Missing keys give the default;
     // a key of another kind throws SettingsError rather than pass for missing

@@ -122,4 +122,18 @@ TEST(Settings, FileErrorsNameThePath)
     std::remove(path.c_str());
 }
 
+// The browser build lays a few keys over the shared file: only those change.
+TEST(Settings, OverridesReplaceOnlyTheKeysTheySet)
+{
+    const Settings base = Settings::FromString(
+        "[store]\npage_url = \"https://example.org\"\nskip_version_check = false\n[time]\nport = 123\n", "settings.toml");
+    const Settings web = base.WithOverrides(Settings::FromString(
+        "[store]\nskip_version_check = true\n[display]\nmax_frame_rate = 30\n", "settings.web.toml"));
+    EXPECT_TRUE(web.GetBool("store.skip_version_check"));
+    EXPECT_EQ(web.GetString("store.page_url"), "https://example.org");
+    EXPECT_EQ(web.GetInt("time.port"), 123);
+    EXPECT_EQ(web.GetInt("display.max_frame_rate"), 30);
+    EXPECT_FALSE(base.GetBool("store.skip_version_check")) << "the shared settings stay as they were";
+}
+
 }  // namespace

@@ -157,6 +157,20 @@ try {
     assert(t.some((s) => s.includes('Challenge Mode')), `the mode was lost: ${JSON.stringify(t)}`);
   });
 
+  await check('the gift pays 100 ice cream, and the wallet survives a reload', async () => {
+    await startGame(page, base, '?lang=en');
+    const before = iceCream(await waitForText(page, (x) => x.includes('Gift'), 'the menu'));
+    const gift = (await probe(page, 'nodes GiftButton'))[0];
+    assert(gift, 'no gift button');
+    await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: gift.x, y: gift.y, button: 'left', buttons: 1, clickCount: 1 });
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: gift.x, y: gift.y, button: 'left', buttons: 0, clickCount: 1 });
+    await waitForText(page, (x) => iceCream(x) === before + 100, 'the gift on the ice-cream counter');
+    await sleep(300);  // IndexedDB takes the wallet
+    await startGame(page, base, '?lang=en');
+    const t = await waitForText(page, (x) => x.includes('Gift'), 'the menu after the reload');
+    assert(iceCream(t) === before + 100, `the wallet was lost: ${JSON.stringify(t)}`);
+  });
+
   await check('a touch flick scores a basket', async () => {
     await startGame(page, base, '?lang=en&play=practice,1');
     await waitForText(page, levelLine(1), 'level 1');

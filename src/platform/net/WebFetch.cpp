@@ -206,4 +206,9 @@ std::unique_ptr<WebFetch> CreateCurlWebFetch(const WebFetchOptions& _options)
     return std::make_unique<CurlWebFetch>(_options);
 }
 
+std::unique_ptr<WebFetch> CreatePlatformWebFetch(const WebFetchOptions& _options)
+{
+    return CreateCurlWebFetch(_options);
+}
+
 }  // namespace Engine

@@ -40,6 +40,10 @@ struct WebFetchOptions {
     bool allowLoopbackHttp = false;
 };
 
+// The platform's fetcher: libcurl on the desktop, the browser's own fetch in
+// a page.
+std::unique_ptr<WebFetch> CreatePlatformWebFetch(const WebFetchOptions& _options = {});
+
 // The libcurl fetcher: https only, certificates and host names checked.
 std::unique_ptr<WebFetch> CreateCurlWebFetch(const WebFetchOptions& _options = {});
 

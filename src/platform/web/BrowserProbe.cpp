@@ -55,9 +55,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ws_probe(const char* _query) {
         Engine::Camera* cam = world->FindObjectOfType<Engine::Camera>();
         for (const auto& root : world->Roots())
             Walk(*root, [&](Engine::Node& _n) {
-                if (_n.name != name || !cam) return;
+                if (_n.name != name) return;
                 const Engine::Vec3 p = _n.Position();
-                const Engine::Vec2 s = cam->WorldToScreenPoint({p.x, p.y});
+                Engine::Vec2 s{0, 0};
+                if (auto* rt = _n.GetComponent<Engine::RectTransform>()) {
+                    // Interface nodes: canvas units scaled to the screen.
+                    Engine::Canvas* canvas = rt->OwnerCanvas();
+                    const float f = canvas ? canvas->ScaleFactor(world->screenWidth, world->screenHeight) : 1.0f;
+                    const Engine::Vec2 c = rt->CanvasCenter();
+                    s = {c.x * f, c.y * f};
+                } else if (cam) {
+                    s = cam->WorldToScreenPoint({p.x, p.y});
+                } else {
+                    return;
+                }
                 // Screen y grows upwards in the engine; page pixels grow downwards.
                 out << (first ? "" : ",") << "{\"x\":" << s.x << ",\"y\":" << float(world->screenHeight) - s.y
                     << ",\"wx\":" << p.x << ",\"wy\":" << p.y << '}';

@@ -115,7 +115,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WebFetch> CreateCurlWebFetch(const WebFetchOptions& _options) {
+std::unique_ptr<WebFetch> CreatePlatformWebFetch(const WebFetchOptions& _options) {
     return std::make_unique<BrowserWebFetch>(_options);
 }
 
