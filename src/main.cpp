@@ -13,6 +13,7 @@
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
 #include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
 #include "platform/App.h"
 #include "platform/World.h"
 
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
             app.UntilDone([=]() {
                 Tavrino::GameManager* gm = Tavrino::GameManager::Inst();
                 if (gm->InitCount() == 0) return false;
+                // A direct run answers the first-game offer with no: it would hold the run.
+                if (gm->isPopUp && gm->Main_UI && gm->Main_UI->PopUpWnd) gm->Main_UI->PopUpWnd->ClickOK();
                 gm->ChoiceTopic(playTopic);
                 gm->ChoiceMode(playMode);
                 gm->SetCurrentModeLevel(playLevel);

@@ -187,6 +187,19 @@ struct Defines {
     static constexpr int BALL_UNIQUE_MAX = 44;
     static constexpr const char* CUSTOM_BUTTONS_PATH = "Image/CustomButtons";
 
+    // Tutorial and ice-cream exchange texts.
+    static constexpr const char* TUTORIAL_QUESTION_EN =
+        "Do you want to play tutorials?\nReward : 100 IceCream\n(You can never do this again)";
+    static constexpr const char* TUTORIAL_QUESTION_KOR =
+        "튜토리얼을 하시겠습니까?\n보상 : 아이스크림 100개\n(튜토리얼은 다시 할 수 없습니다)";
+    static constexpr const char* TUTORIAL_WELCOME_EN = "welcome!\nI'll explain the button\nbefore the game.";
+    static constexpr const char* TUTORIAL_REWARD_EN = "Tutorial Complete Rewards\nIceCream\n+100";
+    static constexpr const char* TUTORIAL_REWARD_KOR = "튜토리얼 완료 보상\n아이스크림\n+100";
+    static constexpr const char* ICE_WND_INFO_EN = "You can exchange rubies for ice cream.";
+    static constexpr const char* ICE_WND_INFO_KOR = "루비를 아이스 크림으로 교환할 수 있어요.";
+    static constexpr const char* WANT_BUY_ICE_QESTION_EN = "Do you really\nwant to buy?";
+    static constexpr const char* WANT_BUY_ICE_QESTION_KOR = "아이스 크림으로\n교환할까요?";
+
     // Data tables.
     static constexpr const char* CSV_TOPIC_PATH = "CSVData/TopicWords";
     static constexpr const char* CSV_SENTENCE_PATH = "CSVData/Sentence";

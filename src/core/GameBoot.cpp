@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "core/TutorialWindow.h"
 #include "platform/EngineComponents.h"
 #include "platform/Layout.h"
 #include "platform/World.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<Background>("Background");
     Engine::LayoutLoader::RegisterType<FlyingGift>("FlyingGift");
     Engine::LayoutLoader::RegisterType<GetItem>("GetItem");
+    Engine::LayoutLoader::RegisterType<TutorialWindow>("TutorialWindow");
     Engine::RegisterAnimationComponents();
     RegisterAudioChannel();
     RegisterLocalText();

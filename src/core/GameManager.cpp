@@ -70,6 +70,7 @@ void GameManager::DoAwake() {
     CreateFlyingItems();
 
     ReadPlayerRecords();
+    SkipTutorialForPlayedWallet();
 
     ParsingData();
     LoadStikerChances();
@@ -141,6 +142,8 @@ void GameManager::Init() {
     ChoiceTopic(syncPlayerData->current_Topic);
     InitDataPriority();
     ChoiceQuizLevel();
+
+    TutorialCheck();
 
     if (!inputManager) inputManager = node().AddComponent<InputManager>();
     UpdateRobyText();

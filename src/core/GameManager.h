@@ -135,6 +135,14 @@ public:
     void LandFlyingIcons();
     Engine::Sequence StartFlyingGift();
     bool IsTutorialGame() const { return isTutorialGame; }
+
+    // Tutorial (Tutorial.cpp).
+    void TutorialCheck();
+    void SetTutorialSuccess();
+    Engine::Sequence TutorialPlayRoutine();
+    // A wallet from before the tutorial that shows play (ice cream, rubies,
+    // stickers, topics, success rates) counts the tutorial as done.
+    void SkipTutorialForPlayedWallet();
     // The Hard-mode prompt with the answer filled into the sentence's gaps: (front, shadow).
     static std::pair<std::string, std::string> FillSentence(const std::string& _sentence, const std::string& _word);
 

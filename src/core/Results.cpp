@@ -51,11 +51,9 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
 }
 
 void GameManager::InitGame() {
-    if (!TutorialOver(*this)) {
-        // At the tutorial's end (reward not yet taken) the menu still has to come back,
-        // or the player is left on an empty play field; only the step is not advanced.
-        if (TutorialProgress(*this) <= ToInt(Defines::Tutorial::End)) AdvanceTutorial(*this);
-    }
+    // At the tutorial's end (reward not yet taken) the menu still has to come back,
+    // or the player is left on an empty play field; only the step is not advanced.
+    if (!TutorialOver(*this)) SkipTutorialStep(*this);
     isTutorialGame = false;
     if (Main_UI) StartSequence(Main_UI->InitHearts());
     SetMascotMood(*this, Defines::ANI_STR_PARAM_SUCCESS, false);

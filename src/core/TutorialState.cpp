@@ -1,24 +1,39 @@
 #include "core/TutorialState.h"
 
 #include "core/GameManager.h"
+#include "core/TutorialWindow.h"
+#include "ui/MainUI.h"
 
 namespace Tavrino {
 
+namespace {
+TutorialWindow* Window(const GameManager& _gameMgr) { return _gameMgr.Main_UI ? _gameMgr.Main_UI->TutorialWnd : nullptr; }
+}  // namespace
+
 bool TutorialOver(const GameManager& _gameMgr) {
     if (_gameMgr.AnsyncPlayerData().playTutorial) return true;
-    // The tutorial window joins here when it exists; until then there is no tutorial to follow.
-    return true;
+    // A world without the tutorial window (a bare test scene) has no tutorial to follow.
+    return Window(_gameMgr) == nullptr;
 }
 
 int TutorialProgress(const GameManager& _gameMgr) {
-    (void)_gameMgr;
-    return ReadOnlys::ToInt(ReadOnlys::Defines::Tutorial::End);
+    const TutorialWindow* w = Window(_gameMgr);
+    return w ? w->ProgressCount : ReadOnlys::ToInt(ReadOnlys::Defines::Tutorial::End);
 }
 
 bool InBurningTutorialStep(const GameManager& _gameMgr) {
     return !TutorialOver(_gameMgr) && TutorialProgress(_gameMgr) == ReadOnlys::ToInt(ReadOnlys::Defines::Tutorial::Burrning);
 }
 
-void AdvanceTutorial(GameManager& _gameMgr) { (void)_gameMgr; }
+void AdvanceTutorial(GameManager& _gameMgr) {
+    if (TutorialWindow* w = Window(_gameMgr)) w->SetTutorial();
+}
+
+void SkipTutorialStep(GameManager& _gameMgr) {
+    TutorialWindow* w = Window(_gameMgr);
+    if (!w || w->isEnd) return;
+    w->ProgressCount += 1;
+    w->SetTutorial();
+}
 
 }  // namespace Tavrino

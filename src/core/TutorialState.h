@@ -13,5 +13,8 @@ int TutorialProgress(const GameManager& _gameMgr);
 bool InBurningTutorialStep(const GameManager& _gameMgr);
 // Advances the tutorial by one step (the tutorial window's SetTutorial).
 void AdvanceTutorial(GameManager& _gameMgr);
+// Back at the menu mid-tutorial: the step due next is skipped and the one
+// after it shown, unless the last step has been shown already.
+void SkipTutorialStep(GameManager& _gameMgr);
 
 }  // namespace Tavrino

@@ -16,6 +16,7 @@
 #include "ui/ModeWindow.h"
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
+#include "core/TutorialWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::ToInt;
@@ -58,10 +59,12 @@ void MainUI::Awake() {
     if (Engine::Node* n = Child(Defines::UI_Childs::ModeWindow)) ModeWnd = n->GetComponent<ModeWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::TopicWindow)) TopicWnd = n->GetComponent<TopicWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::PopUpWindow)) PopUpWnd = n->GetComponent<PopUpWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::TutorialWindow)) TutorialWnd = n->GetComponent<TutorialWindow>();
     // The windows start hidden; they find their parts now so that others can call them.
     if (ModeWnd) ModeWnd->Setup();
     if (TopicWnd) TopicWnd->Setup();
     if (PopUpWnd) PopUpWnd->Setup();
+    if (TutorialWnd) TutorialWnd->Setup();
 
     for (int i = 0; i < 5; ++i) Heart[size_t(i)] = Helth ? Helth->GetChild(i) : nullptr;
 

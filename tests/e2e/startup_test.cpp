@@ -30,8 +30,9 @@ using TestSupport::HeadlessGame;
 using TestSupport::HeadlessOptions;
 
 std::unique_ptr<HeadlessGame> StartHeadless(int _w, int _h, const std::string& _language = "English",
-                                            const std::string& _savesFrom = "") {
+                                            const std::string& _savesFrom = "", bool _offerTutorial = false) {
     HeadlessOptions o;
+    o.offerTutorial = _offerTutorial;
     o.width = _w;
     o.height = _h;
     o.language = _language;
@@ -174,7 +175,7 @@ TEST(Startup, SavedTopicComesBackWithItsPicturesAfterQuit) {
 TEST(Startup, TutorialTextsAreNotLoadedOnceTheTutorialIsOver) {
     TestSupport::TempDir data;
     {
-        auto s = StartHeadless(540, 960, "English", data.Str());
+        auto s = StartHeadless(540, 960, "English", data.Str(), true);
         EXPECT_TRUE(GameManager::Inst()->GetTutorialData()) << "a first start loads the tutorial texts";
         // Mark the tutorial done in the saved wallet.
         Tavrino::AnsyncPlayer wallet = GameManager::Inst()->AnsyncPlayerData();

@@ -1,6 +1,7 @@
 #include "support/HeadlessGame.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "platform/World.h"
 #include "platform/Services.h"
 #include "platform/ads/TestAdClient.h"
+#include "platform/Prefs.h"
+#include "support/SaveFolder.h"
 #include "platform/net/FakeWebFetch.h"
 #include "platform/net/FakeTimeServer.h"
 
@@ -35,6 +38,16 @@ HeadlessGame::HeadlessGame(HeadlessOptions _o) {
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";
     folder = _o.savesFrom.empty() ? data.Str() : _o.savesFrom;
     cfg.dataDir = folder;
+    if (!_o.offerTutorial && !std::filesystem::exists(std::filesystem::path(folder) / "Ansync_Player.bin")) {
+        // Most tests play past the first-game guide: a fresh wallet that has it behind it.
+        auto cipher = FixtureCipher();
+        auto prefs = Engine::CreateMemoryPrefs();
+        Tavrino::PlayerManager seed(folder, *cipher, *prefs, {SaveFolder::ICE_KEY, SaveFolder::RUBY_KEY});
+        Tavrino::AnsyncPlayer wallet;
+        Tavrino::PlayerManager::InitPlayerData(wallet);
+        wallet.playTutorial = true;
+        if (!seed.SetPlayerData(wallet)) throw std::runtime_error("headless game: the wallet could not be seeded");
+    }
     cfg.screenshotDir = _o.screenshotDir;
     if (!_o.screenshotDir.empty()) cfg.shotAt = {-1};  // only on request
     if (!_o.settings.empty()) {

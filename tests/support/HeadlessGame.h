@@ -40,6 +40,9 @@ struct HeadlessOptions {
     std::string savesFrom;
     // Another assets folder (see AssetsCopy); empty: the shipped one.
     std::string assetsRoot;
+    // A folder without a wallet starts as a first start would, with the
+    // tutorial offered; otherwise it gets a fresh wallet with the tutorial done.
+    bool offerTutorial = false;
     // Settings to change, by dotted key, as TOML values ("\"text\"", "false", "3").
     std::map<std::string, std::string> settings;
     // The real libcurl fetcher (plain http allowed from 127.0.0.1 only) instead

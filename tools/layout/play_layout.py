@@ -8,6 +8,8 @@ Run from the repository root: python3 tools/layout/play_layout.py
 import json
 import os
 
+from tutorial_layout import tutorial_window
+
 BROWN = "#5C3D2E"
 WHITE = "#FFFFFF"
 
@@ -148,7 +150,7 @@ def play_scene():
         placeholder("GetStikerWindow"),
         node("Reserved", (0, 0), [rect(0, 0)], active=False),
         placeholder("IcecreamStoreWindow"),
-        placeholder("TutorialWindow"),
+        tutorial_window(),
         {"template": "Object/UI_PopUpWindow", "name": "PopUpWindow"},
     ]
     return {"roots": [

@@ -1,0 +1,66 @@
+// The tutorial's side of the controller: the offer at start-up, its end, and
+// the level's wait while the first baskets are taught.
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/TutorialState.h"
+#include "core/TutorialWindow.h"
+#include "platform/Node.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+using ReadOnlys::ToInt;
+
+void GameManager::SkipTutorialForPlayedWallet() {
+    if (ansyncPlayerData.playTutorial) return;
+    // Wallets were written before the tutorial existed with the flag clear. A
+    // player who has already played is not sent through the first-game guide;
+    // only a wallet as fresh as a first start gets the offer.
+    const AnsyncPlayer& w = ansyncPlayerData;
+    auto sum = [](const std::array<int32_t, 3>& _a) { return _a[0] + _a[1] + _a[2]; };
+    bool played = w.IceCream != 0 || w.Ruby != 0;
+    played = played || (w.collect_Stikers && w.collect_Stikers->size() > 1);
+    played = played || (w.collect_Topics && w.collect_Topics->size() > 3);
+    played = played || (w.GetBallCount && sum(*w.GetBallCount) > 1);
+    played = played || (w.BallOverLapCount && sum(*w.BallOverLapCount) > 0);
+    for (const TopicSuccess& t : syncPlayerData->list_TopicSuccess)
+        played = played || std::any_of(t.Success.begin(), t.Success.end(), [](int32_t _s) { return _s != 0; });
+    if (played) SetTutorialSuccess();
+}
+
+void GameManager::TutorialCheck() {
+    if (TutorialOver(*this)) return;
+    isTutorialGame = true;
+    PopUpWindow* pop = Main_UI ? Main_UI->PopUpWnd : nullptr;
+    if (!pop) return;
+    pop->PopUpNotice(ToInt(Defines::NoticeType::Happy), IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN,
+                     [this, pop](bool _b) {
+                         if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
+                         if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
+                         pop->node().SetActive(false);
+                         isPopUp = false;
+                         if (_b) {
+                             Main_UI->SetEnableMainWnd(false, true, false);
+                             if (Main_UI->TutorialWnd) Main_UI->TutorialWnd->node().SetActive(true);
+                         } else {
+                             SetTutorialSuccess();
+                         }
+                     });
+}
+
+void GameManager::SetTutorialSuccess() {
+    ansyncPlayerData.playTutorial = true;
+    SaveWallet();
+}
+
+Engine::Sequence GameManager::TutorialPlayRoutine() {
+    while (!isSuccess && !isFail) {
+        if (LeaveRunIfAsked()) co_return;
+        co_await Engine::NextFrame{};
+    }
+    StartSequence(WaitBallDropEnd(false));
+}
+
+}  // namespace Tavrino

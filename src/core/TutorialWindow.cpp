@@ -1,0 +1,200 @@
+#include "core/TutorialWindow.h"
+
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::Defines;
+using ReadOnlys::ToInt;
+
+namespace {
+Engine::Node* MainWindowChild(GameManager& _g, int _index) {
+    if (!_g.Main_UI) return nullptr;
+    Engine::Node* wnd = _g.Main_UI->Child(Defines::UI_Childs::MainWindow);
+    return wnd ? wnd->GetChild(_index) : nullptr;
+}
+}  // namespace
+
+void TutorialWindow::Setup() {
+    if (ready) return;
+    ready = true;
+    GameMgr = GameManager::Inst();
+    Panel_Image = node().GetComponent<Engine::UiImage>();
+    PointAni = node().GetChild(0);
+    InfoAni = node().GetChild(1);
+    Engine::Node* text = node().GetChild(2);
+    InfoText = text ? text->GetComponent<Engine::Text>() : nullptr;
+    textPanel = text ? text->GetComponent<Engine::UiImage>() : nullptr;
+    sysLanguage = GameMgr->Language();
+    ProgressCount = 0;
+    isFading = isStartNext = isEnd = false;
+    if (sysLanguage != Defines::KOR && InfoText) InfoText->text = Defines::TUTORIAL_WELCOME_EN;
+    if (auto* b = node().GetComponent<Engine::Button>()) b->onPointerDown = [this] { TouchBegin(); };
+}
+
+void TutorialWindow::ShowText(int _row) {
+    if (!InfoText) return;
+    const auto& data = GameMgr->GetTutorialData();
+    std::string s;
+    if (data) {
+        if (sysLanguage != Defines::KOR) {
+            if (data->En && _row < int(data->En->size()) && (*data->En)[size_t(_row)]) s = *(*data->En)[size_t(_row)];
+        } else if (data->Kor && _row < int(data->Kor->size())) {
+            s = (*data->Kor)[size_t(_row)];
+        }
+    }
+    InfoText->text = s;
+}
+
+void TutorialWindow::PointAt(Engine::Node* _target, Engine::Vec2 _offset) {
+    if (!PointAni) return;
+    PointAni->SetActive(true);
+    if (_target) PointAni->localPosition = {_target->localPosition.x + _offset.x, _target->localPosition.y + _offset.y, 0};
+}
+
+void TutorialWindow::CatchTouches(bool _on) {
+    if (Panel_Image) Panel_Image->raycastTarget = _on;
+}
+
+void TutorialWindow::SetTutorial() {
+    SetTextAlpha(1);
+    const int p = ProgressCount;
+    if (p >= 0 && p <= 5) {
+        PointAt(MainWindowChild(*GameMgr, p + 1), MENU_POINTER_OFFSET);
+        ShowText(p);
+        CatchTouches(true);
+        ProgressCount = p + 1;
+    } else if (p == ToInt(Defines::Tutorial::StartGame)) {
+        CatchTouches(false);
+        PointAt(MainWindowChild(*GameMgr, 0), PLAY_POINTER_OFFSET);
+        ShowText(p);
+        if (GameMgr->Main_UI) GameMgr->Main_UI->SetEnableMainWnd(false, false, false);
+        ProgressCount = 7;
+    } else if (p == ToInt(Defines::Tutorial::Play)) {
+        if (PointAni) PointAni->SetActive(false);
+        if (InfoAni) InfoAni->SetActive(true);
+        if (InfoText) {
+            if (auto* rt = InfoText->node().GetComponent<Engine::RectTransform>()) rt->anchoredPosition = PLAY_TEXT_POS;
+            InfoText->node().localPosition = {0, 0, 0};
+        }
+        ShowText(p);
+        ProgressCount = 8;
+    } else if (p == ToInt(Defines::Tutorial::Control)) {
+        if (InfoAni) InfoAni->SetActive(false);
+        if (GameMgr->isBurningMode) {
+            ShowText(ToInt(Defines::Tutorial::Burrning));
+            ProgressCount = 9;
+        } else {
+            ShowText(p);
+        }
+    } else if (p == ToInt(Defines::Tutorial::Burrning)) {
+        if (GameMgr->isNotCleanShout) return;
+        ProgressCount = 10;
+        SetTutorial();
+    } else if (p == ToInt(Defines::Tutorial::GetIceCream)) {
+        ShowText(p);
+        CatchTouches(true);
+        ProgressCount = 11;
+    } else if (p == ToInt(Defines::Tutorial::HP)) {
+        if (PointAni) {
+            PointAni->SetActive(true);
+            Engine::Node* heart = GameMgr->Main_UI ? GameMgr->Main_UI->Heart[4] : nullptr;
+            if (heart) {
+                // The fifth heart's place on the interface, as a position in this window.
+                const Engine::Vec2 h = Engine::ComputeUiFrame(*heart).pivotPoint;
+                const Engine::Vec2 me = Engine::ComputeUiFrame(node()).pivotPoint;
+                PointAni->localPosition = {h.x - me.x + MENU_POINTER_OFFSET.x, h.y - me.y + MENU_POINTER_OFFSET.y, 0};
+            }
+        }
+        ShowText(p);
+        if (isFading) isStartNext = true;
+        CatchTouches(true);
+        ProgressCount = 12;
+    } else if (p == ToInt(Defines::Tutorial::End)) {
+        ShowText(p);
+        isEnd = true;
+        GameMgr->isTutorialGift = true;
+        StartSequence(WaitHideInfo(END_HIDE_WAIT));
+        ProgressCount = 13;
+    } else {
+        ProgressCount = p + 1;
+    }
+}
+
+void TutorialWindow::TouchBegin() {
+    if (!Panel_Image || !Panel_Image->raycastTarget) return;
+    StartSequence(WaitHideInfo(ProgressCount < ToInt(Defines::Tutorial::Control) ? 0.0f : TAP_HIDE_WAIT_IN_PLAY));
+    CatchTouches(false);
+}
+
+Engine::Sequence TutorialWindow::WaitHideInfo(float _time) {
+    co_await Engine::WaitForSeconds(_time);
+    HideInfo();
+}
+
+void TutorialWindow::HideInfo() {
+    if (PointAni) PointAni->SetActive(false);
+    if (InfoAni) InfoAni->SetActive(false);
+    StartSequence(TextFadeAction(false));
+}
+
+Engine::Sequence TutorialWindow::TextFadeAction(bool) {
+    float t = 0;
+    isFading = true;
+    while (t <= Defines::TUTORIAL_TEXT_FADE_TIME) {
+        if (isStartNext) {
+            isStartNext = false;
+            co_return;
+        }
+        t += Engine::Time::deltaTime;
+        SetTextAlpha(1 - 2 * t);
+        co_await Engine::NextFrame{};
+    }
+    isFading = false;
+    if (InfoText) InfoText->text.clear();
+    if (ProgressCount < ToInt(Defines::Tutorial::Control) || ProgressCount == ToInt(Defines::Tutorial::End)) {
+        co_await Engine::WaitForSeconds(NEXT_STEP_WAIT);
+        SetTutorial();
+    } else if (ProgressCount > ToInt(Defines::Tutorial::End)) {
+        // Another pop-up may be open (a result): the reward waits for it.
+        while (GameMgr->isPopUp) co_await Engine::NextFrame{};
+        OpenReward();
+    }
+}
+
+void TutorialWindow::OpenReward() {
+    GameManager* g = GameMgr;
+    PopUpWindow* pop = g->Main_UI ? g->Main_UI->PopUpWnd : nullptr;
+    const Engine::Vec2 from = Engine::ComputeUiFrame(node()).pivotPoint;
+    if (pop) {
+        const auto* canvas = g->Main_UI->node().GetComponent<Engine::Canvas>();
+        const auto& w = Engine::World::Current();
+        const float s = canvas ? canvas->ScaleFactor(w.screenWidth, w.screenHeight) : 1.0f;
+        const Engine::Vec2 screen{from.x * s, from.y * s};
+        pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
+                         sysLanguage == Defines::KOR ? Defines::TUTORIAL_REWARD_KOR : Defines::TUTORIAL_REWARD_EN,
+                         [g, pop, screen](bool) {
+                             if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
+                             if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
+                             pop->node().SetActive(false);
+                             g->isPopUp = false;
+                             g->GetItemAction(screen, Defines::GetItem::Gift_IceCream, Defines::GIFT_ICECREAM, false);
+                             g->SetTutorialSuccess();
+                         });
+    }
+    g->isTutorialGift = false;
+    // Last: hiding the window ends this sequence.
+    node().SetActive(false);
+}
+
+void TutorialWindow::SetTextAlpha(float _alpha) {
+    if (InfoText) InfoText->color.a = _alpha;
+    // The text's panel fades with it.
+    if (textPanel) textPanel->color.a = _alpha < 0 ? 0 : _alpha;
+}
+
+}  // namespace Tavrino

@@ -1,0 +1,65 @@
+#pragma once
+// The guided first game, as an overlay over the menu and the play field: a
+// pointer at the element being explained, a picture of the flick, and a
+// text on its own panel. The controller shows the steps at the moments the
+// level flow reaches them; a tap on the overlay moves the menu steps on.
+//
+// Children by position: 0 pointer, 1 flick picture, 2 text (on its panel).
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Engine {
+class Button;
+class Node;
+class Text;
+class UiImage;
+}  // namespace Engine
+
+namespace Tavrino {
+
+class GameManager;
+
+class TutorialWindow : public Engine::Behaviour {
+public:
+    // Where the text goes from the play step on (bottom of the screen).
+    static constexpr Engine::Vec2 PLAY_TEXT_POS{0, 100};
+    static constexpr Engine::Vec2 MENU_POINTER_OFFSET{50, -50};
+    static constexpr Engine::Vec2 PLAY_POINTER_OFFSET{50, -100};
+    static constexpr float TAP_HIDE_WAIT_IN_PLAY = 2.5f;
+    static constexpr float NEXT_STEP_WAIT = 0.5f;
+    static constexpr float END_HIDE_WAIT = 1.0f;
+
+    void Awake() override { Setup(); }
+    // Creation: finds the parts; runs once.
+    void Setup();
+
+    void SetTutorial();
+    void TouchBegin();
+    Engine::Sequence WaitHideInfo(float _time);
+    void HideInfo();
+    Engine::Sequence TextFadeAction(bool _bool);
+    void SetTextAlpha(float _alpha);
+
+    int ProgressCount = 0;
+    Engine::UiImage* Panel_Image = nullptr;
+    Engine::Text* InfoText = nullptr;
+    bool isEnd = false;
+    GameManager* GameMgr = nullptr;
+    Engine::Node* PointAni = nullptr;
+    Engine::Node* InfoAni = nullptr;
+    std::string sysLanguage;
+    bool isFading = false;
+    bool isStartNext = false;
+
+private:
+    void ShowText(int _row);
+    void PointAt(Engine::Node* _target, Engine::Vec2 _offset);
+    void CatchTouches(bool _on);
+    void OpenReward();
+    Engine::UiImage* textPanel = nullptr;
+    bool ready = false;
+};
+
+}  // namespace Tavrino

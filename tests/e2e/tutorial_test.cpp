@@ -1,0 +1,298 @@
+// The first-game guide, end to end in the real game headless and aimed by the
+// bot: the offer at start-up, every step from the menu to the reward, the
+// relaxed rules while it runs, declining it, and which wallets get the offer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/TutorialWindow.h"
+#include "field/Ball.h"
+#include "platform/Node.h"
+#include "platform/Prefs.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "support/Bot.h"
+#include "support/HeadlessGame.h"
+#include "support/SaveFolder.h"
+#include "support/TempDir.h"
+#include "ui/MainUI.h"
+#include "ui/MainWindow.h"
+#include "ui/PopUpWindow.h"
+
+using Tavrino::Defines;
+using Tavrino::GameManager;
+using TestSupport::HeadlessGame;
+using TestSupport::ThrowOutcome;
+
+namespace {
+
+const std::vector<int> kWaits{0, 6, 12, 18, 24, 30, 40, 50, 60};
+
+std::unique_ptr<HeadlessGame> FirstStart(const std::string& _folder = "") {
+    TestSupport::HeadlessOptions o;
+    o.offerTutorial = true;
+    o.savesFrom = _folder;
+    auto game = std::make_unique<HeadlessGame>(o);
+    if (!game->RunUntilMenu()) return nullptr;
+    game->Frames(2);
+    return game;
+}
+
+// A touch on the middle of an element of the interface, down and up.
+void Tap(HeadlessGame& _game, Engine::Node* _node) {
+    auto* rt = _node->GetComponent<Engine::RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    const Engine::Vec2 c = rt->CanvasCenter();
+    auto& w = _game.world();
+    const float s = rt->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
+    _game.PointerDown({c.x * s, c.y * s});
+    _game.Frames(1);
+    _game.PointerUp({c.x * s, c.y * s});
+    _game.Frames(1);
+}
+
+bool QuestionShown(GameManager& _g) {
+    auto* pop = _g.Main_UI->PopUpWnd;
+    return pop->NoticeWndTr->activeSelf() && pop->Notice_Text->text == Defines::TUTORIAL_QUESTION_EN;
+}
+
+class Tutorial : public ::testing::Test {
+protected:
+    void TearDown() override { Engine::Time::timeScale = 1; }
+    void Start() {
+        game = FirstStart(folder.Str());
+        ASSERT_NE(game, nullptr);
+        g = &game->gm();
+        ui = g->Main_UI;
+        pop = ui->PopUpWnd;
+        wnd = ui->TutorialWnd;
+        ASSERT_NE(wnd, nullptr);
+        bot = std::make_unique<TestSupport::Bot>(*game);
+    }
+    std::string Row(int _k) const { return *(*g->GetTutorialData()->En)[size_t(_k)]; }
+    std::string Text() const { return wnd->InfoText->text; }
+    // Taps the overlay, anywhere.
+    void TapOverlay() { Tap(*game, &wnd->node()); }
+    // Frames until the count reaches _count and its text is fully shown.
+    bool ShownStep(int _count, int _limit = 600) {
+        return game->RunUntil([&] { return wnd->ProgressCount == _count && !Text().empty() && wnd->InfoText->color.a == 1.0f; }, _limit);
+    }
+    ThrowOutcome Aim(const std::function<bool(const ThrowOutcome&)>& _want) {
+        auto o = bot->FindAndThrow(_want, kWaits);
+        EXPECT_TRUE(o.has_value()) << "no flick found after " << bot->trials << " trials";
+        game->Frames(2);
+        return o.value_or(ThrowOutcome{});
+    }
+    std::vector<bool> MenuButtons() const {
+        std::vector<Engine::Button*> buttons;
+        ui->MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
+        std::vector<bool> on;
+        for (auto* b : buttons) on.push_back(b->interactable);
+        return on;
+    }
+
+    TestSupport::TempDir folder;
+    std::unique_ptr<HeadlessGame> game;
+    GameManager* g = nullptr;
+    Tavrino::MainUI* ui = nullptr;
+    Tavrino::PopUpWindow* pop = nullptr;
+    Tavrino::TutorialWindow* wnd = nullptr;
+    std::unique_ptr<TestSupport::Bot> bot;
+};
+
+TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) {
+    Start();
+    ASSERT_TRUE(QuestionShown(*g)) << "a first start asks";
+    EXPECT_TRUE(pop->NoticeHappy->activeSelf());
+    EXPECT_TRUE(g->IsTutorialGame());
+    Tap(*game, pop->NoticeWndTr->GetChild(0));  // OK
+    EXPECT_FALSE(g->isPopUp);
+    ASSERT_TRUE(wnd->node().activeSelf());
+    EXPECT_EQ(Text(), Defines::TUTORIAL_WELCOME_EN);
+    for (bool on : MenuButtons()) EXPECT_FALSE(on) << "the menu is locked";
+
+    // The menu, one element a tap.
+    for (int k = 0; k <= 6; ++k) {
+        TapOverlay();
+        ASSERT_TRUE(ShownStep(k + 1)) << "step " << k;
+        EXPECT_EQ(Text(), Row(k));
+        Engine::Node* target = ui->MainWnd->node().GetChild(k < 6 ? k + 1 : 0);
+        ASSERT_TRUE(wnd->PointAni->activeSelf());
+        const Engine::Vec2 off = k < 6 ? Tavrino::TutorialWindow::MENU_POINTER_OFFSET : Tavrino::TutorialWindow::PLAY_POINTER_OFFSET;
+        EXPECT_EQ(wnd->PointAni->localPosition.xy().x, target->localPosition.x + off.x);
+        EXPECT_EQ(wnd->PointAni->localPosition.xy().y, target->localPosition.y + off.y);
+        EXPECT_EQ(wnd->Panel_Image->raycastTarget, k < 6);
+    }
+    const auto buttons = MenuButtons();
+    EXPECT_TRUE(buttons.front()) << "only the play button works";
+    for (size_t i = 1; i < buttons.size(); ++i) EXPECT_FALSE(buttons[i]);
+    Tap(*game, ui->MainWnd->node().GetChild(Tavrino::MainWindow::MODE));
+    EXPECT_FALSE(ui->UseModeWindow);
+
+    // The throw.
+    Tap(*game, ui->MainWnd->node().GetChild(Tavrino::MainWindow::PLAY));
+    ASSERT_TRUE(g->isPlayGame);
+    EXPECT_EQ(wnd->ProgressCount, 8);
+    EXPECT_EQ(Text(), Row(7));
+    EXPECT_TRUE(wnd->InfoAni->activeSelf());
+    EXPECT_FALSE(wnd->PointAni->activeSelf());
+    EXPECT_EQ(wnd->InfoText->node().GetComponent<Engine::RectTransform>()->anchoredPosition.y, 100.0f);
+    game->Frames(15);
+    const std::string answer = g->AnswerData().Word;
+    const auto miss = Aim([](const ThrowOutcome& o) { return o.ended && !o.success && !o.wrong; });
+    EXPECT_EQ(miss.hpAfter, 5) << "a miss costs no heart while the throw is taught";
+    EXPECT_EQ(g->AnswerData().Word, answer) << "the same boards stay";
+
+    // Right baskets until a clean one has been made in burning mode.
+    Aim([](const ThrowOutcome& o) { return o.success; });
+    ASSERT_TRUE(game->RunUntil([&] { return wnd->ProgressCount >= 9 || Text() == Row(8); }, 200));
+    EXPECT_FALSE(wnd->InfoAni->activeSelf());
+    EXPECT_EQ(Text(), wnd->ProgressCount == 9 ? Row(9) : Row(8));
+    EXPECT_EQ(g->AnswerData().Word, answer) << "no new set-up after the first basket";
+    EXPECT_EQ(g->CurrentModeLevel(), 0);
+    for (int tries = 0; wnd->ProgressCount < 11 && tries < 8 && !HasFailure(); ++tries) {
+        game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 200);
+        game->Frames(5);
+        Aim([](const ThrowOutcome& o) { return o.success && !o.rim; });
+        game->RunUntil([&] { return wnd->ProgressCount >= 11; }, 120);
+    }
+    ASSERT_EQ(wnd->ProgressCount, 11) << "a clean basket in burning mode counts the level";
+    EXPECT_EQ(Text(), Row(10));
+    EXPECT_EQ(g->CurrentModeLevel(), 1);
+    EXPECT_TRUE(wnd->Panel_Image->raycastTarget);
+    TapOverlay();
+    ASSERT_TRUE(game->RunUntil([&] { return Text().empty(); }, 400)) << "its text goes after the tap";
+
+    // The hearts.
+    ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+    game->Frames(5);
+    const auto lost = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });
+    EXPECT_EQ(lost.hpAfter, 4) << "the first miss with all hearts costs one";
+    ASSERT_TRUE(ShownStep(12));
+    EXPECT_EQ(Text(), Row(11));
+    ASSERT_TRUE(wnd->PointAni->activeSelf());
+    const Engine::Vec2 heart = Engine::ComputeUiFrame(*ui->Heart[4]).pivotPoint;
+    const Engine::Vec2 pointer = Engine::ComputeUiFrame(*wnd->PointAni).pivotPoint;
+    EXPECT_NEAR(pointer.x, heart.x + 50, 0.5f);
+    EXPECT_NEAR(pointer.y, heart.y - 50, 0.5f);
+    game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400);
+    game->Frames(5);
+    const auto again = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });
+    EXPECT_EQ(again.hpAfter, 4) << "further misses cost nothing";
+
+    // The end and the reward.
+    const int before = g->AnsyncPlayerData().IceCream;
+    TapOverlay();
+    ASSERT_TRUE(ShownStep(13));
+    EXPECT_EQ(Text(), Row(12));
+    EXPECT_TRUE(wnd->isEnd);
+    EXPECT_TRUE(g->isTutorialGift);
+    ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 200));
+    EXPECT_EQ(pop->Notice_Text->text, Defines::TUTORIAL_REWARD_EN);
+    EXPECT_FALSE(wnd->node().activeSelf());
+    EXPECT_FALSE(g->isTutorialGift);
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
+    EXPECT_EQ(game->IconsInFlight(), 10) << "ten icons of ten";
+    ASSERT_TRUE(game->RunUntilIconsLanded());
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, before + 100);
+
+    game.reset();
+    game = FirstStart(folder.Str());
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->gm().AnsyncPlayerData().playTutorial);
+    EXPECT_EQ(game->gm().AnsyncPlayerData().IceCream, before + 100) << "the reward was saved";
+    EXPECT_FALSE(game->gm().isPopUp) << "a finished tutorial is not offered again";
+    EXPECT_FALSE(game->gm().Main_UI->TutorialWnd->node().activeSelf());
+    EXPECT_FALSE(game->gm().GetTutorialData());
+}
+
+TEST_F(Tutorial, DecliningOnceMeansItNeverReturnsAndPaysNothing) {
+    Start();
+    ASSERT_TRUE(QuestionShown(*g));
+    Tap(*game, pop->NoticeWndTr->GetChild(1));  // close
+    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(pop->NoticeWndTr->activeSelf());
+    EXPECT_FALSE(wnd->node().activeSelf());
+    EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, 0);
+    for (bool on : MenuButtons()) EXPECT_TRUE(on) << "the menu works at once";
+    game.reset();
+    game = FirstStart(folder.Str());
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->gm().isPopUp) << "not asked again";
+    EXPECT_TRUE(game->gm().AnsyncPlayerData().playTutorial);
+    EXPECT_EQ(game->gm().AnsyncPlayerData().IceCream, 0);
+}
+
+TEST_F(Tutorial, LeavingTheGuidedRunAfterTheIceCreamStepSkipsToTheEnd) {
+    Start();
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    // Straight to the ice-cream step, as the baskets would bring it.
+    wnd->ProgressCount = 10;
+    game->StartRun(0, 0);
+    wnd->SetTutorial();
+    ASSERT_EQ(wnd->ProgressCount, 11);
+    game->Frames(15);
+    ui->BackButtonClick();
+    ASSERT_TRUE(pop->GameQuitWndTr->activeSelf()) << "the quit question opens from the ice-cream step on";
+    pop->ClickOK();
+    pop->QuitYes();
+    ASSERT_TRUE(game->RunUntil([&] { return ui->MainWnd->node().activeSelf(); }, 30));
+    EXPECT_TRUE(wnd->isEnd) << "a player who never missed skips the hearts step";
+    ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 200));
+    Tap(*game, pop->NoticeWndTr->GetChild(1));  // the close button pays too
+    EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
+    ASSERT_TRUE(game->RunUntilIconsLanded());
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, 100);
+}
+
+// --- which wallets get the offer ---
+
+struct OldWallet {
+    const char* what;
+    std::function<void(Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer&)> change;
+    bool offered;
+};
+
+class WalletsFromBefore : public ::testing::TestWithParam<OldWallet> {};
+
+TEST_P(WalletsFromBefore, OnlyAWalletWithoutPlayGetsTheOffer) {
+    const OldWallet c = GetParam();
+    TestSupport::TempDir folder;
+    {
+        auto cipher = TestSupport::FixtureCipher();
+        auto prefs = Engine::CreateMemoryPrefs();
+        Tavrino::PlayerManager pm(folder.Str(), *cipher, *prefs, {TestSupport::SaveFolder::ICE_KEY, TestSupport::SaveFolder::RUBY_KEY});
+        Tavrino::AnsyncPlayer wallet;
+        Tavrino::SyncPlayer settings;
+        Tavrino::PlayerManager::InitPlayerData(wallet);
+        Tavrino::PlayerManager::InitPlayerData(settings);
+        c.change(wallet, settings);
+        ASSERT_TRUE(pm.SetPlayerData(wallet));
+        ASSERT_TRUE(pm.SetPlayerData(settings));
+    }
+    auto game = FirstStart(folder.Str());
+    ASSERT_NE(game, nullptr);
+    auto& g = game->gm();
+    EXPECT_EQ(QuestionShown(g), c.offered) << c.what;
+    EXPECT_EQ(g.AnsyncPlayerData().playTutorial, !c.offered) << c.what;
+    EXPECT_EQ(bool(g.GetTutorialData()), c.offered) << "texts are loaded only for the tutorial";
+    Engine::Time::timeScale = 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WalletsFromBefore,
+    ::testing::Values(
+        OldWallet{"fresh", [](Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer&) {}, true},
+        OldWallet{"ice cream", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.IceCream = 7; }, false},
+        OldWallet{"rubies", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.Ruby = 1; }, false},
+        OldWallet{"a second sticker", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Stikers->push_back(12); }, false},
+        OldWallet{"a bought topic", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Topics->push_back(7); }, false},
+        OldWallet{"a won run", [](Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer& s) { s.list_TopicSuccess[2].Success[0] = 55; }, false}));
+
+}  // namespace
