@@ -19,7 +19,6 @@
 #include "platform/net/FakeTimeServer.h"
 #include "progress/AdClock.h"
 #include "support/HeadlessGame.h"
-#include "support/UiTap.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
@@ -29,7 +28,6 @@ using Fill = Engine::TestAdClient::Fill;
 using Tavrino::GameManager;
 using Tavrino::PopUpWindow;
 using TestSupport::HeadlessGame;
-using TestSupport::TapUi;
 
 namespace {
 
@@ -71,16 +69,16 @@ TEST(AdGate, AnInterstitialComesBeforeAGameOnlyAfter120SecondsOfNetworkTime) {
     ASSERT_TRUE(g.gm().isLoadedinterstitialAd()) << "a fresh installation may see the first ad at once";
 
     // Play: the notice first; its close button leaves the player on the menu.
-    ASSERT_TRUE(TapUi(g.game, *g.PlayButton()));
+    g.game.Tap(g.PlayButton());
     ASSERT_TRUE(g.popUp().NoticeWndTr->activeSelf());
     EXPECT_EQ(g.popUp().Notice_Text->text, Tavrino::MainWindow::AD_NOTICE_EN);
-    ASSERT_TRUE(TapUi(g.game, *g.NoticeClose()));
+    g.game.Tap(g.NoticeClose());
     EXPECT_FALSE(g.gm().isPlayGame);
     EXPECT_EQ(g.ads.shows[INTERSTITIAL], 0);
 
     // Play again, OK: the ad shows, and the game starts only once it has closed.
-    ASSERT_TRUE(TapUi(g.game, *g.PlayButton()));
-    ASSERT_TRUE(TapUi(g.game, *g.NoticeOk()));
+    g.game.Tap(g.PlayButton());
+    g.game.Tap(g.NoticeOk());
     EXPECT_TRUE(g.ads.IsShowing());
     EXPECT_EQ(g.ads.shows[INTERSTITIAL], 1);
     EXPECT_EQ(g.prefs().GetString(GameManager::SHOW_INTERSTITIAL_AD_TIME_KEY), "2026-12-23 12:00:00");
@@ -146,7 +144,7 @@ TEST(AdGate, ARewardedVideoPaysTheButtonsRubiesOnceWatched) {
     const int rubies = g.gm().AnsyncPlayerData().Ruby;
     const std::string mirror = Engine::Services::Get().settings->GetString("prefs.ruby_mirror_key");
     const int mirrored = g.prefs().GetInt(mirror, 0);
-    ASSERT_TRUE(TapUi(g.game, *watch));
+    g.game.Tap(watch);
     ASSERT_TRUE(g.ads.IsShowing());
     EXPECT_EQ(g.prefs().GetInt(PopUpWindow::REWARD_AD_COUNT_KEY), 0);
     EXPECT_EQ(g.prefs().GetString(GameManager::SHOW_REWARD_AD_TIME_KEY), "2026-12-23 12:00:00");
@@ -199,7 +197,7 @@ TEST(AdGate, NothingIsOfferedWhileTheNetworkIsDown) {
     EXPECT_FALSE(g.gm().isLoadedinterstitialAd());
     EXPECT_FALSE(g.gm().isLoadedRewardAd());
     // Play starts the game at once, without a notice.
-    ASSERT_TRUE(TapUi(g.game, *g.PlayButton()));
+    g.game.Tap(g.PlayButton());
     EXPECT_TRUE(g.gm().isPlayGame);
     EXPECT_FALSE(g.popUp().NoticeWndTr->activeSelf());
     g.gm().InitGame();
@@ -242,7 +240,7 @@ TEST(AdGate, AdsSwitchedOffOfferNothing) {
     EXPECT_EQ(g.ads.loads[INTERSTITIAL] + g.ads.loads[REWARDED], 0);
     EXPECT_FALSE(g.gm().isLoadedinterstitialAd());
     EXPECT_FALSE(g.gm().isLoadedRewardAd());
-    ASSERT_TRUE(TapUi(g.game, *g.PlayButton()));
+    g.game.Tap(g.PlayButton());
     EXPECT_TRUE(g.gm().isPlayGame) << "play starts the game without a notice";
 }
 

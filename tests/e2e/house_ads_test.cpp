@@ -15,14 +15,12 @@
 #include "progress/HouseAdCard.h"
 #include "progress/HouseAdClient.h"
 #include "support/HeadlessGame.h"
-#include "support/UiTap.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 
 using Tavrino::HouseAdCard;
 using Tavrino::HouseAdClient;
 using TestSupport::HeadlessGame;
-using TestSupport::TapUi;
 
 namespace {
 
@@ -65,7 +63,7 @@ TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     EXPECT_FALSE(CardPart(*card, CLOSE_CHILD)->activeSelf());
     game.Frames(10);
     ASSERT_TRUE(CardPart(*card, CLOSE_CHILD)->activeSelf());
-    ASSERT_TRUE(TapUi(game, *CardPart(*card, CLOSE_CHILD)));
+    game.Tap(CardPart(*card, CLOSE_CHILD));
     game.Frames(2);
     EXPECT_EQ(HouseAdCard::Current(), nullptr);
     EXPECT_EQ(actions, 1);
@@ -86,7 +84,7 @@ TEST(HouseAds, ARewardedCardPaysAfterItsCountdownAndNotBefore) {
     const std::string firstMessage = CardText(*card, MESSAGE_CHILD);
     game.Frames(FPS * 3);
     EXPECT_EQ(CardText(*card, COUNTDOWN_CHILD), "Rubies in 7 seconds!");
-    ASSERT_TRUE(TapUi(game, *CardPart(*card, CLOSE_CHILD)));
+    game.Tap(CardPart(*card, CLOSE_CHILD));
     game.Frames(2);
     EXPECT_EQ(HouseAdCard::Current(), nullptr);
     EXPECT_EQ(game.gm().AnsyncPlayerData().Ruby, rubies);

@@ -10,7 +10,6 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "support/HeadlessGame.h"
-#include "support/UiTap.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
@@ -18,7 +17,6 @@
 
 using Tavrino::ParentalGate;
 using TestSupport::HeadlessGame;
-using TestSupport::TapUi;
 
 namespace {
 
@@ -27,7 +25,7 @@ Engine::Node& Key(ParentalGate& _gate, int _index) { return *GateWindow(_gate).G
 constexpr int ERASE_KEY = 9, OK_KEY = 11, CLOSE_CHILD = 4;
 
 void Type(HeadlessGame& _game, ParentalGate& _gate, const std::string& _digits) {
-    for (char c : _digits) ASSERT_TRUE(TapUi(_game, Key(_gate, c == '0' ? 10 : c - '1')));
+    for (char c : _digits) _game.Tap(&Key(_gate, c == '0' ? 10 : c - '1'));
 }
 
 enum class Ending { RightSum, WrongSum, Empty, ErasedToWrong, CloseButton, BackKey };
@@ -62,17 +60,17 @@ TEST_P(ParentalGateTest, OnlyTheRightSumLetsTheActionThrough) {
         case Ending::ErasedToWrong:
             // The right answer typed, then its last digit taken back.
             Type(game, *gate, std::to_string(sum));
-            ASSERT_TRUE(TapUi(game, Key(*gate, ERASE_KEY)));
+            game.Tap(&Key(*gate, ERASE_KEY));
             EXPECT_EQ(gate->Entry(), std::to_string(sum).substr(0, 1));
             break;
-        case Ending::CloseButton: ASSERT_TRUE(TapUi(game, *GateWindow(*gate).GetChild(CLOSE_CHILD))); break;
+        case Ending::CloseButton: game.Tap(GateWindow(*gate).GetChild(CLOSE_CHILD)); break;
         case Ending::BackKey:
             game.PressBack();
             game.Frames(2);
             break;
     }
     if (gate->IsOpen()) {
-        ASSERT_TRUE(TapUi(game, Key(*gate, OK_KEY)));
+        game.Tap(&Key(*gate, OK_KEY));
     }
     game.Frames(2);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "field/FlyingGift.h"
@@ -14,6 +15,7 @@
 #include "platform/Node.h"
 #include "platform/Time.h"
 #include "support/HeadlessGame.h"
+#include "support/ShotTable.h"
 #include "support/TempDir.h"
 #include "ui/MainUI.h"
 
@@ -22,12 +24,7 @@ using TestSupport::HeadlessGame;
 
 namespace {
 
-struct Shot {
-    const char* name;
-    std::function<void(HeadlessGame&)> stage;
-};
-
-const Shot kShots[] = {
+const std::vector<TestSupport::Shot> kShots = {
     {"icons_in_flight",
      [](HeadlessGame& g) {
          g.StartRun(0, 0, 3);
@@ -50,26 +47,7 @@ const Shot kShots[] = {
 };
 
 TEST(Screens, FlyingIceCreamAndTheGiftDrawInBothLanguages) {
-    TestSupport::TempDir temp;
-    const char* env = std::getenv("WORDSHOOT_SHOTS_DIR");
-    const std::filesystem::path dir = env && *env ? std::filesystem::path(env) : temp.Path();
-    std::filesystem::create_directories(dir);
-    for (const char* lang : {"ko", "en"}) {
-        for (const auto& shot : kShots) {
-            TestSupport::HeadlessOptions o;
-            o.render = true;
-            o.width = 540;
-            o.height = 960;
-            o.language = std::string(lang) == "ko" ? "Korean" : "English";
-            HeadlessGame game(o);
-            ASSERT_TRUE(game.RunUntilMenu());
-            shot.stage(game);
-            const auto file = dir / (std::string(shot.name) + "_" + lang + ".png");
-            ASSERT_TRUE(game.SaveScreenshot(file.string())) << file;
-            EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
-            Engine::Time::timeScale = 1;
-        }
-    }
+    TestSupport::DrawShotsInBothLanguages(kShots);
 }
 
 }  // namespace

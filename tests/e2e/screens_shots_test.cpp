@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "field/Board.h"
 #include "platform/Time.h"
 #include "support/HeadlessGame.h"
+#include "support/ShotTable.h"
 #include "support/TempDir.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
@@ -27,18 +29,13 @@ using TestSupport::HeadlessGame;
 
 namespace {
 
-struct Shot {
-    const char* name;
-    std::function<void(HeadlessGame&)> stage;
-};
-
 void Scored(HeadlessGame& _game) {
     auto& g = _game.gm();
     for (auto* b : g.ActiveBoards)
         if (b->BoardIndex == g.GetAnswerIndex()) g.SetGoalBoard(b);
 }
 
-const Shot kShots[] = {
+const std::vector<TestSupport::Shot> kShots = {
     {"menu", [](HeadlessGame& g) { g.Frames(30); }},
     {"mode_window",
      [](HeadlessGame& g) {
@@ -109,26 +106,7 @@ const Shot kShots[] = {
 };
 
 TEST(Screens, EveryMainScreenDrawsInBothLanguages) {
-    TestSupport::TempDir temp;
-    const char* env = std::getenv("WORDSHOOT_SHOTS_DIR");
-    const std::filesystem::path dir = env && *env ? std::filesystem::path(env) : temp.Path();
-    std::filesystem::create_directories(dir);
-    for (const char* lang : {"ko", "en"}) {
-        for (const auto& shot : kShots) {
-            TestSupport::HeadlessOptions o;
-            o.render = true;
-            o.width = 540;
-            o.height = 960;
-            o.language = std::string(lang) == "ko" ? "Korean" : "English";
-            HeadlessGame game(o);
-            ASSERT_TRUE(game.RunUntilMenu());
-            shot.stage(game);
-            const auto file = dir / (std::string(shot.name) + "_" + lang + ".png");
-            ASSERT_TRUE(game.SaveScreenshot(file.string())) << file;
-            EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
-            Engine::Time::timeScale = 1;
-        }
-    }
+    TestSupport::DrawShotsInBothLanguages(kShots);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "platform/Node.h"
 #include "platform/Ui.h"
 #include "support/HeadlessGame.h"
-#include "support/UiTap.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/ParentalGate.h"
@@ -21,7 +20,6 @@
 using Tavrino::MainUI;
 using Tavrino::ParentalGate;
 using TestSupport::HeadlessGame;
-using TestSupport::TapUi;
 
 namespace {
 
@@ -41,9 +39,9 @@ struct ShareGame {
     // The share button, then OK on its offer.
     void Offer() {
         ASSERT_NE(ShareButton(), nullptr);
-        ASSERT_TRUE(TapUi(game, *ShareButton()));
+        game.Tap(ShareButton());
         ASSERT_TRUE(popUp().NoticeWndTr->activeSelf());
-        ASSERT_TRUE(TapUi(game, *popUp().NoticeWndTr->GetChild(0)));
+        game.Tap(popUp().NoticeWndTr->GetChild(0));
     }
     void PassGate() {
         ParentalGate* gate = ParentalGate::Current();
@@ -145,11 +143,11 @@ TEST(ShareReward, TheCoolDownBlocksAndShowsTheTimeLeft) {
         ShareGame g;
         g.gm().SyncPlayerData()->FB_Share_RemaningTime = r.left;
         const int before = g.IceCream();
-        ASSERT_TRUE(TapUi(g.game, *g.ShareButton()));
+        g.game.Tap(g.ShareButton());
         ASSERT_TRUE(g.popUp().NoticeHappy->activeSelf());
         EXPECT_EQ(g.popUp().Notice_Text->text,
                   std::string("\nYou can do it\nover time.<size=45>\n\n-Time remaining-\n<color=blue>") + r.shown + "</color></size>");
-        ASSERT_TRUE(TapUi(g.game, *g.popUp().NoticeWndTr->GetChild(0)));
+        g.game.Tap(g.popUp().NoticeWndTr->GetChild(0));
         g.game.Frames(FPS * 2);
         EXPECT_FALSE(ParentalGate::IsOpenNow());
         EXPECT_TRUE(g.game.device().openedAddresses.empty());
@@ -172,18 +170,18 @@ TEST_P(ShareRefusedTest, NothingIsSharedOrPaid) {
             ParentalGate::Current()->Cancel();
             break;
         case Leaving::OfferClosed:
-            ASSERT_TRUE(TapUi(g.game, *g.ShareButton()));
-            ASSERT_TRUE(TapUi(g.game, *g.popUp().NoticeWndTr->GetChild(1)));
+            g.game.Tap(g.ShareButton());
+            g.game.Tap(g.popUp().NoticeWndTr->GetChild(1));
             EXPECT_FALSE(ParentalGate::IsOpenNow());
             break;
         case Leaving::Offline:
             // Offline wins over a running cool-down.
             g.gm().SyncPlayerData()->FB_Share_RemaningTime = 100;
             g.game.device().reachable = false;
-            ASSERT_TRUE(TapUi(g.game, *g.ShareButton()));
+            g.game.Tap(g.ShareButton());
             ASSERT_TRUE(g.popUp().NoticeSad->activeSelf());
             EXPECT_EQ(g.popUp().Notice_Text->text, "Please check network.");
-            ASSERT_TRUE(TapUi(g.game, *g.popUp().NoticeWndTr->GetChild(0)));
+            g.game.Tap(g.popUp().NoticeWndTr->GetChild(0));
             g.gm().SyncPlayerData()->FB_Share_RemaningTime = 0;
             break;
     }
