@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/TutorialWindow.h"
+#include "progress/IceCreamStoreWindow.h"
 #include "platform/EngineComponents.h"
 #include "platform/Layout.h"
 #include "platform/World.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<FlyingGift>("FlyingGift");
     Engine::LayoutLoader::RegisterType<GetItem>("GetItem");
     Engine::LayoutLoader::RegisterType<TutorialWindow>("TutorialWindow");
+    Engine::LayoutLoader::RegisterType<IceCreamStoreWindow>("IceCreamStoreWindow");
     Engine::RegisterAnimationComponents();
     RegisterAudioChannel();
     RegisterLocalText();

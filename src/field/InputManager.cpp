@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "progress/HouseAdCard.h"
 #include "ui/MainUI.h"
+#include "progress/IceCreamStoreWindow.h"
 #include "ui/ModeWindow.h"
 #include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
@@ -109,8 +110,10 @@ void InputManager::BackAction() {
         ui->ModeWnd->ModeWindowBackButton();
     } else if (ui->UseTopicWindow && ui->TopicWnd) {
         ui->TopicWnd->TopicWindowBackButton();
+    } else if (ui->UseIceCreamStoreWindow && ui->IceCreamStoreWnd) {
+        ui->IceCreamStoreWnd->IceCreamStoreWndBackButton();
     } else {
-        // The customisation, sticker and exchange windows join this chain with their windows.
+        // The customisation and sticker windows join this chain with their windows.
         popUp->PopupWindow(ReadOnlys::ToInt(Defines::PopUpType::GameQuit), 0, 0);
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/Time.h"
 #include "platform/ads/AdClient.h"
 #include "progress/AdClock.h"
+#include "progress/IceCreamStoreWindow.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 
@@ -227,6 +228,7 @@ void GameManager::ShowRewardAd(int _reward) {
     rewardedAd->OnAdClosed = [this, _reward] {
         if (isRewarded) {
             AddRuby(_reward, true);
+            if (Main_UI && Main_UI->IceCreamStoreWnd) Main_UI->IceCreamStoreWnd->SetRubyText();
             if (Main_UI && Main_UI->PopUpWnd)
                 Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::RewardRuby), _reward);
         }

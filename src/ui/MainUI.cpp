@@ -17,6 +17,7 @@
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
 #include "core/TutorialWindow.h"
+#include "progress/IceCreamStoreWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::ToInt;
@@ -60,11 +61,13 @@ void MainUI::Awake() {
     if (Engine::Node* n = Child(Defines::UI_Childs::TopicWindow)) TopicWnd = n->GetComponent<TopicWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::PopUpWindow)) PopUpWnd = n->GetComponent<PopUpWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::TutorialWindow)) TutorialWnd = n->GetComponent<TutorialWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::IcecreamStoreWindow)) IceCreamStoreWnd = n->GetComponent<IceCreamStoreWindow>();
     // The windows start hidden; they find their parts now so that others can call them.
     if (ModeWnd) ModeWnd->Setup();
     if (TopicWnd) TopicWnd->Setup();
     if (PopUpWnd) PopUpWnd->Setup();
     if (TutorialWnd) TutorialWnd->Setup();
+    if (IceCreamStoreWnd) IceCreamStoreWnd->Setup();
 
     for (int i = 0; i < 5; ++i) Heart[size_t(i)] = Helth ? Helth->GetChild(i) : nullptr;
 

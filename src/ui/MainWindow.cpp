@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "progress/SoundManager.h"
 #include "ui/MainUI.h"
+#include "progress/IceCreamStoreWindow.h"
 #include "ui/ModeWindow.h"
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
@@ -102,6 +103,11 @@ void MainWindow::StikerButton() {
 
 void MainWindow::IceCreamStoreButton() {
     if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    MainUI* ui = GameMgr->Main_UI;
+    if (!ui || !ui->IceCreamStoreWnd) return;
+    ui->UseIceCreamStoreWindow = true;
+    ui->SetActiveMainWindow(false);
+    ui->IceCreamStoreWnd->IceCreamStoreInit();
 }
 
 }  // namespace Tavrino

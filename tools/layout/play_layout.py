@@ -129,6 +129,7 @@ def placeholder(name):
 
 def play_scene():
     from topic_window import topic_window
+    from store_window import store_window
     ui = [
         node("Sound", (405, 560), [rect(140, 140), img("Image/UI/Button_Replay"), {"type": "Button"},
                                    {"type": "SoundPlayButton"}], active=False),
@@ -149,7 +150,7 @@ def play_scene():
         placeholder("CustomWindow"),
         placeholder("GetStikerWindow"),
         node("Reserved", (0, 0), [rect(0, 0)], active=False),
-        placeholder("IcecreamStoreWindow"),
+        store_window(),
         tutorial_window(),
         {"template": "Object/UI_PopUpWindow", "name": "PopUpWindow"},
     ]

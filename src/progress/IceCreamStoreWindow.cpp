@@ -1,0 +1,106 @@
+#include "progress/IceCreamStoreWindow.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
+
+namespace Tavrino {
+using ReadOnlys::ToInt;
+
+namespace {
+Engine::Text* TextAt(Engine::Node& _n, int _i) {
+    Engine::Node* c = _n.GetChild(_i);
+    return c ? c->GetComponent<Engine::Text>() : nullptr;
+}
+}  // namespace
+
+int IceCreamStoreWindow::PriceOf(int _type) {
+    switch (Defines::StoreIceCream(_type)) {
+        case Defines::StoreIceCream::x50: return 1;
+        case Defines::StoreIceCream::x300: return 5;
+        case Defines::StoreIceCream::x600: return 10;
+        case Defines::StoreIceCream::x1200: return 20;
+    }
+    return 0;
+}
+
+void IceCreamStoreWindow::Setup() {
+    if (ready) return;
+    ready = true;
+    GameMgr = GameManager::Inst();
+    RubyText = TextAt(node(), 6);
+    IcecreamText = TextAt(node(), 8);
+    InfoText = TextAt(node(), 9);
+    if (InfoText) InfoText->text = GameMgr->IsKorean() ? Defines::ICE_WND_INFO_KOR : Defines::ICE_WND_INFO_EN;
+    isBuyIceCream = false;
+    auto wire = [this](int _child, std::function<void()> _handler) {
+        Engine::Node* n = node().GetChild(_child);
+        if (auto* b = n ? n->GetComponent<Engine::Button>() : nullptr) b->AddListener(std::move(_handler));
+    };
+    wire(0, [this] { IceCreamStoreWndBackButton(); });
+    for (int i = 0; i < OFFER_COUNT; ++i) wire(1 + i, [this, i] { BuyIceCreamButton(ToInt(OFFERS[i])); });
+}
+
+void IceCreamStoreWindow::IceCreamStoreInit() {
+    Setup();
+    node().SetActive(true);
+    SetRubyText();
+    SetIceCreamText();
+}
+
+void IceCreamStoreWindow::SetRubyText() {
+    if (RubyText) RubyText->text = "x " + std::to_string(GameMgr->AnsyncPlayerData().Ruby);
+}
+
+void IceCreamStoreWindow::SetIceCreamText() {
+    if (IcecreamText) IcecreamText->text = "x " + std::to_string(GameMgr->AnsyncPlayerData().IceCream);
+}
+
+void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
+    if (isBuyIceCream) return;
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    const int price = PriceOf(_type);
+    if (price <= 0 || GameMgr->AnsyncPlayerData().Ruby < price) return;
+    PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+    if (!pop || GameMgr->isPopUp) return;
+    isBuyIceCream = true;
+    pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
+                     GameMgr->IsKorean() ? Defines::WANT_BUY_ICE_QESTION_KOR : Defines::WANT_BUY_ICE_QESTION_EN,
+                     [this, pop, price, _type](bool _yes) {
+                         if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
+                         if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
+                         pop->node().SetActive(false);
+                         GameMgr->isPopUp = false;
+                         if (_yes) StartSequence(BuyIceCream(price, _type));
+                         else isBuyIceCream = false;
+                     });
+}
+
+Engine::Sequence IceCreamStoreWindow::BuyIceCream(int _needRuby, int _getIceCream) {
+    co_await Engine::WaitForSeconds(BUY_WAIT);
+    if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd)
+        GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::IceCream), _getIceCream);
+    GameMgr->AddIceCream(_getIceCream);
+    GameMgr->AddRuby(-_needRuby, true);
+    SetRubyText();
+    SetIceCreamText();
+    isBuyIceCream = false;
+}
+
+void IceCreamStoreWindow::IceCreamStoreWndBackButton() {
+    if (isBuyIceCream) return;
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    node().SetActive(false);
+    if (MainUI* ui = GameMgr->Main_UI) {
+        ui->UseIceCreamStoreWindow = false;
+        ui->SetActiveMainWindow(true);
+    }
+    // The customisation window, when it is open behind, refreshes here once it joins the interface.
+}
+
+}  // namespace Tavrino
