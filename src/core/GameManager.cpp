@@ -183,6 +183,7 @@ void GameManager::ReadPlayerRecords() {
     playerManager = ownedPlayerManager.get();
     // The wallet first, then the settings.
     const auto wallet = playerManager->GetPlayerData(ansyncPlayerData);
+    SettleMirrorKeys();
     const auto settingsRecord = playerManager->GetPlayerData(*syncPlayerData, &ansyncPlayerData);
     for (const auto* r : {&wallet, &settingsRecord}) {
         if (r->held) std::fprintf(stderr, "wordshoot: %s\n", r->error.c_str());

@@ -159,6 +159,9 @@ public:
     // mirror key follows the change.
     void AddIceCream(int _amount);
     void AddRuby(int _num, bool isLog);
+    // After loading the wallet: finishes the mirror keys of a wallet write
+    // that a crash interrupted.
+    void SettleMirrorKeys();
 
     // The advertising gate (progress/AdGate.cpp): one ad of each kind kept
     // loaded, offered only with the network up and 120 s of network time since

@@ -23,6 +23,16 @@ void AddToMirror(const char* _settingKey, int _amount) {
     if (!key.empty()) services.prefs->SetInt(key, services.prefs->GetInt(key, 0) + _amount);
 }
 
+int MirrorValue(const char* _settingKey) {
+    auto& services = Engine::Services::Get();
+    if (!services.prefs || !services.settings) return 0;
+    const std::string key = services.settings->GetString(_settingKey);
+    return key.empty() ? 0 : services.prefs->GetInt(key, 0);
+}
+
+// Balances and mirrors of a wallet write under way.
+constexpr const char* MIRROR_KEYS_NEXT = "MirrorKeysNext";
+
 }  // namespace
 
 void GameManager::AddIceCream(int _amount) {
@@ -45,20 +55,54 @@ void GameManager::AddRuby(int _num, bool isLog) {
 
 bool GameManager::SaveWallet() {
     if (!playerManager) return false;
+    Engine::PrefsStore* prefs = Engine::Services::Get().prefs;
+    const bool mirrored = prefs && (pendingIceCreamMirror != 0 || pendingRubyMirror != 0);
+    if (mirrored) {
+        // Written ahead: a crash between the wallet and the mirrors is settled
+        // at the next start by whether the wallet on disk is this one.
+        char next[96];
+        std::snprintf(next, sizeof next, "%d %d %d %d", ansyncPlayerData.IceCream, ansyncPlayerData.Ruby,
+                      MirrorValue("prefs.ice_cream_mirror_key") + pendingIceCreamMirror,
+                      MirrorValue("prefs.ruby_mirror_key") + pendingRubyMirror);
+        prefs->SetString(MIRROR_KEYS_NEXT, next);
+        prefs->Save();
+    }
     std::string error;
     const bool saved = playerManager->SetPlayerData(ansyncPlayerData, &error);
     if (!saved) {
         // The mirrors wait for a wallet write that lands.
         std::fprintf(stderr, "wordshoot: the wallet could not be saved: %s\n", error.c_str());
+        if (mirrored) {
+            prefs->DeleteKey(MIRROR_KEYS_NEXT);
+            prefs->Save();
+        }
         return false;
     }
-    // Wallet first, then the mirrors: killed in between, the wallet's backup
-    // still matches the mirrors on disk.
-    AddToMirror("prefs.ice_cream_mirror_key", pendingIceCreamMirror);
-    AddToMirror("prefs.ruby_mirror_key", pendingRubyMirror);
-    pendingIceCreamMirror = pendingRubyMirror = 0;
-    if (auto* prefs = Engine::Services::Get().prefs) prefs->Save();
+    if (mirrored) {
+        AddToMirror("prefs.ice_cream_mirror_key", pendingIceCreamMirror);
+        AddToMirror("prefs.ruby_mirror_key", pendingRubyMirror);
+        pendingIceCreamMirror = pendingRubyMirror = 0;
+        prefs->DeleteKey(MIRROR_KEYS_NEXT);
+        prefs->Save();
+    }
     return true;
+}
+
+void GameManager::SettleMirrorKeys() {
+    auto& services = Engine::Services::Get();
+    if (!services.prefs || !services.prefs->HasKey(MIRROR_KEYS_NEXT)) return;
+    int ice = 0, ruby = 0, iceMirror = 0, rubyMirror = 0;
+    const std::string next = services.prefs->GetString(MIRROR_KEYS_NEXT);
+    // The wallet that was being written is the one on disk: its mirrors follow it.
+    if (std::sscanf(next.c_str(), "%d %d %d %d", &ice, &ruby, &iceMirror, &rubyMirror) == 4 &&
+        ansyncPlayerData.IceCream == ice && ansyncPlayerData.Ruby == ruby && services.settings) {
+        const std::string iceKey = services.settings->GetString("prefs.ice_cream_mirror_key");
+        const std::string rubyKey = services.settings->GetString("prefs.ruby_mirror_key");
+        if (!iceKey.empty()) services.prefs->SetInt(iceKey, iceMirror);
+        if (!rubyKey.empty()) services.prefs->SetInt(rubyKey, rubyMirror);
+    }
+    services.prefs->DeleteKey(MIRROR_KEYS_NEXT);
+    services.prefs->Save();
 }
 
 }  // namespace Tavrino
