@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "platform/App.h"
@@ -19,6 +20,7 @@
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
+#include "support/ShotTable.h"
 #include "support/TempDir.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
@@ -246,42 +248,36 @@ TEST_F(Topics, TheLowerTopicsAreReachedByScrolling) {
 
 namespace {
 
-// The topic window in both languages, as PNG files: into WORDSHOOT_SHOTS_DIR
-// (docs/screenshots) when set, else a temporary folder.
-TEST(TopicShots, TheWindowTheQuestionAndThePurchaseDrawInBothLanguages) {
-    TestSupport::TempDir temp;
-    const char* env = std::getenv("WORDSHOOT_SHOTS_DIR");
-    const fs::path dir = env && *env ? fs::path(env) : temp.Path();
-    fs::create_directories(dir);
-    const char* stages[] = {"topic_window", "topic_buy", "topic_bought"};
-    for (const char* lang : {"ko", "en"}) {
-        for (int stage = 0; stage < 3; ++stage) {
-            TestSupport::TempDir saves;
-            AnsyncPlayer wallet = TestSupport::AnsyncFromJson(TestSupport::ReadFixtureJson("ansync-played"));
-            wallet.Ruby = 45;  // owns 0, 1, 2, 7 and 12
-            TestSupport::WriteWallet(saves.Str(), wallet);
-            HeadlessOptions o = In(saves, std::string(lang) == "ko" ? "Korean" : "English");
-            o.render = true;
-            o.width = 540;
-            o.height = 960;
-            HeadlessGame game(o);
-            ASSERT_TRUE(game.RunUntilMenu());
-            auto* ui = game.gm().Main_UI;
-            game.gm().ChoiceTopic(7);
-            game.Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::TOPIC));
-            Engine::Node* locked = &ui->TopicWnd->TopicImages[9]->node();
-            if (stage >= 1) game.Tap(locked);
-            if (stage == 2) {
-                game.Tap(ui->PopUpWnd->NoticeWndTr->GetChild(0));
-                game.Frames(60);
-                ASSERT_EQ(game.gm().AnsyncPlayerData().Ruby, 25) << "45 less 20";
-            }
-            game.Frames(3);
-            const auto file = dir / (std::string(stages[stage]) + "_" + lang + ".png");
-            ASSERT_TRUE(game.SaveScreenshot(file.string())) << file;
-            EXPECT_GT(fs::file_size(file), 10000u) << file;
-        }
+// The window on a played wallet (45 rubies; owns topics 0, 1, 2, 7 and 12)
+// with School chosen; then the question for Transport; then its purchase.
+void StageTopics(HeadlessGame& _game, int _step) {
+    auto* ui = _game.gm().Main_UI;
+    _game.gm().ChoiceTopic(7);
+    _game.Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::TOPIC));
+    if (_step >= 1) _game.Tap(&ui->TopicWnd->TopicImages[9]->node());
+    if (_step == 2) {
+        _game.Tap(ui->PopUpWnd->NoticeWndTr->GetChild(0));
+        _game.Frames(60);
+        ASSERT_EQ(_game.gm().AnsyncPlayerData().Ruby, 25) << "45 less 20";
     }
+    _game.Frames(3);
+}
+
+TEST(TopicShots, TheWindowTheQuestionAndThePurchaseDrawInBothLanguages) {
+    // Every game starts on its own copy of the wallet.
+    std::vector<std::unique_ptr<TestSupport::TempDir>> folders;
+    auto wallet = [&](HeadlessOptions& _o) {
+        folders.push_back(std::make_unique<TestSupport::TempDir>());
+        AnsyncPlayer w = TestSupport::AnsyncFromJson(TestSupport::ReadFixtureJson("ansync-played"));
+        w.Ruby = 45;
+        TestSupport::WriteWallet(folders.back()->Str(), w);
+        _o.savesFrom = folders.back()->Str();
+    };
+    TestSupport::DrawShotsInBothLanguages({
+        {"topic_window", [](HeadlessGame& _g) { StageTopics(_g, 0); }, wallet},
+        {"topic_buy", [](HeadlessGame& _g) { StageTopics(_g, 1); }, wallet},
+        {"topic_bought", [](HeadlessGame& _g) { StageTopics(_g, 2); }, wallet},
+    });
 }
 
 }  // namespace
