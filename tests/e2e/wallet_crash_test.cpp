@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,11 +124,16 @@ TEST(WalletCrashChild, DISABLED_SpendsAndEarnsUntilKilled) {
     }
 }
 
+size_t JournalLines(const fs::path& _file) {
+    std::ifstream in(_file);
+    return size_t(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
 TEST(WalletCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
     TestSupport::TempDir saves;
     AnsyncPlayer wallet = TestSupport::AnsyncFromJson(TestSupport::ReadFixtureJson("ansync-played"));
     wallet.IceCream = 0;  // so that the ice-cream mirror, a sum of all changes, is the balance
-    wallet.Ruby = 0;
+    wallet.Ruby = 100;  // enough for topics from the first round on
     *wallet.collect_Topics = {0, 1, 2};
     TestSupport::WriteWallet(saves.Str(), wallet);
     const fs::path journalFile = saves.Path() / "journal.txt";
@@ -146,10 +153,10 @@ TEST(WalletCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
                     "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Once the game is up, anywhere in the next 40 to 400 ms.
-        for (int i = 0; i < 500 && !(fs::exists(journalFile) && fs::file_size(journalFile) > 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 360));
+        // Once the game has started changing its wallet, anywhere in the next 150 ms.
+        for (int i = 0; i < 3000 && JournalLines(journalFile) < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
