@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+#include <memory>
 
 #include "core/GameManager.h"
 #include "platform/Animator.h"
@@ -26,6 +28,7 @@
 #include "support/LocalNtpServer.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
+#include "support/ShotTable.h"
 #include "support/TempDir.h"
 #include "ui/MainUI.h"
 
@@ -262,6 +265,30 @@ TEST(GiftTimer, CountdownTexts) {
         {0, "00:00:00"},     {-5, "00:00:00"},      {NAN, "00:00:00"},  {INFINITY, "99:59:59"},
     };
     for (const auto& c : cases) EXPECT_EQ(Tavrino::CountdownText(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
+
+namespace {
+
+// The menu with the gift counting down, in both languages.
+TEST(GiftShots, TheMenuShowsTheGiftCountdown) {
+    std::vector<std::unique_ptr<TestSupport::TempDir>> folders;
+    auto played = [&](HeadlessOptions& _o) {
+        folders.push_back(std::make_unique<TestSupport::TempDir>());
+        SeedPlayedWallet(*folders.back());
+        _o.savesFrom = folders.back()->Str();
+    };
+    TestSupport::DrawShotsInBothLanguages({
+        {"menu_gift_countdown",
+         [](HeadlessGame& _g) {
+             _g.Frames(5);
+             _g.Tap(_g.gm().Obj_GiftButton);
+             _g.Frames(70);
+             EXPECT_EQ(GiftText(_g.gm()).substr(0, 7), "04:59:5");
+         },
+         played},
+    });
 }
 
 }  // namespace
