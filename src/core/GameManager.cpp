@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "core/Parser.h"
@@ -83,7 +85,29 @@ void GameManager::DoAwake() {
         if (Engine::Node* check = world.Instantiate(Defines::OBJECT_VERSIONCHECK_PATH)) check->DontDestroyOnLoad();
 }
 
-void GameManager::Update() { game_PlayTime += Engine::Time::deltaTime; }
+void GameManager::Update() {
+    game_PlayTime += Engine::Time::deltaTime;
+    FitToScreen();
+}
+
+void GameManager::FitToScreen() {
+    // The field shows at least the height the ball needs to fly and rows of
+    // boards nearly whole; a screen wider than 9:16 gets side bands. The
+    // interface keeps its reference size inside the screen: a screen narrower
+    // than 9:16 fits it to the width, any other to the height. Run every
+    // frame, so a window resized during a game fits at once.
+    constexpr float kFieldHalfHeight = 5.3333f, kFieldHalfWidth = 4.2f, kFieldMaxAspect = 0.5625f;
+    const auto& world = Engine::World::Current();
+    if (world.screenWidth <= 0 || world.screenHeight <= 0) return;
+    const float ratio = float(world.screenWidth) / float(world.screenHeight);
+    if (MainCamera) {
+        MainCamera->maxAspect = kFieldMaxAspect;
+        MainCamera->orthographicSize = std::max(kFieldHalfHeight, kFieldHalfWidth / std::min(ratio, kFieldMaxAspect));
+    }
+    if (Main_UI_Node)
+        if (auto* canvas = Main_UI_Node->GetComponent<Engine::Canvas>())
+            canvas->matchWidthOrHeight = ratio < canvas->referenceResolution.x / canvas->referenceResolution.y ? 0.0f : 1.0f;
+}
 
 Engine::Sequence GameManager::WaitSceneLoad() {
     isLoading = true;
@@ -100,13 +124,7 @@ void GameManager::Init() {
     Main_UI_Node = world.FindWithTag(Defines::TAG_MAIN_UI);
     Main_UI = Main_UI_Node ? Main_UI_Node->GetComponent<MainUI>() : nullptr;
 
-    // Narrower than 9:16: fit the interface to the width and widen the field camera.
-    const float ratio = float(world.screenWidth) / float(world.screenHeight);
-    if (ratio < 0.5625f) {
-        if (Main_UI_Node)
-            if (auto* canvas = Main_UI_Node->GetComponent<Engine::Canvas>()) canvas->matchWidthOrHeight = 0.0f;
-        if (MainCamera) MainCamera->orthographicSize = 6.0f;
-    }
+    FitToScreen();
 
     if (Main_UI_Node) {
         if (Engine::Node* mainWindow = Main_UI_Node->GetChild(ToInt(Defines::UI_Childs::MainWindow))) {

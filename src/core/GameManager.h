@@ -58,6 +58,8 @@ public:
 
     void DoAwake() override;
     void Update() override;
+    // Field camera and interface scale for the current screen size.
+    void FitToScreen();
 
     // Start-up.
     Engine::Sequence WaitSceneLoad();

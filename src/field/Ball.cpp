@@ -38,6 +38,15 @@ void Ball::Awake() {
     spriteShadow = Shadow->GetComponent<Engine::SpriteRenderer>();
 }
 
+void Ball::Update() {
+    const bool covered = GameMgr && FieldCoveredByWindow(*GameMgr);
+    if (!covered && !hiddenByWindow) return;
+    hiddenByWindow = covered;
+    // Every frame while covered: a reset under the window shows the shadow again.
+    if (Engine::Node* picture = node().GetChild(0)) picture->SetActive(!covered);
+    if (Shadow) Shadow->SetActive(!covered);
+}
+
 void Ball::Init() {
     // A throw still in the air ends here: its sequences see the new number and
     // stop without reporting a drop, and what its flight switched is undone.

@@ -28,6 +28,7 @@ public:
     float BallSetPosX = 0;
 
     void Awake() override;
+    void Update() override;
 
     void Init();
     void ShootBall(float _x);
@@ -43,6 +44,8 @@ private:
     // Moved on by every Init: the sequences of a throw cut short by a reset
     // end without reporting a drop.
     int throwNumber = 0;
+    // The ball's picture and shadow were put away under a covering window.
+    bool hiddenByWindow = false;
 };
 
 }  // namespace Tavrino

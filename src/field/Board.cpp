@@ -1,5 +1,6 @@
 #include "field/Board.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameManager.h"
@@ -20,6 +21,7 @@ void Board::Awake() {
 
 void Board::Init() {
     Changed = false;
+    ClearMarks();
     if (SuccessEffect) SuccessEffect->SetActive(false);
     node().SetActive(false);
 }
@@ -33,6 +35,58 @@ void Board::OnEffect() {
     if (!SuccessEffect) return;
     if (SuccessEffect->activeSelf()) SuccessEffect->SetActive(false);
     SuccessEffect->SetActive(true);
+}
+
+Engine::Node* Board::WrongMark() const { return const_cast<Engine::Node&>(node()).Find("WrongMark"); }
+Engine::Node* Board::AnswerGlow() const { return const_cast<Engine::Node&>(node()).Find("AnswerGlow"); }
+
+void Board::ShowWrong() {
+    if (Engine::Node* mark = WrongMark(); mark && !mark->activeSelf()) {
+        mark->SetActive(true);
+        StartSequence(FollowBoardAlpha(mark, false));
+    }
+    if (!shaking) StartSequence(Shake());
+}
+
+void Board::ShowAnswer() {
+    if (Engine::Node* glow = AnswerGlow(); glow && !glow->activeSelf()) {
+        glow->SetActive(true);
+        StartSequence(FollowBoardAlpha(glow, true));
+    }
+}
+
+void Board::ClearMarks() {
+    if (Engine::Node* mark = WrongMark()) mark->SetActive(false);
+    if (Engine::Node* glow = AnswerGlow()) glow->SetActive(false);
+}
+
+Engine::Sequence Board::FollowBoardAlpha(Engine::Node* _mark, bool _pulse) {
+    auto* sprite = _mark->GetComponent<Engine::SpriteRenderer>();
+    float t = 0;
+    while (sprite && _mark->activeSelf()) {
+        const auto* own = OwnSprite();
+        const float boardAlpha = own ? own->color.a : 1.0f;
+        const float pulse = _pulse ? 0.7f + 0.3f * std::sin(t * 7.0f) : 1.0f;
+        sprite->color.a = std::clamp(boardAlpha, 0.0f, 1.0f) * pulse;
+        t += Engine::Time::deltaTime;
+        co_await Engine::NextFrame{};
+    }
+}
+
+Engine::Sequence Board::Shake() {
+    // A short side-to-side wobble that ends where it started, so the movement
+    // sequences, which move the board by steps, keep their path.
+    shaking = true;
+    constexpr float kSeconds = 0.5f, kAmplitude = 0.12f, kRate = 28.0f;
+    float t = 0, offset = 0;
+    while (t < kSeconds && node().activeInHierarchy()) {
+        t += Engine::Time::deltaTime;
+        const float next = t < kSeconds ? kAmplitude * (1.0f - t / kSeconds) * std::sin(t * kRate) : 0.0f;
+        Move(next - offset, 0);
+        offset = next;
+        co_await Engine::NextFrame{};
+    }
+    shaking = false;
 }
 
 Engine::SpriteRenderer* Board::OwnSprite() const { return node().GetComponent<Engine::SpriteRenderer>(); }
@@ -80,6 +134,7 @@ Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
                     const WordData& next = list[size_t(GameMgr->ChanageCount)];
                     Word = next.Word;
                     SetSprite(next.Sprite);
+                    ClearMarks();
                 }
                 GameMgr->ChanageCount += 1;
             }

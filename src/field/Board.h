@@ -29,6 +29,14 @@ public:
     void Init();
     void SetSprite(Engine::SpritePtr _sprite);
     void OnEffect();
+    // Feedback of a wrong basket, kept until the board is put away (Init) or
+    // changes its word: this board shakes once and shows a cross; the right
+    // board glows. Both follow the board's fade.
+    void ShowWrong();
+    void ShowAnswer();
+    void ClearMarks();
+    Engine::Node* WrongMark() const;
+    Engine::Node* AnswerGlow() const;
 
     // The board's own sprite and its first child's (picture and backboard).
     Engine::SpriteRenderer* OwnSprite() const;
@@ -46,6 +54,9 @@ public:
 private:
     bool Stopped() const;
     void Move(float _dx, float _dy);
+    Engine::Sequence Shake();
+    Engine::Sequence FollowBoardAlpha(Engine::Node* _mark, bool _pulse);
+    bool shaking = false;
 };
 
 }  // namespace Tavrino

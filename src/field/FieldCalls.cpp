@@ -6,6 +6,8 @@
 #include "platform/Animator.h"
 #include "platform/Node.h"
 #include "progress/SoundManager.h"
+#include "ui/MainUI.h"
+#include "ui/PopUpWindow.h"
 
 namespace Tavrino {
 
@@ -21,6 +23,13 @@ void PlayWord(GameManager& _gameMgr) {
 
 void SetMascotMood(GameManager& _gameMgr, const char* _param, bool _on) {
     if (_gameMgr.Tavrino_Ani) _gameMgr.Tavrino_Ani->SetAni(_param, _on);
+}
+
+bool FieldCoveredByWindow(GameManager& _gameMgr) {
+    const MainUI* ui = _gameMgr.Main_UI;
+    if (!ui) return false;
+    return ui->UseModeWindow || ui->UseTopicWindow || ui->UseCustomWindow || ui->UseStikerWindow ||
+           ui->UseIceCreamStoreWindow || (ui->PopUpWnd && ui->PopUpWnd->isPopInfo);
 }
 
 void PlayBallHit(GameManager& _gameMgr) {

@@ -13,6 +13,9 @@ void PlayEffect(GameManager& _gameMgr, ReadOnlys::Defines::EffectSound _sound, R
 void PlayWord(GameManager& _gameMgr);
 // The mascot's mood parameters ("isSuccess", "isFail", "isBurning").
 void SetMascotMood(GameManager& _gameMgr, const char* _param, bool _on);
+// A full-screen window (mode, topic, customisation, stickers, exchange, help)
+// covers the play field: the ball and its shadow are not shown under it.
+bool FieldCoveredByWindow(GameManager& _gameMgr);
 // The ball skin's hit clip, for skins that have one.
 void PlayBallHit(GameManager& _gameMgr);
 

@@ -72,6 +72,10 @@ void Goal::Judge() {
     if (wrong) {
         GameMgr->isWrong = true;
         PlayEffect(*GameMgr, Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
+        // Show the child which board it was and which one it should have been.
+        borad->ShowWrong();
+        for (Board* b : GameMgr->ActiveBoards)
+            if (b->BoardIndex == GameMgr->GetAnswerIndex() && b != borad) b->ShowAnswer();
         return;
     }
     GameMgr->SetGoalBoard(borad);

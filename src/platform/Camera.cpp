@@ -1,5 +1,7 @@
 #include "platform/Camera.h"
 
+#include <algorithm>
+
 #include "platform/Node.h"
 #include "platform/World.h"
 
@@ -25,11 +27,17 @@ Vec2 Camera::WorldToScreenPoint(Vec2 _world) const {
 }
 
 RectF Camera::WorldRect() const {
-    const auto& w = World::Current();
     const float halfH = orthographicSize;
-    const float halfW = orthographicSize * float(w.screenWidth) / float(w.screenHeight);
+    const float halfW = FieldPixels().w * 0.5f / PixelsPerUnit();
     const Vec2 c = node().Position().xy();
     return {c.x - halfW, c.y - halfH, 2 * halfW, 2 * halfH};
+}
+
+RectF Camera::FieldPixels() const {
+    const auto& w = World::Current();
+    const float sw = float(w.screenWidth), sh = float(w.screenHeight);
+    const float cw = maxAspect > 0 ? std::min(sw, sh * maxAspect) : sw;
+    return {(sw - cw) * 0.5f, 0, cw, sh};
 }
 
 }  // namespace Engine

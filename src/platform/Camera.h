@@ -9,13 +9,18 @@ class Camera : public Component {
 public:
     float orthographicSize = 5.0f;  // half the visible height in world units
     Color background{0.5f, 0.8f, 1.0f, 1.0f};
+    // Widest the field is drawn, as width over height (0: the whole screen).
+    // A wider screen shows the field in a centred column with plain side bands.
+    float maxAspect = 0;
 
     // Screen pixels have their origin at the bottom left, y up.
     Vec2 ScreenToWorldPoint(Vec2 _screen) const;
     Vec2 WorldToScreenPoint(Vec2 _world) const;
     float PixelsPerUnit() const;
-    // Visible world rectangle.
+    // Visible world rectangle (the column, on a screen wider than maxAspect).
     RectF WorldRect() const;
+    // Screen pixels the field is drawn into, origin top left.
+    RectF FieldPixels() const;
 };
 
 }  // namespace Engine

@@ -81,12 +81,21 @@ void RenderPass::Draw(World& _world) {
     std::stable_sort(overlays.begin(), overlays.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     const float screenH = float(out.h);
+    // On a screen wider than the field, the field's sprites stay in its column.
+    const bool banded = cam && cam->FieldPixels().w < float(out.w);
+    bool clipped = false;
     for (const auto& it : items) {
         if (it.canvas) {
+            if (clipped) renderer.PopClip();
+            clipped = false;
             DrawCanvasTree(it.canvas->node(), it.canvas->ScaleFactor(out.w, out.h), screenH);
             continue;
         }
         if (!cam) continue;
+        if (banded && !clipped) {
+            renderer.PushClip(cam->FieldPixels());
+            clipped = true;
+        }
         SpriteRenderer& s = *it.sprite;
         Node& n = s.node();
         const Vec2 ws = s.WorldSize();
@@ -96,6 +105,7 @@ void RenderPass::Draw(World& _world) {
         renderer.DrawSprite(*s.sprite, {p.x, screenH - p.y}, {ws.x * sc.x * ppu, ws.y * sc.y * ppu}, n.Rotation(), s.color,
                             s.flipX, s.flipY);
     }
+    if (clipped) renderer.PopClip();
     for (Canvas* c : overlays) DrawCanvasTree(c->node(), c->ScaleFactor(out.w, out.h), screenH);
 
     // Pictures of a finished scene or topic go after ten seconds unused.

@@ -124,7 +124,14 @@ void MainUI::SetIceCreamNumber(int _int) {
 
 void MainUI::SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQuestion) {
     const Engine::Color clear{0, 0, 0, 0};
-    if (QrestionText) QrestionText->color = _colorQuestion == clear ? _color : _colorQuestion;
+    if (QrestionText) {
+        QrestionText->color = _colorQuestion == clear ? _color : _colorQuestion;
+        // An outline that stands out from the letters keeps the prompt readable on any backdrop.
+        const Engine::Color c = QrestionText->color;
+        const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+        QrestionText->outline = true;
+        QrestionText->outlineColor = luma > 0.35f ? Engine::Color{0.12f, 0.08f, 0.06f, 1} : Engine::Color{1, 1, 1, 1};
+    }
     if (GameMgr && GameMgr->TimeText) GameMgr->TimeText->color = _color;
     if (RubyNumber) RubyNumber->color = _color;
     if (IceCreamNumber) IceCreamNumber->color = _color;

@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "core/GameManager.h"
 #include "field/Ball.h"
@@ -33,6 +35,11 @@ int NearestSlot(Tavrino::GameManager& _g, Engine::Vec2 _p) {
         }
     }
     return best;
+}
+
+Engine::Node* GoalOf(Tavrino::Board& _b) {
+    Engine::Node* frame = _b.node().GetChild(0);
+    return frame ? frame->Find("Goal") : nullptr;
 }
 
 }  // namespace
@@ -69,30 +76,66 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
 
 ThrowOutcome Bot::Try(const Flick& _flick) {
     ++trials;
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        ThrowOutcome o = Throw(_flick);
-        const ssize_t w = write(fds[1], &o, sizeof o);
-        (void)w;
-        _exit(0);
-    }
-    close(fds[1]);
-    ThrowOutcome o{};
-    size_t got = 0;
-    char* p = reinterpret_cast<char*>(&o);
-    while (got < sizeof o) {
-        const ssize_t r = read(fds[0], p + got, sizeof o - got);
-        if (r <= 0) break;
-        got += size_t(r);
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof o) return {};
-    return o;
+    return InCopy<ThrowOutcome>([&] { return Throw(_flick); }).value_or(ThrowOutcome{});
+}
+
+const Bot::Reach& Bot::FallReach() {
+    if (reach) return *reach;
+    constexpr float kDirX = 0.5f;
+    reach = InCopy<Reach>([&] {
+        Reach r;
+        auto& g = game.gm();
+        for (Tavrino::Board* b : g.ActiveBoards) b->node().SetActive(false);
+        Tavrino::Ball& ball = game.ball();
+        const float x0 = ball.node().Position().x;
+        game.Flick(kDirX);
+        float lastY = ball.node().Position().y;
+        for (int f = 0; f < 900 && r.count < 512; ++f) {
+            game.Frames(1);
+            if (!ball.bShooting && f > 10) break;
+            const Engine::Vec2 p = ball.node().Position().xy();
+            if (p.y < lastY) {
+                r.y[r.count] = p.y;
+                r.dx[r.count] = (p.x - x0) / kDirX;
+                ++r.count;
+            }
+            lastY = p.y;
+        }
+        return r;
+    }).value_or(Reach{});
+    return *reach;
+}
+
+float Bot::AimAtAnswerNow() {
+    auto& g = game.gm();
+    Tavrino::Board* answer = nullptr;
+    for (Tavrino::Board* b : g.ActiveBoards)
+        if (b->BoardIndex == g.GetAnswerIndex()) answer = b;
+    Engine::Node* goal = answer ? GoalOf(*answer) : nullptr;
+    const Reach& r = FallReach();
+    if (!goal || r.count < 2) return 0;
+    const Engine::Vec2 target = goal->Position().xy();
+    // The reach where the falling ball passes the goal's height.
+    float dx = r.dx[r.count - 1];
+    for (int i = 1; i < r.count; ++i)
+        if (r.y[i] <= target.y) {
+            const float t = (r.y[i - 1] - target.y) / std::max(1e-6f, r.y[i - 1] - r.y[i]);
+            dx = r.dx[i - 1] + t * (r.dx[i] - r.dx[i - 1]);
+            break;
+        }
+    if (std::fabs(dx) < 1e-4f) return 0;
+    return std::clamp((target.x - game.ball().node().Position().x) / dx, -0.95f, 0.95f);
+}
+
+ThrowOutcome Bot::ChildThrow(std::mt19937& _rng, const ChildHand& _hand) {
+    FallReach();  // measured before the reaction time starts, on a copy
+    std::uniform_real_distribution<float> reaction(_hand.minReactionSeconds, _hand.maxReactionSeconds);
+    game.Frames(std::max(0, int(std::lround(reaction(_rng) * 60.0f))));
+    constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+    std::normal_distribution<float> wobble(0.0f, _hand.angleSigmaDeg * kDeg);
+    const float angle = std::asin(AimAtAnswerNow()) + wobble(_rng);
+    const float limit = 80.0f * kDeg;
+    return Throw({0, std::sin(std::clamp(angle, -limit, limit))});
 }
 
 std::optional<Flick> Bot::Find(const std::function<bool(const ThrowOutcome&)>& _want, const std::vector<int>& _waits) {

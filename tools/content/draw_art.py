@@ -217,6 +217,18 @@ def draw_boards():
                      f'Q{x:.0f},{y:.0f} {x - s:.0f},{y:.0f} Q{x:.0f},{y:.0f} {x:.0f},{y - s:.0f} Z" '
                      f'fill="{["#FFF176", "#FF8A80", "#80D8FF", "#B9F6CA"][j % 4]}" opacity="{op:.2f}"/>')
         put(f"Board/SuccessEffect_{k}.png", svg_img(320, 320, body), f"success effect, frame {k} of 6 (12 fps)")
+    draw_board_marks()
+
+
+def draw_board_marks():
+    # After a wrong basket: a cross on the board the ball went through, a glow behind the right one.
+    defs = ('<radialGradient id="g"><stop offset="0.6" stop-color="#FFF176" stop-opacity="0.95"/>'
+            '<stop offset="1" stop-color="#FFD54F" stop-opacity="0"/></radialGradient>')
+    put("Board/AnswerGlow.png", svg_img(400, 360, '<ellipse cx="200" cy="180" rx="200" ry="180" fill="url(#g)"/>', defs),
+        "glow behind the right board after a wrong basket")
+    body = ('<circle cx="60" cy="60" r="54" fill="#E53935" stroke="#FFFFFF" stroke-width="8"/>'
+            '<path d="M38,38 L82,82 M82,38 L38,82" stroke="#FFFFFF" stroke-width="14" stroke-linecap="round"/>')
+    put("Board/WrongMark.png", svg_img(120, 120, body), "cross on a board that took a wrong basket")
 
 
 # ---------------------------------------------------------------- mascot

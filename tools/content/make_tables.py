@@ -54,25 +54,30 @@ def topic_tables():
 # MoveType: 0 Stop, 1 UpDown, 2 Left, 3 Right, 4 Clockwise, 5 ErClockwise,
 # 6 Multi_Horizontal. Sliding speeds are scaled by 0.33 in play, so 3 means
 # about one world unit per second. Circling always turns at 50 degrees per
-# second; its column says so. Three and six boards stand at the screen edges,
-# so they always slide; only one and two boards stand still, bob or circle.
+# second; its column says so.
+# Tuned for a young child, who aims at where a board is and not where it will
+# be after the ball's 1.4 s flight: bobbing costs little, sideways speed a lot
+# and a circling board most, so Practice stands, bobs and slides slowly,
+# circling only comes in Hard, with one board, and no row slides faster than
+# the child's bot still scores on (docs/content/child_play.md, measured with
+# build/tests/child_play).
 PRACTICE = [
-    (1, 0, 0), (1, 0, 0), (2, 0, 0), (2, 0, 0), (1, 1, 2),
-    (2, 1, 2), (1, 2, 2.5), (2, 0, 0), (2, 1, 2.5), (1, 3, 3),
-    (3, 3, 2), (2, 4, 50), (3, 2, 2.5), (2, 1, 3), (3, 3, 3),
-    (2, 5, 50), (1, 2, 3.5), (3, 2, 3), (2, 1, 3.5), (3, 3, 3.5),
+    (1, 0, 0), (1, 0, 0), (2, 0, 0), (2, 0, 0), (1, 1, 1.5),
+    (2, 1, 1.5), (3, 0, 0), (2, 1, 2), (3, 1, 1.5), (3, 1, 2),
+    (2, 1, 2.5), (3, 1, 3), (1, 3, 1), (1, 2, 1), (1, 3, 1.5),
+    (1, 2, 1.5), (3, 3, 1), (3, 2, 1), (3, 3, 1.1), (3, 2, 1.2),
 ]
 CHALLENGE = [
-    (2, 0, 0), (2, 1, 3), (3, 3, 3), (1, 2, 4), (2, 4, 50),
-    (3, 2, 3.5), (2, 1, 3.5), (3, 3, 4), (2, 5, 50), (6, 6, 3),
-    (3, 2, 4), (6, 6, 3.5), (2, 1, 4), (6, 2, 3.5), (3, 3, 4.5),
-    (6, 6, 4), (1, 3, 5), (6, 6, 4.5), (2, 4, 50), (6, 6, 5),
+    (2, 0, 0), (3, 0, 0), (2, 1, 2.5), (3, 1, 2.5), (2, 1, 4),
+    (1, 3, 1.5), (1, 2, 1.5), (3, 3, 1), (3, 3, 1.2), (3, 3, 1.8),
+    (6, 6, 1.5), (3, 2, 1.5), (2, 2, 1.5), (6, 6, 2), (3, 3, 2),
+    (1, 3, 2), (6, 6, 1.8), (1, 2, 2), (2, 3, 2), (6, 6, 2),
 ]
 HARD = [
-    (2, 1, 4), (3, 3, 5), (2, 5, 50), (3, 2, 5.5), (1, 2, 6),
-    (6, 6, 4.5), (2, 1, 5), (3, 3, 6), (6, 6, 5), (2, 4, 50),
-    (3, 2, 6.5), (6, 6, 5.5), (1, 3, 7), (6, 2, 5.5), (3, 3, 7),
-    (6, 6, 6), (2, 1, 6), (6, 6, 6.5), (3, 2, 7.5), (6, 6, 7),
+    (3, 1, 3), (1, 3, 3), (3, 3, 1.5), (1, 5, 50), (6, 6, 1.5),
+    (6, 6, 2), (3, 3, 2), (1, 2, 3.5), (3, 2, 2), (2, 2, 2.5),
+    (1, 4, 50), (2, 3, 2), (6, 2, 2.5), (6, 6, 2.2), (3, 2, 2.5),
+    (6, 6, 2.4), (3, 3, 2.4), (6, 2, 2.5), (3, 2, 2.5), (6, 6, 2.5),
 ]
 
 

@@ -136,8 +136,10 @@ def play_scene():
         counter_plate("Ruby", (-380, 880), "Image/UI/Ruby", active=False),
         counter_plate("Icecream", (-60, 880), "Image/UI/IceCream", active=False),
         hearts(),
-        node("QrestionTextShadow", (-60, 556), [rect(820, 230), text("", 72, "#00000080", bestFit=True, minSize=30)], [
-            node("QrestionText", (-4, 4), [rect(820, 230), text("", 72, WHITE, bestFit=True, minSize=30)])]),
+        # The prompt wraps in the space left of the speaker button.
+        node("QrestionTextShadow", (-95, 556), [rect(740, 230), text("", 72, "#00000080", bestFit=True, minSize=30)], [
+            node("QrestionText", (-4, 4), [rect(740, 230), text("", 72, WHITE, bestFit=True, minSize=30,
+                                                                outline=True, outlineColor="#1F140F")])]),
         main_window(),
         node("LevelTextShadow", (0, -870), [rect(760, 170), text("", 56, "#00000090", bestFit=True, minSize=24)], [
             node("LevelText", (-4, 4), [rect(760, 170), text("", 56, WHITE, bestFit=True, minSize=24)])]),
@@ -184,7 +186,7 @@ def option_window():
             label("Label", (0, -125), 300, 56, "음악", "Music", 44)]),
         node("EffectOff", (-180, 20), [rect(150, 150), img("Image/UI/Off", raycast=False)], active=False),
         node("MusicOff", (180, 20), [rect(150, 150), img("Image/UI/Off", raycast=False)], active=False),
-        label("Title", (0, 302), 460, 76, "잠깐 쉬어요", "Paused", 54, WHITE, bestFit=True, minSize=24),
+        label("Title", (0, 302), 460, 76, "설정", "Option", 54, WHITE, bestFit=True, minSize=24),
     ])
 
 
