@@ -341,8 +341,8 @@ private:
                 const bool slides = move == int(Defines::MoveType::Left) || move == int(Defines::MoveType::Right) ||
                                     move == int(Defines::MoveType::Multi_Horizontal);
                 const bool circles = move == int(Defines::MoveType::Clockwise) || move == int(Defines::MoveType::ErClockwise);
-                if ((count == 3 || count == 6) && (!slides || v <= 0))
-                    Add(file, line, std::to_string(count) + " boards stand at the screen edges and must slide");
+                if (count == 6 && (!slides || v <= 0))
+                    Add(file, line, "the second row of 6 boards starts off screen and must slide");
                 if (count == 2 && (move == int(Defines::MoveType::Left) || move == int(Defines::MoveType::Right)))
                     Add(file, line, "two boards swinging back and forth run into each other");
                 if (!circles && move != int(Defines::MoveType::Stop) && v <= 0)

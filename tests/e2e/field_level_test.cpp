@@ -148,7 +148,7 @@ TEST_F(Level, ASecondRowRimSpoilsAFirstRowBasket) {
     Tavrino::Board* upper = g->ActiveBoards[size_t(upperSlot)];
     for (auto* b : g->ActiveBoards) b->node().localPosition = {20.0f + float(b->BoardIndex) * 3, 1.05f, 0};
     answer->node().localPosition = {0, 1.05f, 0};
-    upper->node().localPosition = {-0.75f, 2.4f, 0};
+    upper->node().localPosition = {-0.85f, 2.55f, 0};
     game->Frames(2);
     const auto o = Aim([&](const ThrowOutcome& t) { return t.secondRowRimFirst && t.enteredSlot == AnswerSlot(); });
     EXPECT_TRUE(o.wrong) << "the right word in the first row, after a second-row rim, is wrong";

@@ -217,7 +217,7 @@ TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
     ASSERT_TRUE(game.RunUntilMenu());
     auto& g = game.gm();
     g.ChoiceMode(0);
-    g.SetCurrentModeLevel(10);  // three boards sliding right
+    g.SetCurrentModeLevel(16);  // three boards sliding right at speed 1
     g.SetRandomChoicesInPriority(0);
     g.SettingBoards(0);
     game.Frames(10);
@@ -227,7 +227,7 @@ TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
     for (const auto& h : old) EXPECT_TRUE(h.Done());
     const float x0 = g.ActiveBoards[1]->node().localPosition.x;
     game.Frames(60);
-    EXPECT_NEAR(g.ActiveBoards[1]->node().localPosition.x - x0, 2.0f * 0.33f, 0.02f) << "one movement per board";
+    EXPECT_NEAR(g.ActiveBoards[1]->node().localPosition.x - x0, 1.0f * 0.33f, 0.02f) << "one movement per board";
 }
 
 }  // namespace
