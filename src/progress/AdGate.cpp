@@ -200,7 +200,11 @@ bool GameManager::isLoadedRewardAd() {
 }
 
 void GameManager::ShowInterstitialAd(std::function<void()> _action) {
-    if (!interstitialAd) return;
+    if (!interstitialAd || !interstitialAd->IsLoaded()) {
+        // No ad to show after all (it went stale): the game must still start.
+        StartSequence(StartAction(_action));
+        return;
+    }
     interstitialAd->OnAdClosed = [this, _action] {
         // The caller's action and the reload both run on the next frame.
         StartSequence(StartAction(_action));

@@ -107,6 +107,17 @@ TEST(AdGate, AnInterstitialComesBeforeAGameOnlyAfter120SecondsOfNetworkTime) {
     EXPECT_EQ(g.ads.units.front(), "Ads/Interstitial");
 }
 
+TEST(AdGate, WithNoAdLeftToShowTheGameStillStarts) {
+    AdGame g;
+    int actions = 0;
+    g.gm().ShowInterstitialAd([&] { ++actions; });
+    EXPECT_EQ(g.ads.shows[INTERSTITIAL], 0);
+    EXPECT_EQ(actions, 0) << "on the next frame, as after an ad";
+    g.game.Frames(1);
+    EXPECT_EQ(actions, 1);
+    EXPECT_FALSE(g.prefs().HasKey(GameManager::SHOW_INTERSTITIAL_AD_TIME_KEY));
+}
+
 TEST(AdGate, TheCoolDownOutlivesARestart) {
     std::string folder;
     TestSupport::TempDir keep;
