@@ -4,6 +4,9 @@
 //   wordshoot --headless --frames N [--screenshot DIR] [--shot-at 10,200]
 //   wordshoot --play hard,3[,6]   (straight into a run of that mode and topic, at a level)
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <exception>
 #include <sstream>
@@ -68,6 +71,12 @@ bool ParsePlay(const std::string& _s, int& _mode, int& _topic, int& _level) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Decoded pictures are large and short-lived (a sheet is halved to the size
+    // it is drawn at): keep them in their own mappings, so the memory goes back
+    // to the system when they are freed instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Engine::AppConfig cfg;
     cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";

@@ -45,6 +45,8 @@ void GameManager::DoAwake() {
     StartSequence(SystemUIRun());
 
     world.Instantiate(Defines::OBJECT_LOGO_PATH);
+    // The logo goes on screen before the saves, tables and pictures are read.
+    if (services.showFrameNow) services.showFrameNow();
 
     language = services.device->SystemLanguage();
 

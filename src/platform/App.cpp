@@ -174,6 +174,7 @@ bool App::Init() {
         worldPtr->screenWidth = cfg.width;
         worldPtr->screenHeight = cfg.height;
     }
+    if (!cfg.headless && renderPass) services.showFrameNow = [this] { ShowFrameNow(); };
     if (!cfg.headless) {
         const int refresh = rendererPtr ? rendererPtr->RefreshRate() : 0;
         pacer = std::make_unique<FramePacer>(FramePacer::PeriodFor(refresh, MaxFrameRate()));
@@ -340,6 +341,13 @@ bool App::RunFrame() {
     ++frameIndex;
     ++stats.frames;
     return !devicePtr->QuitRequested();
+}
+
+void App::ShowFrameNow() {
+    if (!renderPass) return;
+    renderPass->Draw(*worldPtr);
+    const bool drew = rendererPtr->DrawCount() > 0;
+    if (rendererPtr->EndFrame()) stats.CountPresent(drew);
 }
 
 bool App::SaveScreenshot(const std::string& _path) {

@@ -74,6 +74,9 @@ public:
     // Window runs: sleeps the rest of the frame when presenting did not wait
     // for the display. Headless runs never wait.
     void WaitForNextFrame();
+    // Draws and presents the world as it stands, outside the frame (a load
+    // that takes several frames' time shows what is already there).
+    void ShowFrameNow();
     // Called at the start of every frame, before the events, until it returns
     // true (a direct start waiting for the menu, say).
     void UntilDone(std::function<bool()> _hook) { frameHook = std::move(_hook); }

@@ -12,9 +12,11 @@ double FramePacer::PeriodFor(int _refreshHz, int _capHz) {
 
 double FramePacer::SleepAfterFrame(double _now, double _presentSeconds) {
     if (period <= 0) return 0;
-    // A present that blocked for a good part of a frame was paced by the
-    // display: sleeping on top would miss the next refresh.
-    if (_presentSeconds >= period * 0.25 || deadline < 0) {
+    // Presents that block for a good part of a frame, frame after frame, are
+    // paced by the display: sleeping on top would miss the next refresh. One
+    // slow present (a busy X server) is not taken for that.
+    presentAverage = deadline < 0 ? _presentSeconds : presentAverage * 0.9 + _presentSeconds * 0.1;
+    if (presentAverage >= period * 0.25 || deadline < 0) {
         deadline = _now;
         return 0;
     }

@@ -23,6 +23,7 @@ public:
 private:
     double period;
     double deadline = -1;  // when the last frame was due to end
+    double presentAverage = 0;
 };
 
 }  // namespace Engine

@@ -24,22 +24,38 @@ SDL_Surface* Halve(SDL_Surface* src) {
     if (!dst) return nullptr;
     for (int y = 0; y < h; ++y) {
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+        const auto* row0 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + 2 * y * src->pitch);
+        const auto* row1 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                           std::min(src->h - 1, 2 * y + 1) * src->pitch);
         for (int x = 0; x < w; ++x) {
-            Uint32 sa = 0, sr = 0, sg = 0, sb = 0;
-            for (int dy = 0; dy < 2; ++dy) {
-                int yy = std::min(src->h - 1, 2 * y + dy);
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + yy * src->pitch);
-                for (int dx = 0; dx < 2; ++dx) {
-                    Uint32 p = row[std::min(src->w - 1, 2 * x + dx)];
-                    Uint32 a = p >> 24;
-                    sa += a;
-                    sr += ((p >> 16) & 0xff) * a;
-                    sg += ((p >> 8) & 0xff) * a;
-                    sb += (p & 0xff) * a;
+            const int x0 = 2 * x, x1 = std::min(src->w - 1, 2 * x + 1);
+            const Uint32 p[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
+            // Wholly opaque or wholly clear blocks (most of a picture) need no
+            // weighting; the sums below give the same for them.
+            if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 0xff) {
+                Uint32 r = 0, g = 0, b = 0;
+                for (Uint32 q : p) {
+                    r += (q >> 16) & 0xff;
+                    g += (q >> 8) & 0xff;
+                    b += q & 0xff;
                 }
+                out[x] = 0xff000000u | ((r / 4) << 16) | ((g / 4) << 8) | (b / 4);
+                continue;
             }
-            Uint32 a = (sa + 2) / 4;
-            Uint32 r = sa ? sr / sa : 0, g = sa ? sg / sa : 0, b = sa ? sb / sa : 0;
+            if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) {
+                out[x] = 0;
+                continue;
+            }
+            Uint32 sa = 0, sr = 0, sg = 0, sb = 0;
+            for (Uint32 q : p) {
+                const Uint32 a = q >> 24;
+                sa += a;
+                sr += ((q >> 16) & 0xff) * a;
+                sg += ((q >> 8) & 0xff) * a;
+                sb += (q & 0xff) * a;
+            }
+            const Uint32 a = (sa + 2) / 4;
+            const Uint32 r = sr / sa, g = sg / sa, b = sb / sa;
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
@@ -104,6 +120,8 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         LastError() = IMG_GetError();
         return &(cache_[image.file] = entry);  // remember the failure; no retry each frame
     }
+    // Pictures without an alpha channel (photos) have no clear pixels to bleed into.
+    const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette && !SDL_HasColorKey(loaded);
     SDL_Surface* surf = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!surf) return &(cache_[image.file] = entry);
@@ -118,7 +136,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         h = surf->h;
         scale *= 0.5f;
     }
-    BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
+    if (!opaque) BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
     int tw = surf->w, th = surf->h;
     SDL_FreeSurface(surf);

@@ -27,11 +27,13 @@ TEST(FramePacer, FramesComeOneRefreshApart) {
         const char* name;
         double work, present;
         double framesPerSecond;
+        int slowPresentEvery = 0;  // every n-th present takes 6 ms (a busy X server)
     };
     const std::vector<Case> cases = {
         {"fast software frames are held back", 0.002, 0.0005, 60},
         {"frames slower than a refresh are not slowed more", 0.025, 0.001, 40},
         {"a present that waits for the display is not doubled", period, 0.015, 60},
+        {"an occasional slow present does not speed frames up", 0.002, 0.0005, 60, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,8 +41,9 @@ TEST(FramePacer, FramesComeOneRefreshApart) {
         double now = 0;
         const int frames = 600;
         for (int i = 0; i < frames; ++i) {
-            now += c.work;
-            const double sleep = pacer.SleepAfterFrame(now, c.present);
+            const bool slow = c.slowPresentEvery && i % c.slowPresentEvery == 0;
+            now += c.work + (slow ? 0.006 : 0);
+            const double sleep = pacer.SleepAfterFrame(now, slow ? 0.006 : c.present);
             EXPECT_GE(sleep, 0);
             EXPECT_LE(sleep, period);
             now += sleep;
