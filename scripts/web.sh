@@ -13,7 +13,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 need=()
-for p in emscripten chromium nodejs ninja-build cmake python3; do
+for p in emscripten chromium nodejs ninja-build cmake python3 fonttools; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 # The libraries are built from Debian's own sources: the mirror must list them.

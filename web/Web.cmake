@@ -27,15 +27,36 @@ set(WS_ASSETS_AT /assets)
 # game.js, game.wasm and game.data beside the page and its script.
 function(ws_web_executable target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME game SUFFIX .js)
+  # The font cut down to the characters the game can show.
+  set(font ${CMAKE_BINARY_DIR}/font/trimmed-font.ttf)
+  file(GLOB_RECURSE font_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/CSVData/* ${CMAKE_SOURCE_DIR}/assets/Layout/*
+       ${CMAKE_SOURCE_DIR}/assets/config/* ${CMAKE_SOURCE_DIR}/src/*)
+  add_custom_command(OUTPUT ${font}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/web/trim-font.py ${CMAKE_SOURCE_DIR}
+            ${CMAKE_SOURCE_DIR}/assets/Font/NanumSquareRoundB.ttf ${font}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/trim-font.py ${CMAKE_SOURCE_DIR}/assets/Font/NanumSquareRoundB.ttf ${font_inputs})
+  add_custom_target(web_font DEPENDS ${font})
+  add_dependencies(${target} web_font)
+  # game.data is packed at link time: relink when an asset changes.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/settings.web.toml ${packed})
   target_link_options(${target} PRIVATE
+    "SHELL:--exclude-file *NanumSquareRoundB.ttf"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${font}@/assets/Font/NanumSquareRoundB.ttf"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/settings.web.toml@/assets/config/settings.web.toml"
     "SHELL:-s FORCE_FILESYSTEM=1" -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','addRunDependency','removeRunDependency']"
     "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s EXPORTED_FUNCTIONS=['_main','_ws_probe']" "SHELL:-s INITIAL_MEMORY=67108864"
     "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp")
+  # The page and its script beside the game, copied whenever they change.
+  set(page_files)
   foreach(f index.html shell.js)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} $<TARGET_FILE_DIR:${target}>/${f})
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f}
+      DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
+    list(APPEND page_files ${CMAKE_BINARY_DIR}/${f})
   endforeach()
+  add_custom_target(web_page ALL DEPENDS ${page_files})
 endfunction()

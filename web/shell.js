@@ -22,15 +22,20 @@
   if (query.get('lang') === 'ko' || query.get('lang') === 'en') args.push('--lang', query.get('lang'));
 
   const SAVE_DIR = '/libsdl';
-  let syncing = false, again = false;
+  let syncing = false, again = false, waiting = [];
   function flushStorage() {
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn('saving to IndexedDB failed', err);
-      if (again) { again = false; flushStorage(); }
+      if (again) { again = false; flushStorage(); return; }
+      waiting.splice(0).forEach((resolve) => resolve());
     });
+  }
+  // Resolves once every finished write has reached IndexedDB.
+  function whenStored() {
+    return new Promise((resolve) => (syncing ? waiting.push(resolve) : resolve()));
   }
 
   let ready = false;
@@ -64,6 +69,7 @@
     }],
     onRuntimeInitialized: function () { ready = true; showStart(); },
     flushStorage: flushStorage,
+    whenStored: whenStored,
     onGameQuit: function () {
       flushStorage();
       $('thanks').classList.remove('hidden');

@@ -267,6 +267,11 @@ void App::PollEvents() {
                 if (rendererPtr && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                                     e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
                     rendererPtr->Invalidate();
+#ifdef __EMSCRIPTEN__
+                // A page keeps playing without the focus; the browser host sends
+                // the background when the page is hidden.
+                if (e.window.event != SDL_WINDOWEVENT_CLOSE) break;
+#endif
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: SendLifecycle(AppLifecycle::QuitRequested); break;
                     case SDL_WINDOWEVENT_MINIMIZED:

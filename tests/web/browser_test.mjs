@@ -141,7 +141,7 @@ try {
   });
 
   await check('the chosen mode and topic survive the page being hidden and reloaded', async () => {
-    await startGame(page, base, '?lang=en&play=challenge,3');
+    await startGame(page, base, '?lang=en&play=challenge,1');
     await waitForText(page, levelLine(1), 'level 1 of the challenge run');
     const topic = (await texts(page)).length;  // the run is on
     assert(topic > 0, 'nothing on screen');
@@ -151,7 +151,7 @@ try {
       Object.defineProperty(document, 'hidden', { value: true, configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     })()`);
-    await sleep(300);  // IndexedDB takes the files
+    await page.evaluate('Module.whenStored()');
     await startGame(page, base, '?lang=en');
     const t = await waitForText(page, (x) => x.includes('Mode'), 'the menu after the reload');
     assert(t.some((s) => s.includes('Challenge Mode')), `the mode was lost: ${JSON.stringify(t)}`);
@@ -165,7 +165,7 @@ try {
     await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: gift.x, y: gift.y, button: 'left', buttons: 1, clickCount: 1 });
     await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: gift.x, y: gift.y, button: 'left', buttons: 0, clickCount: 1 });
     await waitForText(page, (x) => iceCream(x) === before + 100, 'the gift on the ice-cream counter');
-    await sleep(300);  // IndexedDB takes the wallet
+    await page.evaluate('Module.whenStored()');
     await startGame(page, base, '?lang=en');
     const t = await waitForText(page, (x) => x.includes('Gift'), 'the menu after the reload');
     assert(iceCream(t) === before + 100, `the wallet was lost: ${JSON.stringify(t)}`);
