@@ -21,6 +21,9 @@
 #include "platform/Services.h"
 #include "progress/HouseAdCard.h"
 #include "progress/HouseAdClient.h"
+#include "progress/CustomBallButton.h"
+#include "progress/CustomizeWindow.h"
+#include "progress/GetStikerWindow.h"
 #include "progress/SoundManager.h"
 #include "progress/SoundPlayButton.h"
 #include "progress/VersionCheck.h"
@@ -51,6 +54,9 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<GetItem>("GetItem");
     Engine::LayoutLoader::RegisterType<TutorialWindow>("TutorialWindow");
     Engine::LayoutLoader::RegisterType<IceCreamStoreWindow>("IceCreamStoreWindow");
+    Engine::LayoutLoader::RegisterType<CustomizeWindow>("CustomizeWindow");
+    Engine::LayoutLoader::RegisterType<CustomBallButton>("CustomBallButton");
+    Engine::LayoutLoader::RegisterType<GetStikerWindow>("GetStikerWindow");
     Engine::RegisterAnimationComponents();
     RegisterAudioChannel();
     RegisterLocalText();

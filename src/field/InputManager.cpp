@@ -4,6 +4,8 @@
 
 #include "core/GameManager.h"
 #include "progress/HouseAdCard.h"
+#include "progress/CustomizeWindow.h"
+#include "progress/GetStikerWindow.h"
 #include "ui/MainUI.h"
 #include "progress/IceCreamStoreWindow.h"
 #include "ui/ModeWindow.h"
@@ -110,10 +112,13 @@ void InputManager::BackAction() {
         ui->ModeWnd->ModeWindowBackButton();
     } else if (ui->UseTopicWindow && ui->TopicWnd) {
         ui->TopicWnd->TopicWindowBackButton();
+    } else if (ui->UseCustomWindow && ui->CustomWnd) {
+        ui->CustomWnd->CustomizeWindowBackButton();
+    } else if (ui->UseStikerWindow && ui->GetStikerWnd) {
+        ui->GetStikerWnd->StikerWindowBackButton();
     } else if (ui->UseIceCreamStoreWindow && ui->IceCreamStoreWnd) {
         ui->IceCreamStoreWnd->IceCreamStoreWndBackButton();
     } else {
-        // The customisation and sticker windows join this chain with their windows.
         popUp->PopupWindow(ReadOnlys::ToInt(Defines::PopUpType::GameQuit), 0, 0);
     }
 }

@@ -118,6 +118,7 @@ void RegisterEngineComponents() {
         t->shadowOffset = V2(j, "shadowOffset", t->shadowOffset);
         t->outline = j.value("outline", false);
         t->outlineColor = Col(j, "outlineColor", t->outlineColor);
+        t->outlineWidth = j.value("outlineWidth", t->outlineWidth);
         return t;
     });
     LayoutLoader::Register("Button", [](Node& n, const json& j, LayoutLoader&) -> Component* {

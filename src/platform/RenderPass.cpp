@@ -176,6 +176,7 @@ void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH
     if (_text.outline) {
         style.effect = TextEffect::Outline;
         style.effectColor = _text.outlineColor;
+        style.effectDistance = {_text.outlineWidth, -_text.outlineWidth};
     } else if (_text.shadow) {
         style.effect = TextEffect::Shadow;
         style.effectColor = _text.shadowColor;

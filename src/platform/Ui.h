@@ -87,6 +87,7 @@ public:
     Vec2 shadowOffset{3, -3};
     bool outline = false;
     Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 1;  // reference pixels
     Text() { raycastTarget = false; }
 };
 

@@ -11,6 +11,8 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "progress/CustomizeWindow.h"
+#include "progress/GetStikerWindow.h"
 #include "progress/SoundManager.h"
 #include "ui/MainWindow.h"
 #include "ui/ModeWindow.h"
@@ -62,6 +64,10 @@ void MainUI::Awake() {
     if (Engine::Node* n = Child(Defines::UI_Childs::PopUpWindow)) PopUpWnd = n->GetComponent<PopUpWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::TutorialWindow)) TutorialWnd = n->GetComponent<TutorialWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::IcecreamStoreWindow)) IceCreamStoreWnd = n->GetComponent<IceCreamStoreWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::CustomWindow)) CustomWnd = n->GetComponent<CustomizeWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::GetStikerWindow)) GetStikerWnd = n->GetComponent<GetStikerWindow>();
+    if (CustomWnd) CustomWnd->Setup();
+    if (GetStikerWnd) GetStikerWnd->Setup();
     // The windows start hidden; they find their parts now so that others can call them.
     if (ModeWnd) ModeWnd->Setup();
     if (TopicWnd) TopicWnd->Setup();
@@ -122,6 +128,21 @@ void MainUI::SetIceCreamNumber(int _int) {
     if (IceCreamNumber) IceCreamNumber->text = "x " + std::to_string(_int);
 }
 
+namespace {
+
+// Backdrops have bright and dark spots alike: an edge in the opposite shade
+// keeps a label readable over both (light labels get a dark edge, dark ones a white one).
+void EdgeAgainst(Engine::Text* _label, float _width) {
+    if (!_label) return;
+    const Engine::Color c = _label->color;
+    const bool light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.5f;
+    _label->outline = true;
+    _label->outlineWidth = _width;
+    _label->outlineColor = light ? Engine::Color{0.04f, 0.08f, 0.2f, 1} : Engine::Color::White();
+}
+
+}  // namespace
+
 void MainUI::SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQuestion) {
     const Engine::Color clear{0, 0, 0, 0};
     if (QrestionText) {
@@ -135,6 +156,9 @@ void MainUI::SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQue
     if (GameMgr && GameMgr->TimeText) GameMgr->TimeText->color = _color;
     if (RubyNumber) RubyNumber->color = _color;
     if (IceCreamNumber) IceCreamNumber->color = _color;
+    EdgeAgainst(QrestionText, PROMPT_EDGE_WIDTH);
+    EdgeAgainst(RubyNumber, COUNTER_EDGE_WIDTH);
+    EdgeAgainst(IceCreamNumber, COUNTER_EDGE_WIDTH);
 }
 
 bool MainUI::HeartBooming(int _index) const {

@@ -111,6 +111,9 @@ public:
     static constexpr float HEART_IDLE_TIME = 6.0f;
     static constexpr float HEART_BOOM_SCALE_TIME = 0.2f;
     static constexpr float HEART_BOOM_END_TIME = 0.6f;
+    // Edges that the play texts get in the shade opposite to their colour.
+    static constexpr float PROMPT_EDGE_WIDTH = 4.0f;
+    static constexpr float COUNTER_EDGE_WIDTH = 3.0f;
 
 private:
     Engine::Sequence HeartIdle();

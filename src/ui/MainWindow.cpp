@@ -4,6 +4,7 @@
 #include "core/TutorialState.h"
 #include "platform/Node.h"
 #include "platform/Ui.h"
+#include "progress/CustomizeWindow.h"
 #include "progress/SoundManager.h"
 #include "ui/MainUI.h"
 #include "progress/IceCreamStoreWindow.h"
@@ -99,6 +100,10 @@ void MainWindow::TopicButton() {
 
 void MainWindow::StikerButton() {
     if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    MainUI* ui = GameMgr->Main_UI;
+    if (!ui || !ui->CustomWnd) return;
+    ui->SetActiveMainWindow(false);
+    ui->CustomWnd->CustomWndInit();
 }
 
 void MainWindow::IceCreamStoreButton() {

@@ -467,15 +467,12 @@ def draw_topic_icons():
 
 
 def draw_tabs():
+    # Plain pills: the tab words are labels of the window, in the player's language.
     tabs = [("Normal", "#90A4AE", "#1E88E5"), ("Rare", "#90A4AE", "#8E24AA"), ("Unique", "#90A4AE", "#FF8F00")]
     k = 0
     for name, off, on in tabs:
         for state, col in (("Off", off), ("On", on)):
-            label = (f'<text x="150" y="74" text-anchor="middle" font-family="{FONT_FAMILY}" font-weight="bold" '
-                     f'font-size="44" fill="#fff" stroke="{shade(col, -0.4)}" stroke-width="6" paint-order="stroke">{name}</text>')
-            img = pill(300, 120, col)
-            img.alpha_composite(svg_img(300, 120, label))
-            put(f"CustomButtons/{k}_{name}{state}.png", img, f"customise tab {name}, {state.lower()}")
+            put(f"CustomButtons/{k}_{name}{state}.png", pill(300, 120, col), f"customise tab {name}, {state.lower()}")
             k += 1
 
 

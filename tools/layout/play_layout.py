@@ -149,8 +149,8 @@ def play_scene():
         button("Back", (-470, 740), 120, 120, "Image/UI/Button_Back"),
         mode_window(),
         topic_window(),
-        placeholder("CustomWindow"),
-        placeholder("GetStikerWindow"),
+        {"template": "Object/UI_CustomWindow", "name": "CustomWindow"},
+        {"template": "Object/UI_GetStikerWindow", "name": "GetStikerWindow"},
         node("Reserved", (0, 0), [rect(0, 0)], active=False),
         store_window(),
         tutorial_window(),
@@ -352,8 +352,10 @@ def main():
         os.path.join(out, "Object/UI_PopUpWindow.json"): popup_host(PAGES),
         os.path.join(out, "Object/SoundManager.json"): sound_manager(),
     }
+    import collection_windows
     import field_objects
     files.update(field_objects.files(out))
+    files.update(collection_windows.files(out))
     for name, c in controllers().items():
         files[os.path.join("assets/Animation/Controller", name + ".json")] = c
     for path, doc in files.items():

@@ -1,0 +1,39 @@
+#include "progress/CustomBallButton.h"
+
+#include "core/GameManager.h"
+#include "platform/Node.h"
+#include "platform/ScrollRect.h"
+#include "platform/Ui.h"
+#include "progress/CustomizeWindow.h"
+#include "progress/SoundManager.h"
+
+namespace Tavrino {
+
+void CustomBallButton::Awake() {
+    GameMgr = GameManager::Inst();
+    if (Engine::Node* pic = node().GetChild(0)) BtnImage = pic->GetComponent<Engine::UiImage>();
+    if (auto* b = node().GetComponent<Engine::Button>()) {
+        b->onPointerDown = [this] { OnPointerDown(); };
+        b->onPointerUp = [this] { OnPointerUp(); };
+        b->AddListener([this] { OnClick(); });
+    }
+}
+
+void CustomBallButton::OnPointerDown() {
+    if (BtnImage) BtnImage->color = {0.6f, 0.6f, 0.6f, 1};
+}
+
+void CustomBallButton::OnPointerUp() {
+    if (BtnImage) BtnImage->color = Engine::Color::White();
+}
+
+void CustomBallButton::OnClick() {
+    auto* b = node().GetComponent<Engine::Button>();
+    if (!b || b->clickCount != 1 || !Window) return;
+    for (Engine::Node* n = node().Parent(); n; n = n->Parent())
+        if (auto* scroll = n->GetComponent<Engine::ScrollRect>(); scroll && scroll->Dragged()) return;
+    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    Window->SetChoiceBallIndex(Index);
+}
+
+}  // namespace Tavrino
