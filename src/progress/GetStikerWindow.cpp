@@ -99,7 +99,7 @@ void GetStikerWindow::NotEnoughIceCream() {
                            if (_yes) OpenIceCreamStore();
                        });
     // The notice may not have opened (another pop-up was up): then it offers nothing more.
-    if (GameMgr->isPopUp && GameMgr->IsLoadedRewardAd()) popUp->SetActvieRewardAdButton(true);
+    if (GameMgr->isPopUp && GameMgr->isLoadedRewardAd()) popUp->SetActvieRewardAdButton(true);
     if (!GameMgr->isPopUp && PushImage) PushImage->SetActive(true);
 }
 
