@@ -12,6 +12,7 @@
 #include "platform/Device.h"
 #include "platform/Ui.h"
 #include "progress/CustomizeWindow.h"
+#include "progress/IceCreamStoreWindow.h"
 #include "progress/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
@@ -105,11 +106,11 @@ void GetStikerWindow::NotEnoughIceCream() {
 
 void GetStikerWindow::OpenIceCreamStore() {
     MainUI* ui = GameMgr->Main_UI;
-    if (!ui || !ui->IceCreamStoreWnd) return;  // no exchange in this build: stay on the draw
+    if (!ui || !ui->IceCreamStoreWnd) return;
     node().SetActive(false);
     ui->UseStikerWindow = false;
     ui->UseIceCreamStoreWindow = true;
-    // The ice-cream exchange opens here: IceCreamStoreWnd->IceCreamStoreInit().
+    ui->IceCreamStoreWnd->IceCreamStoreInit();
 }
 
 Engine::Sequence GetStikerWindow::WaitAni(Engine::Animator* _ani, float _time, std::function<void()> _action) {

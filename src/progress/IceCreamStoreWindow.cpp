@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "progress/CustomizeWindow.h"
 #include "platform/Node.h"
 #include "platform/Ui.h"
 #include "progress/SoundManager.h"
@@ -100,7 +101,8 @@ void IceCreamStoreWindow::IceCreamStoreWndBackButton() {
         ui->UseIceCreamStoreWindow = false;
         ui->SetActiveMainWindow(true);
     }
-    // The customisation window, when it is open behind, refreshes here once it joins the interface.
+    // The customisation window open behind refreshes, so its mark follows the new balance.
+    if (MainUI* ui = GameMgr->Main_UI; ui && ui->CustomWnd && ui->CustomWnd->node().activeSelf()) ui->CustomWnd->CustomWndInit();
 }
 
 }  // namespace Tavrino

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "progress/CustomizeWindow.h"
 #include "progress/GetStikerWindow.h"
+#include "progress/IceCreamStoreWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"
 #include "ui/MainUI.h"
@@ -279,6 +280,30 @@ TEST(StickerDraw, TheButtonWantsAHundredAnimatesFourSecondsAndBlocksLeaving) {
     Engine::Node* button = f.gm.BallDatas()[size_t(newest)].UI_Object;
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Parent(), ui.CustomWnd->Scroll[size_t(f.gm.BallDatas()[size_t(newest)].Type)]);
+}
+
+TEST(StickerDraw, ShortOfIceCreamYesLeadsToTheExchangeAndBackToTheBalls) {
+    DrawFixture f;
+    MainUI& ui = *f.gm.Main_UI;
+    f.gm.AddIceCream(40);
+    f.window.OnClickPush();
+    ASSERT_TRUE(f.gm.isPopUp);
+    ui.PopUpWnd->NoticeOk();  // yes: to the exchange
+    EXPECT_FALSE(f.gm.isPopUp);
+    EXPECT_FALSE(f.window.node().activeSelf());
+    EXPECT_FALSE(ui.UseStikerWindow);
+    EXPECT_TRUE(ui.UseIceCreamStoreWindow);
+    ASSERT_NE(ui.IceCreamStoreWnd, nullptr);
+    EXPECT_TRUE(ui.IceCreamStoreWnd->node().activeSelf());
+
+    // Ice cream bought there shows on the balls' window when the exchange closes.
+    f.gm.AddIceCream(300);
+    f.game.PressBack();
+    f.game.Frames(2);
+    EXPECT_FALSE(ui.UseIceCreamStoreWindow);
+    EXPECT_TRUE(ui.CustomWnd->node().activeSelf());
+    EXPECT_TRUE(ui.UseCustomWindow);
+    EXPECT_TRUE(ui.CustomWnd->NewIcon->activeSelf());
 }
 
 }  // namespace
