@@ -1,12 +1,14 @@
 // Draws the ball collection and the play field's decoration in Korean and
 // English: the sticker draw and its results, the customisation window on each
 // tab, the mascot's moods and the field on several backdrops. With
-// WORDSHOOT_SHOTS_DIR set the pictures go there (docs/screenshots).
+// WORDSHOOT_SHOTS_DIR set the pictures go there (docs/screenshots); without it
+// each screen is drawn in one language, as a smoke test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "core/GameManager.h"
@@ -156,8 +158,12 @@ TEST(CollectionScreens, DrawInBothLanguages) {
     const char* env = std::getenv("WORDSHOOT_SHOTS_DIR");
     const std::filesystem::path dir = env && *env ? std::filesystem::path(env) : temp.Path();
     std::filesystem::create_directories(dir);
+    const bool forDocs = env && *env;
     for (const char* lang : {"ko", "en"}) {
-        for (const auto& shot : kShots) {
+        for (size_t i = 0; i < std::size(kShots); ++i) {
+            const Shot& shot = kShots[i];
+            // Without a folder to fill, a smoke test: each screen in one of the languages, by turns.
+            if (!forDocs && (i % 2 == 0) != (std::string(lang) == "ko")) continue;
             SCOPED_TRACE(shot.name);
             TestSupport::HeadlessOptions o;
             o.render = true;

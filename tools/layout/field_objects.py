@@ -35,7 +35,7 @@ def tavrino():
         transitions.append({"from": "Any", "to": m, "conditions": ["is" + m]})
         transitions.append({"from": m, "to": "Idle", "conditions": ["!is" + m]})
     # The mood clips move the body about its own origin, so the body is a child.
-    return {"name": "Tavrino", "pos": [-2.2, -4.3, 0],
+    return {"name": "Tavrino", "pos": [-3.3, -3.75, 0],
             "components": [{"type": "CharacterTavrino"}],
             "children": [
                 sign("Plus", "Image/Character/HeartPlus"),
