@@ -308,6 +308,8 @@ private:
     bool isUpdateGiftTime = false;
     bool isUpdateShareTime = false;
     bool isTutorialGame = false;
+    // A time-keeping pass has run: the countdowns have been counting in play since.
+    bool isTimeKept = false;
 
     SyncPlayerPtr syncPlayerData = std::make_shared<SyncPlayer>();
     AnsyncPlayer ansyncPlayerData;

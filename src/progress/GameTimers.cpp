@@ -61,6 +61,10 @@ Engine::Sequence GameManager::CreditOutsideTime(NtpResultPtr _now) {
     while (!_now->done) co_await Engine::NextFrame{};
     // Without network time _now is the reference itself: nothing is credited.
     double elapsed = SecondsBetween(syncPlayerData->gameOff_DateTime, _now->time);
+    // Frames that ran since the background save (a desktop window without
+    // focus keeps playing) were counted down already: credit only the rest.
+    if (_now->ok && isTimeKept) elapsed -= double(game_PlayTime);
+    isTimeKept = true;
     if (!(elapsed > 0)) elapsed = 0;
     // The reference is the network's now less the play time counted so far,
     // so that adding the play time at the next save gives the real time

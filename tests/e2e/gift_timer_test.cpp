@@ -234,6 +234,26 @@ TEST(GiftTimer, BackgroundForSixHoursWithAndWithoutNetworkTime) {
     }
 }
 
+TEST(GiftTimer, TimePlayedInTheBackgroundIsNotCountedTwice) {
+    TestSupport::TempDir saves;
+    SeedPlayedWallet(saves);
+    HeadlessGame game(Options(saves));
+    auto& server = *game.timeServer();
+    server.now = std::chrono::system_clock::now();
+    ASSERT_TRUE(game.RunUntilMenu());
+    game.Frames(1);
+    auto& g = game.gm();
+    g.GetGift();
+    const double before = g.SyncPlayerData()->getGift_RemaningTime;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    game.Frames(600);  // ten seconds behind another window, still playing
+    server.Advance(std::chrono::seconds(10));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    game.Frames(2);
+    EXPECT_NEAR(before - g.SyncPlayerData()->getGift_RemaningTime, 10.0, 1.1);
+}
+
 TEST(GiftTimer, TheTimeKeepingPassWaitsForTheAnswerAndTheFramesGoOn) {
     TestSupport::TempDir saves;
     SeedPlayedWallet(saves);
