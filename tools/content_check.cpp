@@ -2,14 +2,22 @@
 //
 //   content_check [assets-folder]
 //
+//   content_check [--reviewed FILE] [--report] [assets-folder]
+//
 // Reads the tables with the game's own reader and checks what the reader
 // trusts the data to get right: every topic has the same number of words,
 // one picture and one recording per word in word order, a gap per part of
-// each word in its sentence, riddles that do not give the word away, no
-// duplicate words or pictures in a topic, ball rows and grade totals, ball
+// each word in its sentence, sentences and riddles that give the word away
+// nowhere (neither the word nor a part of it, nor another word of the topic
+// as a lure), filled sentences that start with a capital, no word in two
+// topics (nor nearly: "ski" and "skiing"), no duplicate pictures in a topic,
+// pictures that read on the white board and no two pictures of a topic that
+// look alike (see core/PictureCheck.h; pairs a person has looked at and kept
+// are listed in the --reviewed file), ball rows and grade totals, ball
 // pictures and clips, backdrops of isTakeBG skins, tutorial rows, board
 // counts and movements, effect sounds and music. Prints one line per
-// finding as file:line: message and exits 1 when there is any.
+// finding as file:line: message and exits 1 when there is any. --report
+// also prints every picture's board contrast and the closest pairs.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -26,7 +34,9 @@
 
 #include "core/Defines.h"
 #include "core/Parser.h"
+#include "core/PictureCheck.h"
 #include "core/TableCheck.h"
+#include "platform/ImagePixels.h"
 #include "platform/Animator.h"
 #include "platform/Resources.h"
 
@@ -44,7 +54,8 @@ struct Finding {
 
 class ContentCheck {
 public:
-    explicit ContentCheck(const std::string& _root) : root(_root), res(_root), parser(res) {}
+    ContentCheck(const std::string& _root, std::set<std::string> _reviewed, bool _report)
+        : root(_root), reviewed(std::move(_reviewed)), report(_report), res(_root), parser(res) {}
 
     std::vector<Finding> Run() {
         for (const auto& p : Tavrino::CheckTables(res)) Add(p.file, p.line, p.what);
@@ -111,19 +122,76 @@ private:
         return out;
     }
 
-    // True when the riddle names the word, or a part of it of three or more letters.
-    static bool Names(const std::string& _riddle, const std::string& _word) {
-        const auto toks = Tokens(_riddle);
+    static bool EndsWith(const std::string& _s, const std::string& _end) {
+        return _s.size() >= _end.size() && _s.compare(_s.size() - _end.size(), _end.size(), _end) == 0;
+    }
+
+    // "fires" for "fire", "salty" for "salt", "frying" for "fry".
+    static bool Inflects(const std::string& _token, const std::string& _stem) {
+        if (_token.size() <= _stem.size() || _token.compare(0, _stem.size(), _stem) != 0) return false;
+        const std::string rest = _token.substr(_stem.size());
+        for (const char* end : {"s", "es", "ed", "er", "ers", "ing", "y", "ies", "ly"})
+            if (rest == end) return true;
+        return false;
+    }
+
+    // Short words that open or close longer ones by chance ("can" in "candle").
+    static bool Common(const std::string& _t) {
+        static const std::set<std::string> common = {"the", "and", "but", "can", "for", "you", "are", "not", "its",
+                                                     "his", "her", "has", "was", "out", "all", "any", "our", "who",
+                                                     "how", "use", "one", "two", "see", "she", "him", "too", "get"};
+        return common.count(_t) > 0;
+    }
+
+    // The word, or the part of it, that a text names; empty when it names none.
+    // Parts count from three letters: a blank- or hyphen-separated part, or a
+    // word inside a compound ("sticks" in "chopsticks", "tea" in "teapot"),
+    // also inflected ("papers" for "paper clip").
+    static std::string Names(const std::string& _text, const std::string& _word) {
+        const auto toks = Tokens(_text);
+        const auto word = Tokens(_word);
+        if (word.empty()) return "";
+        for (size_t i = 0; i + word.size() <= toks.size(); ++i)
+            if (std::equal(word.begin(), word.end(), toks.begin() + long(i))) return Lower(_word);
+        for (const auto& t : toks)
+            for (const auto& part : word) {
+                if (part.size() < 3) continue;
+                if (t == part || Inflects(t, part)) return t;
+                if (t.size() < 3 || Common(t) || t.size() >= part.size()) continue;
+                const size_t rest = part.size() - t.size();
+                if (part.compare(0, t.size(), t) == 0 && (rest >= 3 || Inflects(part, t))) return t;
+                if (EndsWith(part, t) && rest >= 3) return t;
+            }
+        return "";
+    }
+
+    // Another word of the topic named whole, or inflected ("bees" for "bee").
+    static bool NamesWhole(const std::string& _text, const std::string& _word) {
+        const auto toks = Tokens(_text);
         const auto word = Tokens(_word);
         if (word.empty()) return false;
-        for (size_t i = 0; i + word.size() <= toks.size(); ++i)
-            if (std::equal(word.begin(), word.end(), toks.begin() + long(i))) return true;
-        if (word.size() == 1 && Parts(_word).size() == 1) return false;
-        for (const auto& part : Parts(_word)) {
-            const auto lp = Lower(part);
-            if (lp.size() >= 3 && std::find(toks.begin(), toks.end(), lp) != toks.end()) return true;
+        for (size_t i = 0; i + word.size() <= toks.size(); ++i) {
+            bool same = true;
+            for (size_t k = 0; k < word.size() && same; ++k)
+                same = toks[i + k] == word[k] || (k + 1 == word.size() && Inflects(toks[i + k], word[k]));
+            if (same) return true;
         }
         return false;
+    }
+
+    // "skiing" and "ski", "glasses" and "glass", "singer" and "sing" share a stem.
+    static std::string Stem(std::string _w) {
+        _w = Lower(_w);
+        for (const char* end : {"ing", "ers", "er", "es", "s"}) {
+            const std::string e = end;
+            if (_w.size() > e.size() + 2 && EndsWith(_w, e)) {
+                _w.resize(_w.size() - e.size());
+                break;
+            }
+        }
+        if (_w.size() > 3 && _w.back() == 'e') _w.pop_back();
+        if (_w.size() > 3 && _w[_w.size() - 1] == _w[_w.size() - 2]) _w.pop_back();
+        return _w;
     }
 
     static size_t WordCount(const std::string& _text) {
@@ -233,9 +301,24 @@ private:
                     if (size_t(gaps) != parts)
                         Add(sentFile, line, t.Name + " \"" + w + "\": sentence has " + std::to_string(gaps) + " gap(s), the word " +
                                                 std::to_string(parts) + " part(s)");
+                    const auto named = Names(sentences[i], w);
+                    if (!named.empty())
+                        Add(sentFile, line, t.Name + " \"" + w + "\": the sentence names \"" + named + "\" besides the gap");
+                    if (!sentences[i].empty() && sentences[i][0] == '_' && !w.empty() &&
+                        std::islower(static_cast<unsigned char>(w[0])))
+                        Add(sentFile, line, t.Name + " \"" + w + "\": the filled sentence would start with a small letter");
+                    for (const auto& other : t.Words)
+                        if (other != w && !other.empty() && NamesWhole(sentences[i], other))
+                            Add(sentFile, line, t.Name + " \"" + w + "\": the sentence names \"" + other + "\", another word of the topic");
                 }
                 if (i < quiz.size()) {
-                    if (Names(quiz[i], w)) Add(quizFile, line, t.Name + " \"" + w + "\": the riddle contains the word");
+                    const auto named = Names(quiz[i], w);
+                    if (named == Lower(w)) Add(quizFile, line, t.Name + " \"" + w + "\": the riddle contains the word");
+                    else if (!named.empty())
+                        Add(quizFile, line, t.Name + " \"" + w + "\": the riddle contains \"" + named + "\", a part of the word");
+                    for (const auto& other : t.Words)
+                        if (other != w && !other.empty() && NamesWhole(quiz[i], other))
+                            Add(quizFile, line, t.Name + " \"" + w + "\": the riddle names \"" + other + "\", another word of the topic");
                     if (WordCount(quiz[i]) > 12)
                         Add(quizFile, line, t.Name + " \"" + w + "\": the riddle has " + std::to_string(WordCount(quiz[i])) +
                                                 " words, at most 12");
@@ -244,8 +327,71 @@ private:
             }
             CheckFolder(std::string(Defines::TOPIC_IMAGE_PATH) + t.Name, "picture", t.Words, true);
             CheckFolder(std::string(Defines::TOPIC_SOUND_PATH) + t.Name, "recording", t.Words, false);
+            CheckPictures(t.Name, t.Words);
         }
+        CheckAcrossTopics(*topics, topicFile);
         (void)rows;
+    }
+
+    // No word in two topics, nor nearly ("ski" in one, "skiing" in another).
+    void CheckAcrossTopics(const std::vector<Tavrino::TopicData>& _topics, const std::string& _file) {
+        std::map<std::string, std::pair<std::string, std::string>> byStem;  // stem -> topic, word
+        for (const auto& t : _topics)
+            for (size_t i = 0; i < t.Words.size(); ++i) {
+                const auto& w = t.Words[i];
+                if (w.empty()) continue;
+                const auto key = Stem(w);
+                auto it = byStem.find(key);
+                if (it == byStem.end()) {
+                    byStem[key] = {t.Name, w};
+                } else if (it->second.first != t.Name) {
+                    Add(_file, int(i) + 2, "word \"" + w + "\" of topic " + t.Name +
+                                               (Lower(it->second.second) == Lower(w) ? " is also in topic " : " is nearly \"" +
+                                                   it->second.second + "\" of topic ") + it->second.first);
+                }
+            }
+    }
+
+    // Every picture reads on the white board; no two pictures of a topic look alike.
+    void CheckPictures(const std::string& _topic, const std::vector<std::string>& _words) {
+        const std::string folder = std::string(Defines::TOPIC_IMAGE_PATH) + _topic;
+        const auto names = res.List(folder);
+        std::vector<Tavrino::PictureLook> looks;
+        std::vector<std::string> files;
+        for (size_t i = 0; i < names.size() && i < _words.size(); ++i) {
+            auto full = res.Resolve(folder + "/" + names[i]);
+            if (!full) continue;
+            const auto img = Engine::LoadRgbaImage(*full);
+            const std::string file = folder + "/" + fs::path(*full).filename().string();
+            if (!img) {
+                Add(file, 0, "cannot be decoded");
+                continue;
+            }
+            const float contrast = Tavrino::BoardContrast(*img);
+            if (report) std::printf("contrast %-10s %-16s %.3f\n", _topic.c_str(), _words[i].c_str(), contrast);
+            if (contrast < Tavrino::MIN_BOARD_CONTRAST) {
+                char msg[160];
+                std::snprintf(msg, sizeof msg, "only %.0f%% of \"%s\" stands out from the white board (needs %.0f%%)",
+                              contrast * 100, _words[i].c_str(), Tavrino::MIN_BOARD_CONTRAST * 100);
+                Add(file, 0, msg);
+            }
+            looks.push_back(Tavrino::LookOf(*img));
+            files.push_back(_words[i]);
+        }
+        for (size_t a = 0; a < looks.size(); ++a)
+            for (size_t b = a + 1; b < looks.size(); ++b) {
+                const auto d = Tavrino::LookAlike(looks[a], looks[b]);
+                if (report && d.relative < 0.45f)
+                    std::printf("alike    %-10s %-16s %-16s absolute %5.2f relative %.3f\n", _topic.c_str(), files[a].c_str(),
+                                files[b].c_str(), d.absolute, d.relative);
+                if (!d.Alike() || reviewed.count(_topic + "|" + files[a] + "|" + files[b]) ||
+                    reviewed.count(_topic + "|" + files[b] + "|" + files[a]))
+                    continue;
+                char msg[200];
+                std::snprintf(msg, sizeof msg, "pictures of \"%s\" and \"%s\" look alike (difference %.1f, %.2f of their contrast)",
+                              files[a].c_str(), files[b].c_str(), d.absolute, d.relative);
+                Add(folder + "/", 0, msg);
+            }
     }
 
     void CheckBalls() {
@@ -410,6 +556,8 @@ private:
     }
 
     std::string root;
+    std::set<std::string> reviewed;  // "Topic|word|word" pairs kept after a look
+    bool report = false;
     Engine::Resources res;
     Parser parser;
     std::vector<Finding> findings;
@@ -417,13 +565,43 @@ private:
 
 }  // namespace
 
+// Pairs of look-alike pictures kept after a person looked at them: one
+// "Topic|word|word" per line; '#' starts a comment.
+std::set<std::string> ReadReviewed(const std::string& _file) {
+    std::set<std::string> out;
+    std::ifstream in(_file);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+        if (!line.empty()) out.insert(line);
+    }
+    return out;
+}
+
 int main(int argc, char** argv) {
-    const std::string root = argc > 1 ? argv[1] : WORDSHOOT_SOURCE_ASSETS;
+    std::string root = WORDSHOOT_SOURCE_ASSETS;
+    std::set<std::string> reviewed;
+    bool report = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--report") {
+            report = true;
+        } else if (a == "--reviewed" && i + 1 < argc) {
+            if (!fs::is_regular_file(argv[i + 1])) {
+                std::fprintf(stderr, "content_check: no reviewed-pairs file %s\n", argv[i + 1]);
+                return 2;
+            }
+            reviewed = ReadReviewed(argv[++i]);
+        } else {
+            root = a;
+        }
+    }
     if (!fs::is_directory(root)) {
         std::fprintf(stderr, "content_check: %s is not a folder\n", root.c_str());
         return 2;
     }
-    ContentCheck check(root);
+    ContentCheck check(root, std::move(reviewed), report);
     const auto findings = check.Run();
     for (const auto& f : findings)
         std::printf("%s%s: %s\n", f.file.c_str(), f.line > 0 ? (":" + std::to_string(f.line)).c_str() : "", f.what.c_str());

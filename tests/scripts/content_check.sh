@@ -6,9 +6,11 @@
 set -euo pipefail
 check="$2/content_check"
 assets="$(pwd)/assets"
+reviewed="$(pwd)/tools/content/reviewed_pairs.txt"
+fixtures="$(pwd)/tests/fixtures/content"
 
 echo "== shipped assets"
-"$check" "$assets"
+"$check" --reviewed "$reviewed" "$assets"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -32,10 +34,20 @@ sed -i '4s#^3,2,0,0#3,4,0,0#' "$a/CSVData/PracticeMode.csv"
 sed -i '$d' "$a/CSVData/TutorialText.csv"
 # Rare grade lost one skin to Normal (skin 10, line 12).
 sed -i '12s#^10,1,#10,0,#' "$a/CSVData/BallData.csv"
+# Fruit's tangerine (line 4) becomes the colour orange; Weather's kite (line 17) becomes "skis", nearly Sports' skiing.
+sed -i '4s#,tangerine,#,orange,#; 17s#,kite,#,skis,#' "$a/CSVData/TopicWords.csv"
+# Teapot's riddle (Kitchen, line 8) names the tea; the fire truck's sentence (Transport, line 11) the fires;
+# the dog's sentence (line 2) starts with its gap; the sick sentence (Feelings, line 9) names "cold".
+sed -i '8s#You pour a hot drink from its spout.#You pour tea from it.#' "$a/CSVData/QuizWords.csv"
+sed -i '11s#The ___ ___ has a long ladder.#The ___ ___ goes to fires.#; 2s#My ___ says woof woof.#___ says woof woof.#' "$a/CSVData/Sentence.csv"
+sed -i '9s#I am ___, so I stay home.#I am ___. I have a cold.#' "$a/CSVData/Sentence.csv"
+# White drawn as a thin outline vanishes on the board; rain drawn as the cloud with drops looks like the cloud.
+cp "$fixtures/outline_white.png" "$a/Image/Topic/Colors/09_white.png"
+cp "$fixtures/cloud_with_rain.png" "$a/Image/Topic/Weather/02_rain.png"
 
 echo "== damaged copy"
 set +e
-out="$("$check" "$a")"
+out="$("$check" --reviewed "$reviewed" "$a")"
 rc=$?
 set -e
 echo "$out"
@@ -64,5 +76,13 @@ expect "CSVData/PracticeMode.csv:4: BoardCount must be 1, 2, 3 or 6"
 expect "CSVData/TutorialText.csv: has 12 rows, needs 13"
 expect "CSVData/BallData.csv: 71 Normal skins, the collection shows 70"
 expect "CSVData/BallData.csv: 39 Rare skins, the collection shows 40"
+expect "CSVData/TopicWords.csv:3: word \"orange\" of topic Colors is also in topic Fruit"
+expect "CSVData/TopicWords.csv:11: word \"skiing\" of topic Sports is nearly \"skis\" of topic Weather"
+expect "CSVData/QuizWords.csv:8: Kitchen \"teapot\": the riddle contains \"tea\", a part of the word"
+expect "CSVData/Sentence.csv:11: Transport \"fire truck\": the sentence names \"fires\" besides the gap"
+expect "CSVData/Sentence.csv:2: Animals \"dog\": the filled sentence would start with a small letter"
+expect "CSVData/Sentence.csv:9: Feelings \"sick\": the sentence names \"cold\", another word of the topic"
+expect "Image/Topic/Colors/09_white.png: only 14% of \"white\" stands out from the white board (needs 20%)"
+expect "Image/Topic/Weather/: pictures of \"cloud\" and \"rain\" look alike"
 if [ "$fail" -ne 0 ]; then exit 1; fi
 echo "content_check: every planted fault was reported"

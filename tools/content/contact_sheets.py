@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Renders contact sheets of the shipped pictures into docs/content/.
 
-One sheet per topic (the pictures in their file order, labelled with the
-words of the topic table), one per ball sheet, and one of the other art.
+Two sheets per topic: the pictures in their file order on the white of the
+backboard, labelled with the words of the topic table, and all 16 on
+backboards at the size a six-board level draws them (540 x 960 screen); one
+per ball sheet, and one of the other art.
 """
 import json
 import os
@@ -35,7 +37,11 @@ def checker(w, h, cell=16):
     return img
 
 
-def grid(items, cols, thumb, title, label_h=34):
+BOARD_WHITE = (255, 255, 255, 255)  # the backboard's face behind a word picture
+PX_PER_UNIT = 96  # a 540 x 960 screen shows 10 world units of height
+
+
+def grid(items, cols, thumb, title, label_h=34, backdrop=None):
     rows = (len(items) + cols - 1) // cols
     pad = 10
     w = cols * (thumb + pad) + pad
@@ -47,7 +53,7 @@ def grid(items, cols, thumb, title, label_h=34):
     for i, (img, label) in enumerate(items):
         x = pad + (i % cols) * (thumb + pad)
         y = 56 + (i // cols) * (thumb + label_h + pad)
-        sheet.paste(checker(thumb, thumb), (x, y))
+        sheet.paste(backdrop(thumb, thumb) if backdrop else Image.new("RGBA", (thumb, thumb), BOARD_WHITE), (x, y))
         t = img.copy()
         t.thumbnail((thumb, thumb), Image.LANCZOS)
         sheet.paste(t, (x + (thumb - t.width) // 2, y + (thumb - t.height) // 2), t)
@@ -70,8 +76,35 @@ def topic_sheets():
             items.append((Image.open(os.path.join(folder, fn)).convert("RGBA"), f"{i:02d} {word}"))
         path = os.path.join(DOCS, f"topic_{j:02d}_{name}.png")
         grid(items, 8, 128, f"Topic {j}: {name} ({len(files)} pictures)").save(path, optimize=True)
+        boards_sheet(items, f"Topic {j}: {name} on six-board backboards").save(
+            os.path.join(DOCS, f"topic_{j:02d}_{name}_boards.png"), optimize=True)
         out.append(path)
     return out
+
+
+def boards_sheet(items, title):
+    """The pictures on backboards at the size a six-board level shows them (board layout: picture
+    0.9 units square at the board's origin, backboard 1.78 x 1.56 units centred 0.15 below)."""
+    board = Image.open(os.path.join(ASSETS, "Image", "Board", "Backboard.png")).convert("RGBA")
+    bw, bh = round(1.77778 * PX_PER_UNIT), round(1.55556 * PX_PER_UNIT)
+    board = board.resize((bw, bh), Image.LANCZOS)
+    pic = round(0.9 * PX_PER_UNIT)
+    cols, pad, label_h = 4, 14, 24
+    rows = (len(items) + cols - 1) // cols
+    sheet = Image.new("RGBA", (cols * (bw + pad) + pad, 50 + rows * (bh + label_h + pad) + pad), (144, 202, 249, 255))
+    d = ImageDraw.Draw(sheet)
+    d.text((pad, 12), title, fill=(30, 40, 60, 255), font=font(24))
+    f = font(16)
+    for i, (img, label) in enumerate(items):
+        x = pad + (i % cols) * (bw + pad)
+        y = 50 + (i // cols) * (bh + label_h + pad)
+        sheet.alpha_composite(board, (x, y))
+        t = img.resize((pic, pic), Image.LANCZOS)
+        cx, cy = x + bw // 2, y + bh // 2 - round(0.15 * PX_PER_UNIT)
+        sheet.alpha_composite(t, (cx - pic // 2, cy - pic // 2))
+        tw = d.textlength(label, font=f)
+        d.text((x + (bw - tw) / 2, y + bh + 3), label, fill=(20, 30, 50, 255), font=f)
+    return sheet.convert("RGB")
 
 
 def ball_sheets():
@@ -92,11 +125,11 @@ def ball_sheets():
             crop = sheet.crop((sp["x"], sp["y"], sp["x"] + sp["w"], sp["y"] + sp["h"]))
             items.append((crop, sp["name"][len("Ball_"):-len("_0_0")]))
         path = os.path.join(DOCS, f"balls_sheet{s}.png")
-        grid(items, 9, 96, f"Ball sheet {s}: skins {items[0][1]}-{items[-1][1]}", 26).save(path, optimize=True)
+        grid(items, 9, 96, f"Ball sheet {s}: skins {items[0][1]}-{items[-1][1]}", 26, checker).save(path, optimize=True)
         out.append(path)
         frames = [(sheet.crop((sp["x"], sp["y"], sp["x"] + sp["w"], sp["y"] + sp["h"])), sp["name"][5:])
                   for sp in sprites[:21]]
-        grid(frames, 7, 96, f"Ball sheet {s}: first frames", 26).save(
+        grid(frames, 7, 96, f"Ball sheet {s}: first frames", 26, checker).save(
             os.path.join(DOCS, f"balls_sheet{s}_frames.png"), optimize=True)
     return out
 
@@ -112,7 +145,7 @@ def art_sheet():
             if fn.endswith(".png"):
                 items.append((Image.open(os.path.join(folder, fn)).convert("RGBA"), f"{sub}/{fn[:-4]}"[:22]))
     if items:
-        grid(items, 8, 128, "Other art (scaled to fit)").save(os.path.join(DOCS, "art.png"), optimize=True)
+        grid(items, 8, 128, "Other art (scaled to fit)", backdrop=checker).save(os.path.join(DOCS, "art.png"), optimize=True)
     bg = []
     bgdir = os.path.join(ASSETS, "Image", "Background")
     for root, _, files in os.walk(bgdir):
@@ -121,7 +154,7 @@ def art_sheet():
                 bg.append((Image.open(os.path.join(root, fn)).convert("RGBA"),
                            os.path.relpath(os.path.join(root, fn), bgdir)[:22]))
     if bg:
-        grid(bg, 8, 160, "Backdrops, rainbow and particle").save(os.path.join(DOCS, "backdrops.png"), optimize=True)
+        grid(bg, 8, 160, "Backdrops, rainbow and particle", backdrop=checker).save(os.path.join(DOCS, "backdrops.png"), optimize=True)
 
 
 def main():

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates all of assets/ that this folder owns (not config/ or Layout/),
 # then the contact sheets in docs/content/ and the content check.
-# Needs: python3-pil, librsvg2-bin, pngquant, flite, sox, vorbis-tools,
-# fluidsynth, fluid-soundfont-gm, fonts-nanum, and `npm ci` in tools/.
+# Needs what install-tools.sh installs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 py=/usr/bin/python3

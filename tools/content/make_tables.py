@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Writes the game's data tables into assets/CSVData/.
 
-Run from anywhere: python3 tools/content/make_tables.py
+Run from anywhere: python3 tools/content/make_tables.py [words]
+With "words" it writes only the topic, sentence and riddle tables, leaving the
+level, ball and tutorial tables as they are (others tune those by hand).
 """
 import os
 import sys
@@ -125,6 +127,9 @@ def tutorial_table():
 def main():
     os.makedirs(OUT, exist_ok=True)
     topic_tables()
+    if sys.argv[1:] == ["words"]:
+        print("word tables written to", OUT)
+        return
     mode_tables()
     ball_table()
     tutorial_table()
