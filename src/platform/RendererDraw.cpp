@@ -133,6 +133,7 @@ void* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     SetupTexture(copy);
     SizedEntry entry;
     entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
+    entry.copy->SetOpaque(command.texture->Opaque());
     entry.listed = frame_;
     return sized_.emplace(key, std::move(entry)).first->second.copy->Native();
 }
@@ -172,17 +173,22 @@ void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
         // whole; a plain copy of a copy scaled once does not.
         const SDL_Rect d = SoftwarePixels(c.dst);
         if (d.w <= 0 || d.h <= 0) return;
+        SDL_Texture* drawn = tex;
+        const SDL_Rect* from = &src;
         if (d.w != c.src.w || d.h != c.src.h) {
             if (auto* sized = static_cast<SDL_Texture*>(SizedCopy(c, d.w, d.h))) {
-                SDL_SetTextureColorMod(sized, c.rgba[0], c.rgba[1], c.rgba[2]);
-                SDL_SetTextureAlphaMod(sized, c.rgba[3]);
-                SDL_RenderCopy(ren, sized, nullptr, &d);
-                return;
+                drawn = sized;
+                from = nullptr;
             }
         }
-        SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);
-        SDL_SetTextureAlphaMod(tex, c.rgba[3]);
-        SDL_RenderCopy(ren, tex, &src, &d);
+        // An opaque picture drawn untinted covers what is under it: copying
+        // gives the same pixels as blending, several times faster.
+        const bool copy = c.texture->Opaque() && c.rgba == std::array<uint8_t, 4>{255, 255, 255, 255};
+        SDL_SetTextureColorMod(drawn, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(drawn, c.rgba[3]);
+        if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(ren, drawn, from, &d);
+        if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);

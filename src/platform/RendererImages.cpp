@@ -146,6 +146,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     }
     SetupTexture(tex);
     entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
+    entry.texture->SetOpaque(opaque);
     entry.scale = scale;
     return &(cache_[image.file] = entry);
 }

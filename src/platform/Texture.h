@@ -23,6 +23,9 @@ public:
     // Unique in the process: a new texture never compares equal to a freed one
     // that happened to live at the same address.
     uint64_t Id() const { return id_; }
+    // Every pixel fully opaque (photos): drawn untinted it needs no blending.
+    bool Opaque() const { return opaque_; }
+    void SetOpaque(bool opaque) { opaque_ = opaque; }
 
 private:
     void* native_;
@@ -30,6 +33,7 @@ private:
     int width_;
     int height_;
     uint64_t id_;
+    bool opaque_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -341,3 +341,37 @@ TEST_F(HeadlessRender, PartlyRedrawnFramesEqualFramesDrawnWhole) {
         EXPECT_EQ(differ, 0);
     }
 }
+
+TEST_F(HeadlessRender, OpaquePicturesCopyWhatBlendingWouldGive) {
+    // The same colours saved without an alpha channel (drawn by copying) and
+    // with one that is everywhere opaque (drawn by blending).
+    auto paint = [](int x, int y) { return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x40u; };
+    auto blended = WritePng(dir, "with_alpha", 60, 30, paint);
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 60, 30, 24, SDL_PIXELFORMAT_RGB24);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            auto* p = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
+            const uint32_t c = paint(x, y);
+            p[0] = uint8_t(c >> 16);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c);
+        }
+    auto copied = std::make_shared<Image>(*blended);
+    copied->file = (dir.Path() / "no_alpha.png").string();
+    ASSERT_EQ(IMG_SavePNG(rgb, copied->file.c_str()), 0);
+    SDL_FreeSurface(rgb);
+    for (const Vec2 size : {Vec2{60, 30}, Vec2{97.3f, 41.6f}}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        std::vector<PixelBuffer> frames;
+        for (const auto& img : {blended, copied}) {
+            auto out = Renderer::CreateHeadless(200, 100);
+            out->BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+            out->FillRect({0, 0, 200, 50}, Color{1, 0, 0, 0.5f});
+            out->DrawSprite(WholeSprite(img), {80, 50}, size, 0, Color::White());
+            out->EndFrame();
+            frames.emplace_back();
+            ASSERT_TRUE(out->ReadPixels(&frames.back()));
+        }
+        EXPECT_EQ(frames[0].pixels, frames[1].pixels);
+    }
+}
