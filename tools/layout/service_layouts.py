@@ -26,10 +26,12 @@ def parental_gate():
         x = -230 + 230 * (i % 3)
         y = 60 - 150 * (i // 3)
         colour = "Green" if caption == "OK" else "Orange" if caption == "<" else "Gray"
-        keys.append(button("Key" + caption if caption not in "<" else "KeyErase", (x, y), 200, 130,
-                           "Image/UI/Button_Wide" + colour,
-                           [node("Label", (0, 4), [rect(180, 110), text(caption, 62, WHITE, outline=True,
-                                                                            outlineColor="#00000060")])]))
+        comps = [rect(180, 110), text(caption, 62 if caption != "OK" else 52, WHITE, outline=True,
+                                      outlineColor="#00000060")]
+        if caption == "OK":
+            comps.append({"type": "LocalText", "ko": "확인", "en": "OK"})
+        keys.append(button("KeyErase" if caption == "<" else "Key" + caption, (x, y), 200, 130,
+                           "Image/UI/Button_Wide" + colour, [node("Label", (0, 4), comps)]))
     return {"name": "ParentalGate",
             "components": [canvas(40), {"type": "ParentalGate"}],
             "children": [
