@@ -1,25 +1,19 @@
 // Draws the ball collection and the play field's decoration in Korean and
 // English: the sticker draw and its results, the customisation window on each
 // tab, the mascot's moods and the field on several backdrops. With
-// WORDSHOOT_SHOTS_DIR set the pictures go there (docs/screenshots); without it
-// each screen is drawn in one language, as a smoke test.
+// WORDSHOOT_SHOTS_DIR set the pictures go there (docs/screenshots).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <iterator>
-#include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "field/Board.h"
 #include "field/CharacterTavrino.h"
 #include "platform/FakeDevice.h"
-#include "platform/Time.h"
 #include "progress/CustomizeWindow.h"
 #include "progress/GetStikerWindow.h"
 #include "support/HeadlessGame.h"
-#include "support/TempDir.h"
+#include "support/ShotTable.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
@@ -30,7 +24,7 @@ using ReadOnlys::ToInt;
 
 namespace {
 
-// A collection a child might have after some weeks: 14 Normal, 5 Rare, 2 Unique.
+// A collection a child might have after some weeks: 11 Normal (with the first ball), 5 Rare, 6 Unique.
 void GiveCollection(GameManager& _gm, int _iceCream) {
     AnsyncPlayer w = _gm.AnsyncPlayerData();
     const int owned[] = {3, 7, 1, 22, 31, 5, 64, 40, 12, 9, 2, 48, 55, 17, 26, 13, 44, 88, 69, 139, 91};
@@ -53,12 +47,7 @@ void OnBackdrop(HeadlessGame& _g, int _skin, int _mode, int _level) {
     _g.Frames(70);
 }
 
-struct Shot {
-    const char* name;
-    std::function<void(HeadlessGame&)> stage;
-};
-
-const Shot kShots[] = {
+const std::vector<TestSupport::Shot> kShots = {
     {"sticker_draw",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 340);
@@ -153,32 +142,6 @@ const Shot kShots[] = {
     {"backdrop_winter", [](HeadlessGame& g) { OnBackdrop(g, 47, ToInt(Defines::ModeType::Hard), 12); }},
 };
 
-TEST(CollectionScreens, DrawInBothLanguages) {
-    TestSupport::TempDir temp;
-    const char* env = std::getenv("WORDSHOOT_SHOTS_DIR");
-    const std::filesystem::path dir = env && *env ? std::filesystem::path(env) : temp.Path();
-    std::filesystem::create_directories(dir);
-    const bool forDocs = env && *env;
-    for (const char* lang : {"ko", "en"}) {
-        for (size_t i = 0; i < std::size(kShots); ++i) {
-            const Shot& shot = kShots[i];
-            // Without a folder to fill, a smoke test: each screen in one of the languages, by turns.
-            if (!forDocs && (i % 2 == 0) != (std::string(lang) == "ko")) continue;
-            SCOPED_TRACE(shot.name);
-            TestSupport::HeadlessOptions o;
-            o.render = true;
-            o.width = 540;
-            o.height = 960;
-            o.language = std::string(lang) == "ko" ? "Korean" : "English";
-            HeadlessGame game(o);
-            ASSERT_TRUE(game.RunUntilMenu());
-            shot.stage(game);
-            const auto file = dir / (std::string(shot.name) + "_" + lang + ".png");
-            ASSERT_TRUE(game.SaveScreenshot(file.string())) << file;
-            EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
-            Engine::Time::timeScale = 1;
-        }
-    }
-}
+TEST(CollectionScreens, DrawInBothLanguages) { TestSupport::DrawShotsInBothLanguages(kShots); }
 
 }  // namespace
