@@ -1,5 +1,6 @@
 // A build setting of the wrong kind or out of range stops start-up with a
-// message naming the file and the key, before any save is read or written.
+// message naming the file and the key, before any save is read or written;
+// a save value out of range is set back when it is read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,8 +9,13 @@
 #include <sstream>
 
 #include "core/GameManager.h"
+#include "platform/Prefs.h"
+#include "platform/Ui.h"
+#include "progress/PlayerManager.h"
+#include "ui/MainUI.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"
+#include "support/SaveFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -81,6 +87,37 @@ TEST(SettingsCheck, EachBadSettingStopsStartUpAndNamesFileAndKey) {
 TEST(SettingsCheck, TheShippedSettingsStartTheGame) {
     HeadlessGame game;
     EXPECT_TRUE(game.RunUntilMenu());
+}
+
+}  // namespace
+
+namespace {
+
+// A settings record that decodes but holds a mode and a topic the game does
+// not have: the game starts in Practice on the first topic and plays a run
+// with a prompt, instead of showing one mode and playing another.
+TEST(SaveRangesInGame, AnOutOfRangeModeAndTopicStartOnTheFirstOnes) {
+    TestSupport::TempDir saves;
+    {
+        auto cipher = TestSupport::FixtureCipher();
+        auto prefs = Engine::CreateMemoryPrefs();
+        Tavrino::PlayerManager pm(saves.Str(), *cipher, *prefs, {"IceCreamMirror", "RubyMirror"});
+        Tavrino::SyncPlayer s = TestSupport::SyncFromJson(TestSupport::ReadFixtureJson("sync-played-local"));
+        s.current_Mode = 7;
+        s.current_Topic = 99;
+        ASSERT_TRUE(pm.SetPlayerData(s));
+    }
+    HeadlessOptions o;
+    o.savesFrom = saves.Str();
+    HeadlessGame game(o);
+    ASSERT_TRUE(game.RunUntilMenu());
+    auto& gm = game.gm();
+    EXPECT_EQ(gm.SyncPlayerData()->current_Mode, 0);
+    EXPECT_EQ(gm.SyncPlayerData()->current_Topic, 0);
+    game.StartRun(gm.SyncPlayerData()->current_Mode, gm.SyncPlayerData()->current_Topic);
+    game.Frames(2);
+    EXPECT_FALSE(gm.Main_UI->QrestionText->text.empty()) << "the run has a prompt";
+    EXPECT_EQ(gm.SyncPlayerData()->list_TopicSuccess.size(), 20u);
 }
 
 }  // namespace
