@@ -4,6 +4,7 @@
 #include <csignal>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,14 +84,30 @@ TEST(SaveCrash, KilledAtRandomMomentsWhileSavingOverAndOver) {
     std::uniform_int_distribution<int> delay(0, 4000);
     int32_t last = 0;
     for (int round = 0; round < 40; ++round) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(saved[0]);
+            ::fcntl(saved[1], F_SETFL, O_NONBLOCK);
             auto pm = f.Manager();
-            for (int32_t ruby = last + 1;; ++ruby) pm.SetPlayerData(Wallet(ruby));
+            for (int32_t ruby = last + 1;; ++ruby) {
+                if (!pm.SetPlayerData(Wallet(ruby))) continue;
+                [[maybe_unused]] const ssize_t n = ::write(saved[1], "s", 1);
+            }
+        }
+        ::close(saved[1]);
+        // Every fourth round waits for a finished save first, so that a
+        // loaded machine, where a save takes longer than the delays, still
+        // sees some of them.
+        char c = 0;
+        if (round % 4 == 3) {
+            ASSERT_EQ(::read(saved[0], &c, 1), 1);
         }
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
+        ::close(saved[0]);
 
         AnsyncPlayer a;
         const auto result = f.Manager().GetPlayerData(a);
