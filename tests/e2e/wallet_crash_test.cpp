@@ -4,14 +4,7 @@
 // wallet and the mirror keys in one of the states the game passed through.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +21,7 @@
 #include "platform/Prefs.h"
 #include "platform/Services.h"
 #include "progress/SaveFormat.h"
+#include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
@@ -50,24 +44,9 @@ using State = std::tuple<int, int, int, int, int>;
 std::string Line(const State& _s) {
     std::ostringstream out;
     out << std::get<0>(_s) << " " << std::get<1>(_s) << " " << std::get<2>(_s) << " " << std::get<3>(_s) << " "
-        << std::get<4>(_s) << "\n";
+        << std::get<4>(_s);
     return out.str();
 }
-
-// The child's journal: each state is written before the game starts saving
-// it, straight to the file (a killed process loses nothing it wrote).
-class Journal {
-public:
-    explicit Journal(const fs::path& _file) : fd(::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644)) {}
-    ~Journal() { ::close(fd); }
-    void Add(const State& _s) {
-        const std::string l = Line(_s);
-        if (::write(fd, l.data(), l.size()) != ssize_t(l.size())) std::abort();
-    }
-
-private:
-    int fd;
-};
 
 int Mirror(const char* _key) { return Engine::Services::Get().prefs->GetInt(_key, 0); }
 
@@ -80,13 +59,13 @@ TEST(WalletCrashChild, DISABLED_SpendsAndEarnsUntilKilled) {
     HeadlessGame game(o);
     ASSERT_TRUE(game.RunUntilMenu());
     auto& g = game.gm();
-    Journal journal(fs::path(folder) / "journal.txt");
+    TestSupport::Journal journal(fs::path(folder) / "journal.txt");
     auto state = [&](int _ice, int _ruby, int _mirrorIce, int _mirrorRuby, int _topics) {
         const auto w = g.AnsyncPlayerData();
         return State{w.IceCream + _ice, w.Ruby + _ruby, Mirror(TestSupport::SaveFolder::ICE_KEY) + _mirrorIce,
                      Mirror(TestSupport::SaveFolder::RUBY_KEY) + _mirrorRuby, int(w.collect_Topics->size()) + _topics};
     };
-    journal.Add(state(0, 0, 0, 0, 0));
+    journal.Add(Line(state(0, 0, 0, 0, 0)));
     auto* topics = g.Main_UI->TopicWnd;
     auto* pop = g.Main_UI->PopUpWnd;
     std::mt19937 random(uint32_t(std::atoi(std::getenv("WS_CRASH_SEED"))));
@@ -97,7 +76,7 @@ TEST(WalletCrashChild, DISABLED_SpendsAndEarnsUntilKilled) {
             if (!topics->Owns(i)) locked = i;
         if (pick == 0 && locked >= 0 && g.AnsyncPlayerData().Ruby >= Tavrino::TopicWindow::TOPIC_PRICE) {
             // A topic bought through the window, as a finger would.
-            journal.Add(state(0, -Tavrino::TopicWindow::TOPIC_PRICE, 0, 0, 1));
+            journal.Add(Line(state(0, -Tavrino::TopicWindow::TOPIC_PRICE, 0, 0, 1)));
             g.Main_UI->MainWnd->TopicButton();
             topics->SetTopic(locked, false);
             pop->NoticeOk();
@@ -106,27 +85,22 @@ TEST(WalletCrashChild, DISABLED_SpendsAndEarnsUntilKilled) {
             topics->TopicWindowBackButton();
         } else if (pick == 1) {
             const int reward = 1 + int(random() % 3);  // a watched video
-            journal.Add(state(0, reward, 0, reward, 0));
+            journal.Add(Line(state(0, reward, 0, reward, 0)));
             g.AddRuby(reward, true);
         } else if (pick == 2 && g.AnsyncPlayerData().Ruby >= 1) {
             // The exchange: ice cream in, then the rubies out, which writes the wallet.
-            journal.Add(state(50, -1, 50, -1, 0));
+            journal.Add(Line(state(50, -1, 50, -1, 0)));
             g.AddIceCream(50);
             g.AddRuby(-1, true);
         } else {
             // Ice cream earned in play, written when the last icon of a batch lands.
             const int earned = 1 + int(random() % 10);
-            journal.Add(state(earned, 0, earned, 0, 0));
+            journal.Add(Line(state(earned, 0, earned, 0, 0)));
             g.AddIceCream(earned);
             g.SaveWallet();
         }
         game.Frames(1);
     }
-}
-
-size_t JournalLines(const fs::path& _file) {
-    std::ifstream in(_file);
-    return size_t(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
 TEST(WalletCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
@@ -142,25 +116,14 @@ TEST(WalletCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::remove(journalFile);
-        const pid_t pid = ::fork();
+        const pid_t pid = TestSupport::CrashChild::Start("WalletCrashChild.DISABLED_SpendsAndEarnsUntilKilled",
+                                                         {{"WS_CRASH_FOLDER", saves.Str()}, {"WS_CRASH_SEED", std::to_string(round)}});
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::setenv("WS_CRASH_FOLDER", saves.Str().c_str(), 1);
-            ::setenv("WS_CRASH_SEED", std::to_string(round).c_str(), 1);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::execl("/proc/self/exe", "e2e_tests", "--gtest_filter=WalletCrashChild.DISABLED_SpendsAndEarnsUntilKilled",
-                    "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
         // Once the game has started changing its wallet, anywhere in the next 150 ms.
-        for (int i = 0; i < 3000 && JournalLines(journalFile) < 2; ++i)
+        for (int i = 0; i < 3000 && TestSupport::CrashChild::Lines(journalFile).size() < 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child was still playing when killed";
+        ASSERT_TRUE(TestSupport::CrashChild::Kill(pid)) << "the child was still playing when killed";
 
         std::set<State> passed;
         std::ifstream in(journalFile);
