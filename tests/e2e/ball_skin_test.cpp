@@ -113,4 +113,18 @@ TEST(BallSkin, ASkinTheTableDoesNotHaveFallsBackToTheStartingBall) {
     }
 }
 
+TEST(BallSkin, DuringTheTutorialAPickChangesTheLookButNotTheChoice) {
+    HeadlessOptions o;
+    o.offerTutorial = true;
+    HeadlessGame g(o);
+    ASSERT_TRUE(g.RunUntilMenu());
+    auto& gm = g.gm();
+    ASSERT_FALSE(gm.AnsyncPlayerData().playTutorial);
+    gm.ChoiceCustom(44);
+    g.Frames(1);
+    EXPECT_EQ(FirstFrame(BallAnimator(g).CurrentClip()), "Ball_44_0_0");
+    EXPECT_EQ(gm.BackGround->BG_Image->sprite->name, "Ball_44");
+    EXPECT_EQ(gm.SyncPlayerData()->current_CustomBall, 0) << "the choice waits for the tutorial's end";
+}
+
 }  // namespace

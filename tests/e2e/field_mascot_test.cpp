@@ -16,6 +16,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "support/HeadlessGame.h"
+#include "core/TutorialWindow.h"
 #include "ui/MainUI.h"
 
 using namespace Tavrino;
@@ -162,6 +163,20 @@ TEST(Backdrop, FollowsTheSkinAndLightTextsGoWithTheDarkOnes) {
         EXPECT_EQ(gm.TimeText->color, text);
         EXPECT_FALSE(bg->Rainbow->activeSelf());
         EXPECT_FALSE(bg->Obj_Particle->activeSelf());
+    }
+}
+
+TEST(Mascot, TheTutorialsBurningStepLeavesTheMoodAlone) {
+    TestSupport::HeadlessOptions o;
+    o.offerTutorial = true;
+    HeadlessGame g(o);
+    ASSERT_TRUE(g.RunUntilMenu());
+    CharacterTavrino& t = *g.gm().Tavrino_Ani;
+    t.SetAni(kBurning, true);
+    g.gm().Main_UI->TutorialWnd->ProgressCount = ToInt(Defines::Tutorial::Burrning);
+    for (const char* mood : {kSuccess, kFail, kBurning}) {
+        t.SetAni(mood, mood != kBurning);
+        EXPECT_TRUE(MoodsOf(t) == (Moods{false, false, true})) << mood;
     }
 }
 
