@@ -93,18 +93,21 @@ void GameManager::Update() {
 }
 
 void GameManager::FitToScreen() {
-    // The field shows at least the height the ball needs to fly and rows of
-    // boards nearly whole; a screen wider than 9:16 gets side bands. The
+    // The field shows at least the height the ball needs to fly and the whole
+    // loop of the sliding rows, so a board is out of view only as it wraps; a screen wider than 9:16 gets side bands. The
     // interface keeps its reference size inside the screen: a screen narrower
     // than 9:16 fits it to the width, any other to the height. Run every
     // frame, so a window resized during a game fits at once.
-    constexpr float kFieldHalfHeight = 5.3333f, kFieldHalfWidth = 4.2f, kFieldMaxAspect = 0.5625f;
+    constexpr float kFieldHalfHeight = 5.3333f, kFieldHalfWidth = 4.5f, kFieldMaxAspect = 0.5625f;
     const auto& world = Engine::World::Current();
     if (world.screenWidth <= 0 || world.screenHeight <= 0) return;
     const float ratio = float(world.screenWidth) / float(world.screenHeight);
     if (MainCamera) {
         MainCamera->maxAspect = kFieldMaxAspect;
         MainCamera->orthographicSize = std::max(kFieldHalfHeight, kFieldHalfWidth / std::min(ratio, kFieldMaxAspect));
+        // Half the extra height goes below the field: the resting ball stays
+        // between the menu's buttons and the topic line under them.
+        MainCamera->node().localPosition.y = 0.5f * (MainCamera->orthographicSize - kFieldHalfHeight);
     }
     if (Main_UI_Node)
         if (auto* canvas = Main_UI_Node->GetComponent<Engine::Canvas>())

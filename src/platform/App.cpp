@@ -329,7 +329,7 @@ bool App::RunFrame() {
     // Transfers move on between frames; a finished one is seen by this frame's logic.
     if (webPtr) webPtr->Poll();
     worldPtr->Frame(NextFrameTime());
-    if (renderPass) {
+    if (renderPass && drawing) {
         renderPass->Draw(*worldPtr);
         if (cfg.headless && !cfg.screenshotDir.empty() && (cfg.shotAt.empty() || cfg.shotAt.count(frameIndex))) {
             char name[64];

@@ -90,6 +90,8 @@ public:
     long long FrameIndex() const { return frameIndex; }
     const FrameStats& Stats() const { return stats; }
     bool SaveScreenshot(const std::string& _path);
+    // Frames without drawing (a test's trial run on a copy of the game).
+    void SetDrawing(bool _on) { drawing = _on; }
 
     // Replaces the device (tests use a controllable one); call before Init.
     void UseDevice(std::unique_ptr<Device> _device);
@@ -135,6 +137,7 @@ private:
     FrameStats stats;
     unsigned long long lastTicks = 0;
     bool sdlStarted = false;
+    bool drawing = true;
     bool mouseDown = false;
     bool inBackground = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/MainUI.h"
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -113,6 +115,24 @@ void MainUI::SetEnableMainWnd(bool _bool, bool isUpdate, bool isGetItem) {
 void MainUI::SetQrestionText(const std::string& _str, const std::string& _strShadow) {
     if (QrestionText) QrestionText->text = _str;
     if (QrestionTextShadow) QrestionTextShadow->text = _strShadow.empty() ? _str : _strShadow;
+    FitPromptOutline();
+}
+
+float MainUI::RelativeLuminance(Engine::Color _c) {
+    const auto lin = [](float _v) { return _v <= 0.04045f ? _v / 12.92f : std::pow((_v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(_c.r) + 0.7152f * lin(_c.g) + 0.0722f * lin(_c.b);
+}
+
+void MainUI::FitPromptOutline() {
+    // The letters get an outline of the other end of the scale, so they stand
+    // out whatever the backdrop behind them. Light letters, or a light word
+    // filled into the sentence, take a dark outline; dark letters a white one.
+    if (!QrestionText) return;
+    bool light = RelativeLuminance(QrestionText->color) > 0.179f;
+    for (const char* tag : {"<color=yellow>", "<color=white>", "<color=cyan>", "<color=lime>", "<color=orange>"})
+        light = light || QrestionText->text.find(tag) != std::string::npos;
+    QrestionText->outline = true;
+    QrestionText->outlineColor = light ? PROMPT_DARK_OUTLINE : Engine::Color{1, 1, 1, 1};
 }
 
 void MainUI::SetLevelText(const std::string& _str, const std::optional<std::string>& _strShadow) {
@@ -145,14 +165,8 @@ void EdgeAgainst(Engine::Text* _label, float _width) {
 
 void MainUI::SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQuestion) {
     const Engine::Color clear{0, 0, 0, 0};
-    if (QrestionText) {
-        QrestionText->color = _colorQuestion == clear ? _color : _colorQuestion;
-        // An outline that stands out from the letters keeps the prompt readable on any backdrop.
-        const Engine::Color c = QrestionText->color;
-        const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-        QrestionText->outline = true;
-        QrestionText->outlineColor = luma > 0.35f ? Engine::Color{0.12f, 0.08f, 0.06f, 1} : Engine::Color{1, 1, 1, 1};
-    }
+    if (QrestionText) QrestionText->color = _colorQuestion == clear ? _color : _colorQuestion;
+    FitPromptOutline();
     if (GameMgr && GameMgr->TimeText) GameMgr->TimeText->color = _color;
     if (RubyNumber) RubyNumber->color = _color;
     if (IceCreamNumber) IceCreamNumber->color = _color;

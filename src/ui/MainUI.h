@@ -45,6 +45,9 @@ public:
     void SetRubyNumber(int _int);
     void SetIceCreamNumber(int _int);
     void SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQuestion);
+    // Outline colour of the prompt for its letters and filled-in words.
+    static constexpr Engine::Color PROMPT_DARK_OUTLINE{0.12f, 0.08f, 0.06f, 1};
+    static float RelativeLuminance(Engine::Color _c);
 
     // Bursts the heart at the index; a negative index does nothing.
     void HeartBoomStart(int _index);
@@ -116,6 +119,7 @@ public:
     static constexpr float COUNTER_EDGE_WIDTH = 3.0f;
 
 private:
+    void FitPromptOutline();
     Engine::Sequence HeartIdle();
     Engine::Sequence SetHeartBoomScale(int _index);
     Engine::Sequence HeartBoomEnd(int _index);

@@ -144,7 +144,7 @@ TEST_P(ScreenFit, InterfaceAndFieldFitAfterAResize) {
         EXPECT_LE(centre.y + half.y, size.y + 0.5f) << n->name;
     }
     const Engine::RectF view = g.MainCamera->WorldRect();
-    EXPECT_GE(view.w, 8.4f - 0.01f) << "the side boards of a row stand nearly whole in view";
+    EXPECT_GE(view.w, 9.0f - 0.01f) << "the whole loop of a sliding row is in view";
     EXPECT_GE(view.h, 10.66f) << "the ball's rest and the top of its flight";
     const Engine::RectF px = g.MainCamera->FieldPixels();
     EXPECT_LE(px.w / px.h, 0.5625f + 0.001f) << "a wide screen gets side bands";

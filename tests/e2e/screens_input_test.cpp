@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(Controls, PauseFreezesTheBoardsAndTheHeartBurst) {
-    game->StartRun(0, 0, 12);  // level 13 slides its board
+    game->StartRun(0, 0, 11);  // level 12 slides its board
     game->Frames(20);
     ASSERT_FALSE(g->ActiveBoards.empty());
     const auto moving = BoardPositions();

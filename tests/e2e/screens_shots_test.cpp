@@ -1,6 +1,8 @@
 // Draws the main screens of the game in Korean and English into PNG files:
-// the menu, the mode window, a six-board level, a Hard sentence after its
-// basket, the result window, the quit question, the option and info windows.
+// the menu, the mode window, a six-board level, the quit question, the option
+// and info windows, and the menu and a level on other window sizes. Screens
+// that need a run behind them (results, a filled-in sentence) are played by
+// the bot in screens_played_shots_test.
 // With WORDSHOOT_SHOTS_DIR set the pictures go there (docs/screenshots);
 // otherwise into a temporary folder, as a smoke test of drawing every window.
 #include <gtest/gtest.h>
@@ -29,10 +31,10 @@ using TestSupport::HeadlessGame;
 
 namespace {
 
-void Scored(HeadlessGame& _game) {
-    auto& g = _game.gm();
-    for (auto* b : g.ActiveBoards)
-        if (b->BoardIndex == g.GetAnswerIndex()) g.SetGoalBoard(b);
+// A Challenge run's first level, as the play button opens it.
+void FirstLevel(HeadlessGame& _game) {
+    _game.StartRun(ToInt(Defines::ModeType::Challenge), 0, 0);
+    _game.Frames(40);
 }
 
 const std::vector<TestSupport::Shot> kShots = {
@@ -49,29 +51,6 @@ const std::vector<TestSupport::Shot> kShots = {
          g.StartRun(ToInt(Defines::ModeType::Challenge), 0, 9);
          g.Frames(70);
      }},
-    {"hard_sentence",
-     [](HeadlessGame& g) {
-         g.StartRun(ToInt(Defines::ModeType::Hard), 0, 2);
-         g.Frames(30);
-         Scored(g);
-         g.Frames(20);
-     }},
-    {"result",
-     [](HeadlessGame& g) {
-         g.StartRun(ToInt(Defines::ModeType::Hard), 0, 0);
-         g.Frames(5);
-         g.gm().isPlayGame = false;
-         g.gm().StartSequence(g.gm().Main_UI->PopUpWnd->PopResultWnd(0.95f, 23, 19, false));
-         g.Frames(45);
-     }},
-    {"result_failed",
-     [](HeadlessGame& g) {
-         g.StartRun(ToInt(Defines::ModeType::Practice), 0, 0);
-         g.Frames(5);
-         g.gm().isPlayGame = false;
-         g.gm().StartSequence(g.gm().Main_UI->PopUpWnd->PopResultWnd(0.3f, 6, 0, true));
-         g.Frames(10);
-     }},
     {"quit_question",
      [](HeadlessGame& g) {
          g.StartRun(ToInt(Defines::ModeType::Practice), 0, 4);
@@ -86,6 +65,13 @@ const std::vector<TestSupport::Shot> kShots = {
          g.gm().Main_UI->PauseButton();
          g.Frames(2);
      }},
+    // The menu and a first level on a narrow, a tall and a landscape window.
+    {"menu_400x900", [](HeadlessGame& g) { g.Frames(30); }, [](TestSupport::HeadlessOptions& o) { o.width = 400, o.height = 900; }},
+    {"menu_720x1560", [](HeadlessGame& g) { g.Frames(30); }, [](TestSupport::HeadlessOptions& o) { o.width = 720, o.height = 1560; }},
+    {"menu_1280x720", [](HeadlessGame& g) { g.Frames(30); }, [](TestSupport::HeadlessOptions& o) { o.width = 1280, o.height = 720; }},
+    {"level_400x900", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 400, o.height = 900; }},
+    {"level_720x1560", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 720, o.height = 1560; }},
+    {"level_1280x720", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 1280, o.height = 720; }},
     {"info",
      [](HeadlessGame& g) {
          g.gm().Main_UI->PopUpWnd->InfoOpenButton();

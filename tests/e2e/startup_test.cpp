@@ -94,8 +94,8 @@ TEST_P(NarrowScreen, CameraAndCanvasFollowTheRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, NarrowScreen,
-                         ::testing::Values(ScreenCase{1080, 2160, 8.4f, 0.0f},    // 1:2 is narrower than 9:16
-                                           ScreenCase{1080, 1920, 7.4666667f, 1.0f}  // exactly 9:16 keeps the scene's
+                         ::testing::Values(ScreenCase{1080, 2160, 9.0f, 0.0f},    // 1:2 is narrower than 9:16
+                                           ScreenCase{1080, 1920, 8.0f, 1.0f}  // exactly 9:16 keeps the scene's
                                            ));
 
 TEST(Startup, PlayTimeStandsStillAtTimeScaleZero) {

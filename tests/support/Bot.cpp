@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "field/Board.h"
+#include "platform/App.h"
 #include "platform/Node.h"
 #include "platform/SpriteRenderer.h"
 #include "support/HeadlessGame.h"
@@ -76,13 +77,17 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
 
 ThrowOutcome Bot::Try(const Flick& _flick) {
     ++trials;
-    return InCopy<ThrowOutcome>([&] { return Throw(_flick); }).value_or(ThrowOutcome{});
+    return InCopy<ThrowOutcome>([&] {
+               game.app().SetDrawing(false);  // nobody looks at the copy
+               return Throw(_flick);
+           }).value_or(ThrowOutcome{});
 }
 
 const Bot::Reach& Bot::FallReach() {
     if (reach) return *reach;
     constexpr float kDirX = 0.5f;
     reach = InCopy<Reach>([&] {
+        game.app().SetDrawing(false);
         Reach r;
         auto& g = game.gm();
         for (Tavrino::Board* b : g.ActiveBoards) b->node().SetActive(false);

@@ -217,7 +217,7 @@ TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
     ASSERT_TRUE(game.RunUntilMenu());
     auto& g = game.gm();
     g.ChoiceMode(0);
-    g.SetCurrentModeLevel(16);  // three boards sliding right at speed 1
+    g.SetCurrentModeLevel(18);  // three boards sliding right at speed 1
     g.SetRandomChoicesInPriority(0);
     g.SettingBoards(0);
     game.Frames(10);

@@ -3,6 +3,8 @@
 // switch between menu and play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/Node.h"
@@ -205,5 +207,50 @@ TEST_F(Hud, MenuButtonsLockAndUnlock) {
     ui->SetEnableMainWnd(true, false, true);
     for (auto* b : buttons) EXPECT_TRUE(b->interactable);
 }
+
+}  // namespace
+
+namespace {
+
+float Contrast(Engine::Color _a, Engine::Color _b) {
+    const float la = MainUI::RelativeLuminance(_a), lb = MainUI::RelativeLuminance(_b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+struct OutlineCase {
+    const char* name;
+    Engine::Color letters;
+    const char* prompt;
+    // Dark letters around a light filled-in word: the outline serves the word,
+    // the letters stand against the day backdrops (PromptContrast measures it).
+    bool lettersOnOutline = true;
+};
+
+class PromptOutline : public Hud, public ::testing::WithParamInterface<OutlineCase> {};
+
+// The prompt's letters (the backdrop's letter colour) and the yellow of a
+// filled-in word stand at least 4.5:1 from their outline.
+TEST_P(PromptOutline, LettersStandOutFromTheirOutline) {
+    const OutlineCase c = GetParam();
+    ui->SetColorPlayGameFonts(c.letters, c.letters);
+    ui->SetQrestionText(c.prompt, "");
+    ASSERT_TRUE(ui->QrestionText->outline);
+    const Engine::Color outline = ui->QrestionText->outlineColor;
+    if (c.lettersOnOutline) {
+        EXPECT_GE(Contrast(c.letters, outline), 4.5f);
+    }
+    if (std::string(c.prompt).find("yellow") != std::string::npos) {
+        EXPECT_GE(Contrast({1, 1, 0, 1}, outline), 4.5f) << "the filled-in word";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backdrops, PromptOutline,
+    ::testing::Values(OutlineCase{"DarkLettersOnADayBackdrop", {0, 0, 0, 1}, "cat"},
+                      OutlineCase{"LightLettersOnANightBackdrop", {0.2f, 1.0f, 1.0f, 0.9f}, "cat"},
+                      OutlineCase{"WhiteLetters", {1, 1, 1, 1}, "cat"},
+                      OutlineCase{"FilledInWordAmongDarkLetters", {0, 0, 0, 1}, "The <color=yellow>cat</color> sleeps.", false},
+                      OutlineCase{"FilledInWordAmongLightLetters", {0.2f, 1.0f, 1.0f, 0.9f}, "A <color=yellow>cat</color>."}),
+    [](const auto& _info) { return std::string(_info.param.name); });
 
 }  // namespace

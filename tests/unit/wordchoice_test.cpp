@@ -198,7 +198,7 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BoardSetUp,
-                         ::testing::Values(SlotCase{0, 0, 1}, SlotCase{0, 2, 2}, SlotCase{0, 6, 3}, SlotCase{1, 10, 6},
+                         ::testing::Values(SlotCase{0, 0, 1}, SlotCase{0, 2, 2}, SlotCase{0, 5, 3}, SlotCase{1, 10, 6},
                                            SlotCase{1, 19, 6}));
 
 }  // namespace
