@@ -54,7 +54,11 @@ protected:
 };
 
 TEST_F(Controls, PauseFreezesTheBoardsAndTheHeartBurst) {
-    game->StartRun(0, 0, 11);  // level 12 slides its board
+    // The first Practice level whose boards slide sideways.
+    const auto& moves = *g->ModeDatas()[0].MoveType;
+    int sliding = 0;
+    while (sliding + 1 < int(moves.size()) && moves[size_t(sliding)] != 2 && moves[size_t(sliding)] != 3) ++sliding;
+    game->StartRun(0, 0, sliding);
     game->Frames(20);
     ASSERT_FALSE(g->ActiveBoards.empty());
     const auto moving = BoardPositions();
