@@ -180,6 +180,32 @@ try {
     await shot(page, 'web_run_en.png');
   });
 
+  await check('quitting leaves a thanks screen that starts the game again', async () => {
+    await startGame(page, base, '?lang=en');
+    await waitForText(page, (x) => x.includes('Mode'), 'the menu');
+    await sleep(500);
+    // The back key on the menu asks to quit; "yes" ends the game.
+    for (const type of ['keyDown', 'keyUp'])
+      await page.send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+    let yes;
+    for (const end = Date.now() + 10000; !yes; await sleep(100)) {
+      yes = (await probe(page, 'nodes Yes'))[0];
+      if (!yes && Date.now() > end) throw new Error('no quit question after the back key');
+    }
+    await sleep(600);  // the pop-up has opened
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await page.send('Input.dispatchMouseEvent', { type, x: yes.x, y: yes.y, button: 'left',
+        buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+    await page.waitFor("!document.getElementById('thanks').classList.contains('hidden')", 10000, 'the thanks screen');
+    const frame = await probe(page, 'frame');
+    await sleep(500);
+    assert(await probe(page, 'frame') === frame, 'the game kept running after it quit');
+    await shot(page, 'web_thanks_en.png');
+    await page.evaluate("document.getElementById('again-button').click()");
+    await page.waitFor("(() => { const b = document.getElementById('start-button');" +
+      " return b && !b.classList.contains('hidden'); })()", 60000, 'a fresh start after "play again"');
+  });
+
   await check('no errors on the page', async () => {
     const errors = errorsOf(page);
     assert(errors.length === 0, errors.join('\n'));

@@ -15,6 +15,7 @@ struct Loop {
     App* app = nullptr;
     long long frames = -1;
 };
+Loop loop;
 
 // A hidden page may never get another frame (a closed tab, a phone locked):
 // the game goes to the background at once, and its files are copied out.
@@ -41,8 +42,9 @@ void OneFrame(void* _arg) {
 
 }  // namespace
 
+long long FramesRun() { return loop.app ? loop.app->FrameIndex() : 0; }
+
 void RunMainLoop(App& _app, long long _frames) {
-    static Loop loop;
     loop.app = &_app;
     loop.frames = _frames;
     emscripten_set_visibilitychange_callback(&loop, EM_FALSE, OnVisibility);

@@ -10,5 +10,8 @@ namespace Browser {
 // when positive) the loop stops and the page shows its closing screen.
 void RunMainLoop(App& _app, long long _frames);
 
+// Frames run so far (0 before the loop starts).
+long long FramesRun();
+
 }  // namespace Browser
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "platform/web/BrowserHost.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ws_probe(const char* _query) {
     std::ostringstream out;
     if (!world) {
         answer = "null";
+        return answer.c_str();
+    }
+    if (q == "frame") {
+        // Frames the game has run, for a page that counts them.
+        answer = std::to_string(Engine::Browser::FramesRun());
         return answer.c_str();
     }
     out << '[';
