@@ -4,7 +4,7 @@
 # into build-web/ (index.html, shell.js, game.js, game.wasm, game.data).
 #
 #   scripts/web.sh          build
-#   scripts/web.sh --test   build, then play it in headless Chromium
+#   scripts/web.sh --test   build, run the unit tests under node, then play it in headless Chromium
 #   scripts/web.sh --serve  build, then serve build-web/ on http://127.0.0.1:8080/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,8 +43,25 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
+# The unit tests that can run under node, on the same libraries. Left out
+# beyond the files web/Web.cmake skips: the desktop's window events (a page
+# ignores focus changes), sound (SDL's dummy audio needs a thread), JPEG
+# pictures (not built for the page) and the locale from the environment.
+unit_tests() {
+  local dir=${WEB_TEST_BUILD_DIR:-build-web-tests}
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DWORDSHOOT_WEB_PREFIX="$PREFIX" -DWORDSHOOT_TESTS=ON -DWORDSHOOT_WERROR=ON >/dev/null
+  fi
+  cmake --build "$dir" -j"$(nproc)" --target unit_tests_node
+  node --no-experimental-fetch "$dir/unit_tests_node.js" --gtest_brief=1 \
+    --gtest_filter='-Events/LifecycleCases.*:DeviceLanguage.OverrideThenLcAllThenSystem:ImageHeader.ReadsSizeWithoutDecoding:Sound.*:PopUps.QuitQuestionStopsTimeAndPausesTheMusic'
+}
+
 case "$MODE" in
-  --test) exec node --experimental-websocket tests/web/browser_test.mjs "$BUILD_DIR" ;;
+  --test)
+    unit_tests
+    exec node --experimental-websocket tests/web/browser_test.mjs "$BUILD_DIR" ;;
   --serve) exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$BUILD_DIR" ;;
   "") ;;
   *) echo "usage: scripts/web.sh [--test|--serve]" >&2; exit 2 ;;

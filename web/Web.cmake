@@ -21,8 +21,11 @@ function(ws_web_link target)
   target_link_options(${target} PUBLIC -fexceptions "SHELL:-s FETCH=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1")
 endfunction()
 
-# The assets are packed into game.data and mounted here.
-set(WS_ASSETS_AT /assets)
+# The assets are packed into game.data and mounted here; the unit tests under
+# node read the source tree's through the real file system.
+if(NOT WORDSHOOT_TESTS)
+  set(WS_ASSETS_AT /assets)
+endif()
 
 # game.js, game.wasm and game.data beside the page and its script.
 function(ws_web_executable target)
@@ -59,4 +62,28 @@ function(ws_web_executable target)
     list(APPEND page_files ${CMAKE_BINARY_DIR}/${f})
   endforeach()
   add_custom_target(web_page ALL DEPENDS ${page_files})
+endfunction()
+
+# The unit tests that can run under node (-sNODERAWFS gives them the real
+# files). Left out, as the README lists: tests that fork, start servers or
+# threads, or change process limits (node's runtime has one thread and no
+# processes), the sound tests (SDL's dummy audio needs a thread) and the
+# cipher test that checks against libcrypto itself.
+set(WS_NODE_SKIPPED_TESTS
+  platform_sntp.cpp platform_webfetch.cpp platform_webfetch_tls.cpp save_unreadable_test.cpp platform_prefs.cpp
+  save_cipher_test.cpp platform_audio.cpp)
+function(ws_web_unit_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+  foreach(skip ${WS_NODE_SKIPPED_TESTS})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/unit/${skip})
+  endforeach()
+  set(support ${CMAKE_SOURCE_DIR}/tests/support/HeadlessGame.cpp ${CMAKE_SOURCE_DIR}/tests/support/SaveFixtures.cpp
+              ${CMAKE_SOURCE_DIR}/tests/support/SaveFolder.cpp ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
+  add_executable(unit_tests_node ${sources} ${support})
+  target_include_directories(unit_tests_node PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(unit_tests_node PRIVATE
+    WORDSHOOT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures" WORDSHOOT_BINARY="")
+  target_link_libraries(unit_tests_node PRIVATE wordshoot_lib ${P}/lib/libgmock.a ${P}/lib/libgtest_main.a ${P}/lib/libgtest.a)
+  target_link_options(unit_tests_node PRIVATE "SHELL:-s NODERAWFS=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+    "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s TOTAL_STACK=1048576" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-pre.js" "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp")
 endfunction()

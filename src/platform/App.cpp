@@ -94,7 +94,7 @@ bool App::Init() {
 #ifdef __EMSCRIPTEN__
         // The page's own differences (no store check, the time from a web server).
         const std::string webFile = (std::filesystem::path(cfg.assetsRoot) / "config/settings.web.toml").string();
-        *settingsPtr = settingsPtr->WithOverrides(Settings::LoadFile(webFile));
+        if (std::filesystem::exists(webFile)) *settingsPtr = settingsPtr->WithOverrides(Settings::LoadFile(webFile));
 #endif
     } catch (const std::exception& e) {
         error = e.what();

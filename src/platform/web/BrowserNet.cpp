@@ -11,7 +11,7 @@ EM_JS(int, ws_date_start, (const char* _url, int _timeoutMs), {
     const id = table.next++;
     table.answers[id] = 0;
     let url = UTF8ToString(_url);
-    if (!url) url = location.origin + '/';
+    if (!url) url = typeof location === 'undefined' ? '' : location.origin + '/';
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), _timeoutMs);
     fetch(url, { method: 'HEAD', cache: 'no-store', signal: abort.signal, credentials: 'omit' })
@@ -36,7 +36,8 @@ EM_JS(void, ws_date_drop, (int _id), {
     if (Module.wsDates) delete Module.wsDates.answers[_id];
 });
 
-EM_JS(int, ws_online, (), { return navigator.onLine ? 1 : 0; });
+// (Under node, as in the unit tests, there is no navigator: count as online.)
+EM_JS(int, ws_online, (), { return typeof navigator === 'undefined' || navigator.onLine ? 1 : 0; });
 
 namespace Engine::Browser {
 
