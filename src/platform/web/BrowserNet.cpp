@@ -11,12 +11,12 @@ EM_JS(int, ws_date_start, (const char* _url, int _timeoutMs), {
     const id = table.next++;
     table.answers[id] = 0;
     let url = UTF8ToString(_url);
-    if (!url) url = typeof location === 'undefined' ? '' : location.origin + '/';
+    if (!url) url = typeof location === "undefined" ? "" : location.origin + "/";
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), _timeoutMs);
-    fetch(url, { method: 'HEAD', cache: 'no-store', signal: abort.signal, credentials: 'omit' })
+    fetch(url, { method: "HEAD", cache: "no-store", signal: abort.signal, credentials: "omit" })
         .then((r) => {
-            const t = Date.parse(r.headers.get('Date') || '');
+            const t = Date.parse(r.headers.get("Date") || "");
             table.answers[id] = r.ok && Number.isFinite(t) ? t : -1;
         })
         .catch(() => { table.answers[id] = -1; })
@@ -37,7 +37,7 @@ EM_JS(void, ws_date_drop, (int _id), {
 });
 
 // (Under node, as in the unit tests, there is no navigator: count as online.)
-EM_JS(int, ws_online, (), { return typeof navigator === 'undefined' || navigator.onLine ? 1 : 0; });
+EM_JS(int, ws_online, (), { return typeof navigator === "undefined" || navigator.onLine ? 1 : 0; });
 
 namespace Engine::Browser {
 

@@ -14,15 +14,32 @@ namespace {
 
 constexpr size_t kBlock = 16;
 
-// One AES context for any key size: Nettle's generic interface takes the
-// key length at run time.
+// Nettle's AES by key size; the size-blind interface is deprecated.
 struct Aes {
-    aes_ctx ctx;
+    union {
+        aes128_ctx k128;
+        aes192_ctx k192;
+        aes256_ctx k256;
+    } ctx;
+    nettle_cipher_func* run = nullptr;
+
     bool Init(bool _encrypt, const std::vector<uint8_t>& _key) {
-        if (_key.size() != 16 && _key.size() != 24 && _key.size() != 32) return false;
-        if (_encrypt) aes_set_encrypt_key(&ctx, _key.size(), _key.data());
-        else aes_set_decrypt_key(&ctx, _key.size(), _key.data());
-        return true;
+        const uint8_t* k = _key.data();
+        switch (_key.size()) {
+            case 16:
+                if (_encrypt) aes128_set_encrypt_key(&ctx.k128, k); else aes128_set_decrypt_key(&ctx.k128, k);
+                run = reinterpret_cast<nettle_cipher_func*>(_encrypt ? aes128_encrypt : aes128_decrypt);
+                return true;
+            case 24:
+                if (_encrypt) aes192_set_encrypt_key(&ctx.k192, k); else aes192_set_decrypt_key(&ctx.k192, k);
+                run = reinterpret_cast<nettle_cipher_func*>(_encrypt ? aes192_encrypt : aes192_decrypt);
+                return true;
+            case 32:
+                if (_encrypt) aes256_set_encrypt_key(&ctx.k256, k); else aes256_set_decrypt_key(&ctx.k256, k);
+                run = reinterpret_cast<nettle_cipher_func*>(_encrypt ? aes256_encrypt : aes256_decrypt);
+                return true;
+            default: return false;
+        }
     }
 };
 
@@ -46,13 +63,13 @@ std::optional<std::vector<uint8_t>> AesCbc(bool _encrypt, const std::vector<uint
         const size_t pad = kBlock - _size % kBlock;
         std::vector<uint8_t> out(_in, _in + _size);
         out.insert(out.end(), pad, static_cast<uint8_t>(pad));
-        cbc_encrypt(&aes.ctx, reinterpret_cast<nettle_cipher_func*>(aes_encrypt), kBlock, iv, out.size(), out.data(),
+        cbc_encrypt(&aes.ctx, aes.run, kBlock, iv, out.size(), out.data(),
                     out.data());
         return out;
     }
     if (_size == 0 || _size % kBlock != 0) return std::nullopt;
     std::vector<uint8_t> out(_size);
-    cbc_decrypt(&aes.ctx, reinterpret_cast<nettle_cipher_func*>(aes_decrypt), kBlock, iv, _size, out.data(), _in);
+    cbc_decrypt(&aes.ctx, aes.run, kBlock, iv, _size, out.data(), _in);
     const uint8_t pad = out.back();
     bool good = pad >= 1 && pad <= kBlock;
     for (size_t i = 0; good && i < pad; ++i) good = out[_size - 1 - i] == pad;
