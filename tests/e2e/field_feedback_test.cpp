@@ -150,6 +150,29 @@ TEST_P(ScreenFit, InterfaceAndFieldFitAfterAResize) {
     EXPECT_LE(px.w / px.h, 0.5625f + 0.001f) << "a wide screen gets side bands";
 }
 
+// A lost heart bursts to twice its size: the last one stays inside the screen.
+TEST_P(ScreenFit, ABurstingLastHeartStaysOnTheScreen) {
+    const ScreenCase c = GetParam();
+    HeadlessGame game;
+    ASSERT_TRUE(game.RunUntilMenu());
+    game.StartRun(Practice, 0, 0);
+    game.world().screenWidth = c.width;
+    game.world().screenHeight = c.height;
+    game.Frames(2);
+    auto& g = game.gm();
+    g.HP = 4;
+    g.Main_UI->HeartBoomStart(4);
+    game.Frames(20);  // past the 0.2 s before it swells
+    auto* rect = g.Main_UI->Heart[4]->GetComponent<Engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    ASSERT_FLOAT_EQ(g.Main_UI->Heart[4]->localScale.x, 2.0f);
+    const Engine::Vec2 size = g.Main_UI_Node->GetComponent<Engine::Canvas>()->Size(c.width, c.height);
+    const float right = rect->CanvasCenter().x + rect->Size().x;  // half the size, doubled
+    const float top = rect->CanvasCenter().y + rect->Size().y;
+    EXPECT_LE(right, size.x + 0.5f);
+    EXPECT_LE(top, size.y + 0.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFit,
                          ::testing::Values(ScreenCase{"Narrow400x900", 400, 900}, ScreenCase{"Tall720x1560", 720, 1560},
                                            ScreenCase{"Landscape1280x720", 1280, 720},

@@ -67,8 +67,9 @@ def wide_button(name, pos, w, h, colour, ko, en, size=52):
 # --- heads-up display ---------------------------------------------------------
 
 def hearts():
-    return node("Helth", (310, 880), [rect(460, 100)], [
-        node("Heart%d" % i, (-172 + 86 * i, 0),
+    # A bursting heart doubles its size: the last one stays inside the screen's edge.
+    return node("Helth", (290, 880), [rect(420, 100)], [
+        node("Heart%d" % i, (-160 + 80 * i, 0),
              [rect(80, 80), img("Image/UI/Heart", raycast=False),
               {"type": "Animator", "controller": "Animation/Controller/Heart"}])
         for i in range(5)])
