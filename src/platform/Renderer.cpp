@@ -199,7 +199,7 @@ void Renderer::Flush() {
     redrawnPixels_ = 0;
     for (const PixelRect& area : areas) {
         redrawnPixels_ += area.Area();
-        FillArea(area, current_.clear);
+        if (!CoveredByFirstPicture(area)) FillArea(area, current_.clear);
         for (const DrawCommand& c : current_.commands)
             if (c.bounds.Overlaps(area)) Issue(c, area);
     }

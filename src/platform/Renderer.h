@@ -124,6 +124,9 @@ private:
     // Draws one command, cut to the area.
     void Issue(const DrawCommand& command, const PixelRect& area);
     void FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgba);
+    // The first command drawn in the area is an opaque picture copied over
+    // all of it (a backdrop): clearing first would change nothing.
+    bool CoveredByFirstPicture(const PixelRect& area) const;
     // The picture scaled to w x h once, so drawing it is a plain copy that a
     // cut does not change (software renderer).
     void* SizedCopy(const DrawCommand& command, int w, int h);

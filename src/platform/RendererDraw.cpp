@@ -145,6 +145,19 @@ void Renderer::ForgetUnlistedCopies() {
     }
 }
 
+bool Renderer::CoveredByFirstPicture(const PixelRect& area) const {
+    if (!software_) return false;
+    for (const DrawCommand& c : current_.commands) {
+        if (!c.bounds.Overlaps(area)) continue;
+        if (c.kind != DrawCommand::Kind::Picture || c.Turned() || c.clipped || !c.texture->Opaque() ||
+            c.rgba != std::array<uint8_t, 4>{255, 255, 255, 255})
+            return false;
+        const SDL_Rect d = SoftwarePixels(c.dst);
+        return PixelRect{d.x, d.y, d.w, d.h}.Contains(area);
+    }
+    return false;
+}
+
 void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
     const PixelRect cut = c.clipped ? area.Intersect(c.clip) : area;
     if (cut.Empty()) return;
