@@ -12,6 +12,7 @@
 #include "platform/crypto/SaveCipher.h"
 #include "progress/AdClock.h"
 #include "progress/PlayerManager.h"
+#include "progress/WordRecord.h"
 #include "field/Background.h"
 #include "field/Ball.h"
 #include "field/CharacterTavrino.h"
@@ -32,7 +33,7 @@ namespace Tavrino {
 using ReadOnlys::Defines;
 using ReadOnlys::ToInt;
 
-GameManager::GameManager() = default;
+GameManager::GameManager() : wordRecord(std::make_unique<WordRecord>()) {}
 GameManager::~GameManager() = default;
 
 void GameManager::DoAwake() {
@@ -77,6 +78,7 @@ void GameManager::DoAwake() {
     SkipTutorialForPlayedWallet();
 
     ParsingData();
+    LoadWordRecord();
     LoadStikerChances();
     CreateBoard();
     LoadTopicResouces(syncPlayerData->current_Topic);
@@ -180,6 +182,7 @@ Engine::Sequence GameManager::SystemUIRun() {
 }
 
 void GameManager::GameQuit() {
+    SaveWordRecord();
     AdvanceTimeReference();
     SaveSettings();
     isQuit = true;

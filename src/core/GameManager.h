@@ -42,6 +42,7 @@ class GetItem;
 class Background;
 class InputManager;
 class PlayerManager;
+class WordRecord;
 struct AdClock;
 
 using ReadOnlys::Defines;
@@ -151,6 +152,20 @@ public:
     // Results (Results.cpp).
     Engine::Sequence GameClear(bool _isFailed);
     void InitGame();
+
+    // The word record (progress/WordNotes.cpp): the run's levels, first-throw
+    // answers and wrong baskets, written when the run ends or is left.
+    static constexpr const char* PRACTISE_MISSED_WORDS_KEY = "PractiseMissedWords";
+    // How many of the most missed words lead a run with the setting on.
+    static constexpr size_t MISSED_WORDS_FIRST = 3;
+    WordRecord& Words() { return *wordRecord; }
+    bool PractiseMissedWords() const;
+    void SetPractiseMissedWords(bool _on);
+    void NoteLevelAsked();
+    void NoteRightBasket();
+    void NoteWrongBasket(const std::string& _chosen);
+    // Writes what the run gathered; false when the write failed.
+    bool SaveWordRecord();
     // A run's success rate as a fraction, and its bonus ice cream (may be negative).
     static float RunRate(int _cleared);
     static int RunBonus(int _cleared, int _mode);
@@ -324,6 +339,11 @@ private:
     WordData answerData;
 
     int initCount = 0;
+    std::unique_ptr<WordRecord> wordRecord;
+    // The level being played counts for the word record; a throw of it has ended.
+    bool levelNoted = false;
+    bool levelThrown = false;
+    void LoadWordRecord();
     // Mirror-key changes not yet on disk: they follow the next wallet write.
     int pendingIceCreamMirror = 0;
     int pendingRubyMirror = 0;

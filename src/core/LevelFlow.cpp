@@ -53,11 +53,13 @@ void GameManager::GameStart() {
         SetLevelText(Defines::QUIZ_MODE_LEVEL);
         SetRandomChoicesInPriority(Defines::QUIZ_BOARD);
         SettingBoards(Defines::QUIZ_BOARD);
+        NoteLevelAsked();
     } else if (tutorialOver || progress == 7 || progress > 9) {
         isQuizMode = false;
         SetLevelText(currentModeLevel);
         SetRandomChoicesInPriority(0);
         SettingBoards(0);
+        NoteLevelAsked();
     }
 
     if (isQuizMode) {
@@ -146,6 +148,7 @@ Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
 void GameManager::BallDropEnd() {
     // A throw that outlived its run (left from the quit question) counts for nothing.
     if (!isPlayGame) return;
+    levelThrown = true;
     isColUnderBoard = false;
     if (isSuccess) {
         isDropEnd = true;
@@ -189,6 +192,7 @@ std::pair<std::string, std::string> GameManager::FillSentence(const std::string&
 
 void GameManager::SetGoalBoard(Board* _board) {
     if (isSuccess) return;
+    NoteRightBasket();
     isSuccess = true;
     if (!isBurningMode) SetMascotMood(*this, Defines::ANI_STR_PARAM_SUCCESS, true);
     if (_board) _board->OnEffect();

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/World.h"
+#include "progress/WordRecord.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -78,6 +79,14 @@ void GameManager::InitDataPriority() {
         if (i < audios.size()) w.Audio = audios[i];
         group0.push_back(std::move(w));
     }
+    // Practising missed words: the most missed lead the run, the rest wait one group down.
+    if (!PractiseMissedWords()) return;
+    const auto missed = wordRecord->MostMissed(td, MISSED_WORDS_FIRST);
+    if (missed.empty()) return;
+    std::vector<WordData> first, rest;
+    for (WordData& w : group0)
+        (std::find(missed.begin(), missed.end(), w.Word) != missed.end() ? first : rest).push_back(std::move(w));
+    WordData_Prioritys = {std::move(first), std::move(rest)};
 }
 
 void GameManager::SetRandomChoicesInPriority(int _num) {

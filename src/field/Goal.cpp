@@ -71,6 +71,7 @@ void Goal::Judge() {
                        (GameMgr->isColUnderBoard && borad->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA);
     if (wrong) {
         GameMgr->isWrong = true;
+        GameMgr->NoteWrongBasket(borad->Word);
         PlayEffect(*GameMgr, Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
         // Show the child which board it was and which one it should have been.
         borad->ShowWrong();

@@ -29,6 +29,7 @@ void GameManager::OnQuitRequest() {
 
 void GameManager::OnBackground() {
     // The app may be killed from here on without another word.
+    SaveWordRecord();
     AdvanceTimeReference();
     SaveSettings();
     game_PlayTime = 0;

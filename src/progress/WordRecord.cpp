@@ -1,0 +1,199 @@
+#include "progress/WordRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Records.h"
+#include "platform/SafeFile.h"
+
+namespace Tavrino {
+
+namespace {
+
+using nlohmann::json;
+
+int CountOf(const json& _j, const char* _key) {
+    const auto it = _j.find(_key);
+    if (it == _j.end() || !it->is_number_integer()) return 0;
+    const auto v = it->get<int64_t>();
+    return v < 0 ? 0 : v > 1000000000 ? 1000000000 : int(v);
+}
+
+WordStats StatsFrom(const json& _j) {
+    WordStats s;
+    s.asked = CountOf(_j, "asked");
+    s.firstRight = std::min(CountOf(_j, "firstRight"), s.asked);
+    s.wrong = CountOf(_j, "wrong");
+    if (const auto it = _j.find("mistakenFor"); it != _j.end() && it->is_object())
+        for (const auto& [word, count] : it->items())
+            if (count.is_number_integer() && count.get<int64_t>() > 0) s.mistakenFor[word] = CountOf(*it, word.c_str());
+    if (const auto it = _j.find("last"); it != _j.end() && it->is_string()) s.last = it->get<std::string>();
+    return s;
+}
+
+json ToJson(const WordStats& _s) {
+    json j = {{"asked", _s.asked}, {"firstRight", _s.firstRight}, {"wrong", _s.wrong}, {"mistakenFor", json::object()}};
+    for (const auto& [word, count] : _s.mistakenFor) j["mistakenFor"][word] = count;
+    if (!_s.last.empty()) j["last"] = _s.last;
+    return j;
+}
+
+}  // namespace
+
+std::string WordStats::MostMistakenFor() const {
+    std::string best;
+    int most = 0;
+    for (const auto& [word, count] : mistakenFor)
+        if (count > most) {
+            most = count;
+            best = word;
+        }
+    return best;
+}
+
+std::string WordRecord::Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    return day;
+}
+
+void WordRecord::Load(const std::string& _path) {
+    path = _path;
+    problem.clear();
+    held = false;
+    saved.clear();
+    run.clear();
+    std::vector<uint8_t> bytes;
+    std::string why;
+    switch (Engine::SafeFile::Read(path, bytes, MAX_FILE_SIZE, &why)) {
+        case Engine::SafeFile::ReadStatus::Ok: break;
+        case Engine::SafeFile::ReadStatus::Missing: return;
+        case Engine::SafeFile::ReadStatus::Unreadable:
+            // Not damage: keep it as it is for a later start.
+            held = true;
+            problem = why;
+            return;
+        case Engine::SafeFile::ReadStatus::TooLarge: problem = why; break;
+    }
+    if (problem.empty()) {
+        const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (doc.is_object() && doc.contains("topics") && doc["topics"].is_object()) {
+            for (const auto& [topic, words] : doc["topics"].items()) {
+                if (!words.is_object()) continue;
+                for (const auto& [word, stats] : words.items())
+                    if (stats.is_object()) saved[topic][word] = StatsFrom(stats);
+            }
+            return;
+        }
+        problem = path + ": not a word record";
+    }
+    std::string error;
+    if (!Engine::SafeFile::MoveAside(path, DAMAGED_SUFFIX, 3, &error)) {
+        held = true;
+        problem += "; could not be moved aside: " + error;
+    }
+}
+
+void WordRecord::Merge(WordStats& _into, const WordStats& _from) {
+    _into.asked += _from.asked;
+    _into.firstRight += _from.firstRight;
+    _into.wrong += _from.wrong;
+    for (const auto& [word, count] : _from.mistakenFor) _into.mistakenFor[word] += count;
+    if (!_from.last.empty()) _into.last = _from.last;
+}
+
+bool WordRecord::Write(const Topics& _topics) {
+    if (held || path.empty()) return false;
+    json doc = {{"version", FORMAT_VERSION}, {"topics", json::object()}};
+    for (const auto& [topic, words] : _topics) {
+        json& t = doc["topics"][topic];
+        t = json::object();
+        for (const auto& [word, stats] : words) t[word] = ToJson(stats);
+    }
+    const std::string text = doc.dump(1);
+    std::string error;
+    if (Engine::SafeFile::Write(path, std::vector<uint8_t>(text.begin(), text.end()), true, &error)) return true;
+    problem = error;
+    std::fprintf(stderr, "wordshoot: the word record could not be written: %s\n", error.c_str());
+    return false;
+}
+
+bool WordRecord::Flush() {
+    if (run.empty()) return true;
+    Topics merged = saved;
+    for (const auto& [topic, words] : run)
+        for (const auto& [word, stats] : words) Merge(merged[topic][word], stats);
+    if (!Write(merged)) return false;
+    saved = std::move(merged);
+    run.clear();
+    return true;
+}
+
+bool WordRecord::Reset() {
+    run.clear();
+    if (!Write({})) return false;
+    saved.clear();
+    return true;
+}
+
+void WordRecord::NoteAsked(const std::string& _topic, const std::string& _word, const std::string& _day) {
+    WordStats& s = run[_topic][_word];
+    s.asked += 1;
+    s.last = _day;
+}
+
+void WordRecord::NoteFirstRight(const std::string& _topic, const std::string& _word) { run[_topic][_word].firstRight += 1; }
+
+void WordRecord::NoteWrong(const std::string& _topic, const std::string& _word, const std::string& _chosen) {
+    WordStats& s = run[_topic][_word];
+    s.wrong += 1;
+    if (!_chosen.empty() && _chosen != _word) s.mistakenFor[_chosen] += 1;
+}
+
+WordStats WordRecord::Stats(const std::string& _topic, const std::string& _word) const {
+    WordStats s;
+    for (const Topics* t : {&saved, &run}) {
+        const auto topic = t->find(_topic);
+        if (topic == t->end()) continue;
+        const auto word = topic->second.find(_word);
+        if (word != topic->second.end()) Merge(s, word->second);
+    }
+    return s;
+}
+
+WordRecord::Standing WordRecord::StandingOf(const WordStats& _s) {
+    if (_s.asked <= 0) return Standing::Unasked;
+    // Chose another board at least twice, and in at least a third of its levels.
+    if (_s.wrong >= 2 && _s.wrong * 3 >= _s.asked) return Standing::KeepsMissing;
+    // Right at the first throw at least three times and in four levels of five, seldom a wrong board.
+    if (_s.firstRight >= 3 && _s.firstRight * 5 >= _s.asked * 4 && _s.wrong * 5 <= _s.asked) return Standing::Mastered;
+    return Standing::Learning;
+}
+
+std::vector<std::string> WordRecord::MostMissed(const TopicData& _topic, size_t _max) const {
+    struct Missed {
+        std::string word;
+        WordStats stats;
+    };
+    std::vector<Missed> missed;
+    for (const std::string& word : _topic.Words) {
+        WordStats s = Stats(_topic.Name, word);
+        if (s.wrong > 0) missed.push_back({word, std::move(s)});
+    }
+    // Most wrong baskets first; on a tie the larger share of its levels.
+    std::stable_sort(missed.begin(), missed.end(), [](const Missed& a, const Missed& b) {
+        if (a.stats.wrong != b.stats.wrong) return a.stats.wrong > b.stats.wrong;
+        return int64_t(a.stats.wrong) * std::max(b.stats.asked, 1) > int64_t(b.stats.wrong) * std::max(a.stats.asked, 1);
+    });
+    std::vector<std::string> out;
+    for (size_t i = 0; i < missed.size() && i < _max; ++i) out.push_back(missed[i].word);
+    return out;
+}
+
+}  // namespace Tavrino
