@@ -1,5 +1,7 @@
 #include "core/TutorialWindow.h"
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
@@ -29,11 +31,15 @@ void TutorialWindow::Setup() {
     Engine::Node* text = node().GetChild(2);
     InfoText = text ? text->GetComponent<Engine::Text>() : nullptr;
     textPanel = text ? text->GetComponent<Engine::UiImage>() : nullptr;
+    Engine::Node* hint = text ? text->GetChild(0) : nullptr;
+    tapHint = hint ? hint->GetComponent<Engine::Text>() : nullptr;
     sysLanguage = GameMgr->Language();
     ProgressCount = 0;
     isFading = isStartNext = isEnd = false;
     if (sysLanguage != Defines::KOR && InfoText) InfoText->text = Defines::TUTORIAL_WELCOME_EN;
     if (auto* b = node().GetComponent<Engine::Button>()) b->onPointerDown = [this] { TouchBegin(); };
+    // The overlay opens waiting for the tap after the welcome.
+    CatchTouches(true);
 }
 
 void TutorialWindow::ShowText(int _row) {
@@ -56,8 +62,19 @@ void TutorialWindow::PointAt(Engine::Node* _target, Engine::Vec2 _offset) {
     if (_target) PointAni->localPosition = {_target->localPosition.x + _offset.x, _target->localPosition.y + _offset.y, 0};
 }
 
+void TutorialWindow::KeepOnScreen(Engine::Node& _n) {
+    // The fifth heart sits at the screen's edge: the whole hand stays in view.
+    const Engine::UiFrame me = Engine::ComputeUiFrame(node());
+    const Engine::UiFrame it = Engine::ComputeUiFrame(_n);
+    const float maxX = me.size.x * 0.5f - it.size.x * 0.5f;
+    const float maxY = me.size.y * 0.5f - it.size.y * 0.5f;
+    _n.localPosition.x = std::fmax(-maxX, std::fmin(maxX, _n.localPosition.x));
+    _n.localPosition.y = std::fmax(-maxY, std::fmin(maxY, _n.localPosition.y));
+}
+
 void TutorialWindow::CatchTouches(bool _on) {
     if (Panel_Image) Panel_Image->raycastTarget = _on;
+    if (tapHint) tapHint->node().SetActive(_on);
 }
 
 void TutorialWindow::SetTutorial() {
@@ -108,6 +125,7 @@ void TutorialWindow::SetTutorial() {
                 const Engine::Vec2 h = Engine::ComputeUiFrame(*heart).pivotPoint;
                 const Engine::Vec2 me = Engine::ComputeUiFrame(node()).pivotPoint;
                 PointAni->localPosition = {h.x - me.x + MENU_POINTER_OFFSET.x, h.y - me.y + MENU_POINTER_OFFSET.y, 0};
+                KeepOnScreen(*PointAni);
             }
         }
         ShowText(p);
@@ -195,6 +213,7 @@ void TutorialWindow::SetTextAlpha(float _alpha) {
     if (InfoText) InfoText->color.a = _alpha;
     // The text's panel fades with it.
     if (textPanel) textPanel->color.a = _alpha < 0 ? 0 : _alpha;
+    if (tapHint) tapHint->color.a = _alpha;
 }
 
 }  // namespace Tavrino

@@ -4,7 +4,8 @@
 // text on its own panel. The controller shows the steps at the moments the
 // level flow reaches them; a tap on the overlay moves the menu steps on.
 //
-// Children by position: 0 pointer, 1 flick picture, 2 text (on its panel).
+// Children by position: 0 pointer, 1 flick picture, 2 text (on its panel,
+// with the tap hint as its child).
 #include <string>
 
 #include "platform/Component.h"
@@ -57,8 +58,10 @@ private:
     void ShowText(int _row);
     void PointAt(Engine::Node* _target, Engine::Vec2 _offset);
     void CatchTouches(bool _on);
+    void KeepOnScreen(Engine::Node& _n);
     void OpenReward();
     Engine::UiImage* textPanel = nullptr;
+    Engine::Text* tapHint = nullptr;
     bool ready = false;
 };
 

@@ -119,6 +119,7 @@ void RegisterEngineComponents() {
         t->outline = j.value("outline", false);
         t->outlineColor = Col(j, "outlineColor", t->outlineColor);
         t->outlineWidth = j.value("outlineWidth", t->outlineWidth);
+        t->padding = V2(j, "padding", t->padding);
         return t;
     });
     LayoutLoader::Register("Button", [](Node& n, const json& j, LayoutLoader&) -> Component* {

@@ -164,7 +164,10 @@ void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH
     // Rasterise at the canvas scale with the resting box; scale animations are
     // applied when drawing so they do not re-render the label every frame.
     const Vec2 lo = f.ToCanvas({-f.size.x * f.pivot.x, f.size.y * (1 - f.pivot.y)});
-    const RectF box{lo.x * _scale, _screenH - lo.y * _scale, f.size.x * _scale, f.size.y * _scale};
+    // The padding keeps the words off the edges of a panel drawn on the same rectangle.
+    const Vec2 pad{_text.padding.x * _scale, _text.padding.y * _scale};
+    const RectF box{lo.x * _scale + pad.x, _screenH - lo.y * _scale + pad.y, f.size.x * _scale - 2 * pad.x,
+                    f.size.y * _scale - 2 * pad.y};
     TextStyle style;
     style.fontSize = float(_text.fontSize);
     style.color = _text.color;

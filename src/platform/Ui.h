@@ -88,6 +88,8 @@ public:
     bool outline = false;
     Color outlineColor{0, 0, 0, 1};
     float outlineWidth = 1;  // reference pixels
+    // Canvas units kept free inside the rectangle, left and right (x) and top and bottom (y).
+    Vec2 padding{0, 0};
     Text() { raycastTarget = false; }
 };
 

@@ -177,8 +177,11 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     ASSERT_TRUE(wnd->PointAni->activeSelf());
     const Engine::Vec2 heart = Engine::ComputeUiFrame(*ui->Heart[4]).pivotPoint;
     const Engine::Vec2 pointer = Engine::ComputeUiFrame(*wnd->PointAni).pivotPoint;
-    EXPECT_NEAR(pointer.x, heart.x + 50, 0.5f);
+    // Beside the fifth heart, pulled in just enough to stay on the screen.
     EXPECT_NEAR(pointer.y, heart.y - 50, 0.5f);
+    EXPECT_LE(pointer.x, heart.x + 50);
+    EXPECT_GT(pointer.x, heart.x - 60);
+    EXPECT_LE(pointer.x + 75, Engine::ComputeUiFrame(wnd->node()).size.x);
     game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400);
     game->Frames(5);
     const auto again = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });

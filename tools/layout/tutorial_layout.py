@@ -32,7 +32,7 @@ def tutorial_window():
                        {"type": "Button"}, {"type": "TutorialWindow"}],
         "children": [
             {"name": "Pointer", "pos": [0, 0, 0], "active": False,
-             "components": [{"type": "Rect", "size": [170, 170]},
+             "components": [{"type": "Rect", "size": [150, 150]},
                             {"type": "Image", "sprite": "Image/UI/Pointer", "raycast": False},
                             dict({"type": "Animator"}, **pulse)]},
             {"name": "InfoAni", "pos": [150, -560, 0], "active": False,
@@ -43,6 +43,12 @@ def tutorial_window():
              "components": [{"type": "Rect", "anchor": [0.5, 0], "pos": [0, 1450], "size": [1000, 180]},
                             {"type": "Image", "sprite": "Image/UI/QuestionBar", "raycast": False},
                             {"type": "Text", "text": WELCOME_KO, "fontSize": 42, "color": BROWN,
-                             "bestFit": True, "minSize": 26}]},
+                             "bestFit": True, "minSize": 26, "padding": [40, 22]}],
+             # Shown while a tap anywhere moves the guide on.
+             "children": [
+                 {"name": "TapHint", "pos": [390, -60, 0], "active": False,
+                  "components": [{"type": "Rect", "size": [190, 50]},
+                                 {"type": "Text", "text": "터치! ▶", "fontSize": 38, "color": "#E8590C"},
+                                 {"type": "LocalText", "ko": "터치! ▶", "en": "Tap! ▶"}]}]},
         ],
     }
