@@ -35,7 +35,7 @@ def tutorial_window():
              "components": [{"type": "Rect", "size": [150, 150]},
                             {"type": "Image", "sprite": "Image/UI/Pointer", "raycast": False},
                             dict({"type": "Animator"}, **pulse)]},
-            {"name": "InfoAni", "pos": [150, -560, 0], "active": False,
+            {"name": "InfoAni", "pos": [150, -400, 0], "active": False,
              "components": [{"type": "Rect", "size": [240, 400]},
                             {"type": "Image", "sprite": "Image/UI/InfoSwipe_0", "raycast": False},
                             dict({"type": "Animator"}, **swipe)]},
