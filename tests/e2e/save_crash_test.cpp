@@ -20,12 +20,6 @@ using Source = PlayerManager::Source;
 
 namespace {
 
-AnsyncPlayer Wallet(int32_t _ruby) {
-    AnsyncPlayer a = AnsyncFromJson(ReadFixtureJson("ansync-played"));
-    a.Ruby = _ruby;
-    return a;
-}
-
 // Runs _body in a child process and returns how it ended.
 template <class Body>
 int InChild(Body _body) {
@@ -48,15 +42,15 @@ TEST(SaveCrash, KilledAtEveryStepOfAWrite) {
     for (Step step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
         SaveFolder f;
-        ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(10)));
-        ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(11)));  // main 11, backup 10
+        ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(10)));
+        ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(11)));  // main 11, backup 10
 
         const int status = InChild([&] {
             SafeFile::SetFaultHook([step](Step _s) {
                 if (_s == step) ::raise(SIGKILL);
                 return false;
             });
-            f.Manager().SetPlayerData(Wallet(12));
+            f.Manager().SetPlayerData(PlayedWallet(12));
         });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
@@ -72,14 +66,14 @@ TEST(SaveCrash, KilledAtEveryStepOfAWrite) {
 
         // The next start clears what the crash left behind.
         EXPECT_EQ(f.TempFiles(f.Ansync()), 0u);
-        ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(13)));
+        ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(13)));
         EXPECT_EQ((f.Manager().GetPlayerData(a), a.Ruby), 13);
     }
 }
 
 TEST(SaveCrash, KilledAtRandomMomentsWhileSavingOverAndOver) {
     SaveFolder f;
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(0)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(0)));
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delay(0, 4000);
     int32_t last = 0;
@@ -92,7 +86,7 @@ TEST(SaveCrash, KilledAtRandomMomentsWhileSavingOverAndOver) {
             ::fcntl(saved[1], F_SETFL, O_NONBLOCK);
             auto pm = f.Manager();
             for (int32_t ruby = last + 1;; ++ruby) {
-                if (!pm.SetPlayerData(Wallet(ruby))) continue;
+                if (!pm.SetPlayerData(PlayedWallet(ruby))) continue;
                 [[maybe_unused]] const ssize_t n = ::write(saved[1], "s", 1);
             }
         }

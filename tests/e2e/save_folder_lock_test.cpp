@@ -73,12 +73,6 @@ std::string Text(const fs::path& _p) {
     return s.str();
 }
 
-AnsyncPlayer Wallet(int32_t _ruby) {
-    AnsyncPlayer a = AnsyncFromJson(ReadFixtureJson("ansync-played"));
-    a.Ruby = _ruby;
-    return a;
-}
-
 // Runs _body in a fresh child process and returns its exit code.
 template <class Body>
 int InChild(Body _body) {
@@ -144,7 +138,7 @@ TEST(SaveFolderLock, OneProcessSharesItsLockAndLetsGoWhenDone) {
 // the other is refused until the first is gone, then finds a whole wallet.
 TEST(SaveFolderLock, KilledWhileSavingWhileAnotherTriesToStart) {
     SaveFolder f;
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(0)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(0)));
     std::mt19937 random(11);
     std::uniform_int_distribution<int> delay(0, 3000);
     int32_t last = 0;
@@ -159,7 +153,7 @@ TEST(SaveFolderLock, KilledWhileSavingWhileAnotherTriesToStart) {
             if (!lock) ::_exit(2);
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "k", 1);
             auto pm = f.Manager();
-            for (int32_t ruby = last + 1;; ++ruby) pm.SetPlayerData(Wallet(ruby));
+            for (int32_t ruby = last + 1;; ++ruby) pm.SetPlayerData(PlayedWallet(ruby));
         }
         ::close(ready[1]);
         char c = 0;

@@ -53,6 +53,12 @@ Tavrino::AnsyncPlayer AnsyncFromJson(const nlohmann::json& _j) {
     return p;
 }
 
+Tavrino::AnsyncPlayer PlayedWallet(int32_t _ruby) {
+    Tavrino::AnsyncPlayer a = AnsyncFromJson(ReadFixtureJson("ansync-played"));
+    a.Ruby = _ruby;
+    return a;
+}
+
 bool SameSync(const Tavrino::SyncPlayer& _a, const Tavrino::SyncPlayer& _b) {
     if (_a.list_TopicSuccess.size() != _b.list_TopicSuccess.size()) return false;
     for (size_t i = 0; i < _a.list_TopicSuccess.size(); ++i)

@@ -17,6 +17,10 @@ nlohmann::json ReadFixtureJson(const std::string& _stem);
 Tavrino::SyncPlayer SyncFromJson(const nlohmann::json& _j);
 Tavrino::AnsyncPlayer AnsyncFromJson(const nlohmann::json& _j);
 
+// The played wallet of the fixtures with another ruby balance (tests that
+// save over and over tell the saves apart by it).
+Tavrino::AnsyncPlayer PlayedWallet(int32_t _ruby);
+
 bool SameSync(const Tavrino::SyncPlayer& _a, const Tavrino::SyncPlayer& _b);
 bool SameAnsync(const Tavrino::AnsyncPlayer& _a, const Tavrino::AnsyncPlayer& _b);
 

@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-AnsyncPlayer Wallet(int32_t _ruby) {
-    AnsyncPlayer a = AnsyncFromJson(ReadFixtureJson("ansync-played"));
-    a.Ruby = _ruby;
-    return a;
-}
-
 // Runs _body in a child process, as the unprivileged user when the tests run
 // as root (permissions do not bind root), and returns what it printed.
 template <class Body>
@@ -104,9 +98,9 @@ TEST(SaveUnreadable, AFileThatCannotBeReadIsLeftAsItIs) {
         const fs::path elsewhere = f.File("intact.bin");
         {
             auto pm = f.Manager();
-            ASSERT_TRUE(pm.SetPlayerData(Wallet(11)));
+            ASSERT_TRUE(pm.SetPlayerData(PlayedWallet(11)));
             fs::rename(f.Ansync(), elsewhere);
-            ASSERT_TRUE(pm.SetPlayerData(Wallet(10)));
+            ASSERT_TRUE(pm.SetPlayerData(PlayedWallet(10)));
             fs::rename(f.Ansync(), SafeFile::BackupPath(f.Ansync()));
         }
         if (!c.backupReadable) ::chmod(SafeFile::BackupPath(f.Ansync()).c_str(), 0);
@@ -145,8 +139,8 @@ TEST(SaveUnreadable, ALinkAtATemporaryNameIsNeverWrittenThrough) {
     fs::create_symlink(victim, f.File("Ansync_Player.bin.tmp"));
     fs::create_symlink(victim, f.File("Ansync_Player.bin.tmp.XXXXXX"));
     auto pm = f.Manager();
-    ASSERT_TRUE(pm.SetPlayerData(Wallet(5)));
-    ASSERT_TRUE(pm.SetPlayerData(Wallet(6)));
+    ASSERT_TRUE(pm.SetPlayerData(PlayedWallet(5)));
+    ASSERT_TRUE(pm.SetPlayerData(PlayedWallet(6)));
     EXPECT_EQ(f.Bytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.Ansync()))) << "the save is a file, not a link";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SafeFile::BackupPath(f.Ansync()))));
@@ -160,7 +154,7 @@ TEST(SaveDamaged, FilesThatDoNotDecodeAreMovedAsideAndTheLastThreeKept) {
     std::vector<std::vector<uint8_t>> damaged;
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(round)));
+        ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(round)));
         // A decodable older file next to a damaged main one.
         f.Cut(f.Ansync(), size_t(16 * (round + 1)));
         damaged.push_back(f.Bytes(f.Ansync()));
@@ -179,8 +173,8 @@ TEST(SaveDamaged, FilesThatDoNotDecodeAreMovedAsideAndTheLastThreeKept) {
 
 TEST(SaveDamaged, AFileFarTooLargeIsDamageNotASave) {
     SaveFolder f;
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(3)));
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(4)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(3)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(4)));
     f.Cut(f.Ansync(), PlayerManager::MAX_FILE_SIZE + 16);
     AnsyncPlayer a;
     EXPECT_EQ(f.Manager().GetPlayerData(a).source, Source::Backup);
@@ -192,8 +186,8 @@ TEST(SaveDamaged, AFileFarTooLargeIsDamageNotASave) {
 // the lost progress can still be brought back by hand.
 TEST(SaveMissing, ABackupWithoutItsFileIsKept) {
     SaveFolder f;
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(20)));
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(21)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(20)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(21)));
     const auto backup = f.Bytes(SafeFile::BackupPath(f.Ansync()));
     fs::remove(f.Ansync());
     AnsyncPlayer a;
@@ -201,8 +195,8 @@ TEST(SaveMissing, ABackupWithoutItsFileIsKept) {
     EXPECT_EQ(a.Ruby, 0);
     EXPECT_EQ(f.Bytes(f.File("Ansync_Player.bin.bak.kept")), backup);
     // It stays through later saves of the fresh wallet.
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(1)));
-    ASSERT_TRUE(f.Manager().SetPlayerData(Wallet(2)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(1)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(2)));
     EXPECT_EQ(f.Bytes(f.File("Ansync_Player.bin.bak.kept")), backup);
 }
 
@@ -238,7 +232,7 @@ TEST(SaveRanges, OutOfRangeValuesAreSetBackAtLoad) {
         auto pm = f.Manager();
         // Written as they are: the file format keeps any value.
         ASSERT_TRUE(pm.SetPlayerData(s));
-        ASSERT_TRUE(pm.SetPlayerData(Wallet(1)));
+        ASSERT_TRUE(pm.SetPlayerData(PlayedWallet(1)));
         AnsyncPlayer a;
         SyncPlayer back;
         auto reader = f.Manager();
@@ -250,7 +244,7 @@ TEST(SaveRanges, OutOfRangeValuesAreSetBackAtLoad) {
 }
 
 TEST(SaveRanges, WalletValuesOutOfRangeAreSetBack) {
-    AnsyncPlayer a = Wallet(5);
+    AnsyncPlayer a = PlayedWallet(5);
     a.IceCream = -1;
     *a.collect_Topics = {0, 1, 2, 99, -3, 7};
     *a.collect_Stikers = {0, -2, 12};
