@@ -56,6 +56,24 @@ unit_tests() {
   cmake --build "$dir" -j"$(nproc)" --target unit_tests_node
   node --no-experimental-fetch "$dir/unit_tests_node.js" --gtest_brief=1 \
     --gtest_filter='-Events/LifecycleCases.*:DeviceLanguage.OverrideThenLcAllThenSystem:ImageHeader.ReadsSizeWithoutDecoding:Sound.*:PopUps.QuitQuestionStopsTimeAndPausesTheMusic'
+
+  # Saves cross between the builds both ways, when the desktop tests are built.
+  local desktop=${DESKTOP_BUILD_DIR:-build}/tests/unit_tests
+  if [ ! -x "$desktop" ]; then
+    echo "web: no desktop tests at $desktop (set DESKTOP_BUILD_DIR): saves not crossed between builds" >&2
+    return
+  fi
+  local web_first desktop_first filter=--gtest_filter=SaveAcrossBuilds.*
+  web_first=$(mktemp -d) desktop_first=$(mktemp -d)
+  # Each step must run, not skip: a skip would mean the folder never reached it.
+  cross() { local out; out=$(WORDSHOOT_CROSS_SAVE_DIR=$1 "${@:2}" "$filter" 2>&1) || { echo "$out"; return 1; }
+            if grep -q SKIPPED <<<"$out"; then echo "$out"; return 1; fi; }
+  cross "$web_first" node --no-experimental-fetch "$dir/unit_tests_node.js"
+  cross "$web_first" "$desktop"
+  cross "$desktop_first" "$desktop"
+  cross "$desktop_first" node --no-experimental-fetch "$dir/unit_tests_node.js"
+  rm -rf "$web_first" "$desktop_first"
+  echo "web: saves written in the browser build read on the desktop, and the other way round"
 }
 
 case "$MODE" in

@@ -83,6 +83,7 @@ function(ws_web_unit_tests)
   target_include_directories(unit_tests_node PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(unit_tests_node PRIVATE
     WORDSHOOT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures" WORDSHOOT_BINARY="")
+  set_property(TARGET unit_tests_node APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node-pre.js)
   target_link_libraries(unit_tests_node PRIVATE wordshoot_lib ${P}/lib/libgmock.a ${P}/lib/libgtest_main.a ${P}/lib/libgtest.a)
   target_link_options(unit_tests_node PRIVATE "SHELL:-s NODERAWFS=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
     "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s TOTAL_STACK=1048576" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-pre.js" "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp")
