@@ -33,6 +33,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ModeWindow.h"
 #include "ui/ParentalGate.h"
+#include "ui/ParentsPage.h"
 #include "ui/PopUpWindow.h"
 #include "ui/ScrollBar.h"
 #include "ui/SelectTopicButton.h"
@@ -69,6 +70,7 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<SelectTopicButton>("SelectTopicButton");
     Engine::LayoutLoader::RegisterType<PopUpWindow>("PopUpWindow");
     Engine::LayoutLoader::RegisterType<ParentalGate>("ParentalGate");
+    Engine::LayoutLoader::RegisterType<ParentsPage>("ParentsPage");
     Engine::LayoutLoader::RegisterType<VersionCheck>("VersionCheck");
     Engine::LayoutLoader::RegisterType<HouseAdCard>("HouseAdCard");
     Engine::LayoutLoader::Register("ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {

@@ -11,6 +11,8 @@
 #include "platform/Ui.h"
 #include "progress/SoundManager.h"
 #include "ui/MainUI.h"
+#include "ui/ParentalGate.h"
+#include "ui/ParentsPage.h"
 #include "ui/ScrollBar.h"
 #include "ui/TopicWindow.h"
 
@@ -86,6 +88,7 @@ void PopUpWindow::Setup() {
     });
     for (int i = 0; i < 3; ++i) Wire(ChildOf(InfoWndTr, 3 + i), [this, i] { InfoTabButton(i); });
     Wire(ChildOf(InfoWndTr, 6), [this] { InfoExitButton(); });
+    Wire(ChildOf(InfoWndTr, INFO_PARENTS_BUTTON), [this] { InfoParentsButton(); });
     for (int i = 0; i < 2; ++i) Wire(ChildOf(RewardAdPanel, i), [this] { RewardAdButtonClick(); });
 
     const auto& sync = GameMgr->SyncPlayerData();

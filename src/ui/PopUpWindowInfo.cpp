@@ -7,6 +7,8 @@
 #include "platform/Prefs.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
+#include "ui/ParentalGate.h"
+#include "ui/ParentsPage.h"
 #include "ui/PopUpWindow.h"
 #include "ui/ScrollBar.h"
 
@@ -60,6 +62,12 @@ void PopUpWindow::InfoExitButton() {
     isPopInfo = false;
     // Hide the host again unless a pop-up is still open beneath.
     if (!GameMgr->isPopUp) Show(false);
+}
+
+void PopUpWindow::InfoParentsButton() {
+    Click();
+    // What the child knows is for grown-ups only.
+    ParentalGate::Open([] { ParentsPage::Open(); });
 }
 
 int PopUpWindow::RewardForCount(int _count) { return _count < 3 ? 1 : (_count < 5 ? 2 : 3); }

@@ -283,6 +283,9 @@ def info_window(pages):
         tab(2, pages[2][0], pages[2][1]),
         close_button((440, 660)),
         label("Title", (0, 652), 520, 76, "도움말", "Help", 54, WHITE),
+        # Through the grown-up check to what the child knows and misses.
+        button("Parents", (0, -700), 380, 96, "Image/UI/Button_WidePurple", [
+            label("Label", (0, 2), 350, 80, "부모님께", "For parents", 40, WHITE, bestFit=True, minSize=20)]),
     ], active=False)
 
 

@@ -1,0 +1,220 @@
+#include "ui/ParentsPage.h"
+
+#include "core/GameManager.h"
+#include "core/Parser.h"
+#include "core/TopicMedia.h"
+#include "platform/Audio.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "progress/SoundManager.h"
+
+namespace Tavrino {
+
+namespace {
+
+// Children of the window, by position.
+enum : int { TITLE, TOPIC, PREVIOUS, NEXT, SUMMARY, LIST, PRACTISE, RESET, CLOSE, CONFIRM };
+// Children of a word cell.
+enum : int { TINT, PICTURE, ENGLISH, KOREAN, STANDING, SPEAKER };
+
+Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
+Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
+void Wire(Engine::Node* _n, std::function<void()> _handler) {
+    if (auto* b = _n ? _n->GetComponent<Engine::Button>() : nullptr) b->AddListener(std::move(_handler));
+}
+GameManager* Game() { return GameManager::IsNull() ? nullptr : GameManager::Inst(); }
+bool Korean() { return Game() && Game()->IsKorean(); }
+void Click() {
+    if (Game() && Game()->soundManager) Game()->soundManager->PlayClick();
+}
+
+Engine::Color TintOf(WordRecord::Standing _s) {
+    switch (_s) {
+        case WordRecord::Standing::Mastered: return {0.80f, 0.95f, 0.80f, 1};
+        case WordRecord::Standing::Learning: return {1.00f, 0.95f, 0.75f, 1};
+        case WordRecord::Standing::KeepsMissing: return {1.00f, 0.82f, 0.80f, 1};
+        case WordRecord::Standing::Unasked: break;
+    }
+    return {0.93f, 0.93f, 0.93f, 1};
+}
+
+}  // namespace
+
+ParentsPage* ParentsPage::Current() {
+    for (const auto& root : Engine::World::Current().Roots())
+        if (!root->IsDestroyed())
+            if (auto* page = root->GetComponent<ParentsPage>()) return page;
+    return nullptr;
+}
+
+ParentsPage* ParentsPage::Open() {
+    ParentsPage* page = Current();
+    if (!page) {
+        Engine::Node* root = Engine::World::Current().Instantiate(TEMPLATE_PATH);
+        page = root ? root->GetComponent<ParentsPage>() : nullptr;
+        if (!page) return nullptr;
+    }
+    GameManager* g = Game();
+    if (!page->open && g) {
+        page->wasPopUp = g->isPopUp;
+        g->isPopUp = true;
+    }
+    page->open = true;
+    if (page->panel) page->panel->SetActive(true);
+    if (page->confirm) page->confirm->SetActive(false);
+    page->ShowTopic(g ? g->SyncPlayerData()->current_Topic : 0);
+    return page;
+}
+
+void ParentsPage::Awake() {
+    panel = ChildOf(&node(), 0);
+    window = ChildOf(panel, 0);
+    topicText = TextOf(ChildOf(window, TOPIC));
+    summaryText = TextOf(ChildOf(window, SUMMARY));
+    practiseText = TextOf(ChildOf(ChildOf(window, PRACTISE), 0));
+    confirm = ChildOf(window, CONFIRM);
+    Wire(ChildOf(window, PREVIOUS), [this] { NextTopic(-1); });
+    Wire(ChildOf(window, NEXT), [this] { NextTopic(1); });
+    Wire(ChildOf(window, PRACTISE), [this] { TogglePractise(); });
+    Wire(ChildOf(window, RESET), [this] { AskReset(); });
+    Wire(ChildOf(window, CLOSE), [this] { Close(); });
+    Wire(ChildOf(confirm, 1), [this] { ConfirmReset(true); });
+    Wire(ChildOf(confirm, 2), [this] { ConfirmReset(false); });
+    for (int i = 0; i < CELLS; ++i) Wire(ChildOf(CellNode(i), SPEAKER), [this, i] { Speak(i); });
+    LoadKoreanWords();
+    if (panel) panel->SetActive(false);
+}
+
+void ParentsPage::LoadKoreanWords() {
+    // A missing table only leaves the Korean line empty.
+    const auto text = Engine::Services::Get().resources->LoadText(KOREAN_WORDS_PATH);
+    if (text) koreanWords = Parser::SplitTable(*text, ',');
+}
+
+std::string ParentsPage::KoreanWord(int _topic, size_t _index) const {
+    const size_t row = _index + 1;
+    if (_topic < 0 || row >= koreanWords.size() || size_t(_topic) >= koreanWords[row].size()) return {};
+    return koreanWords[row][size_t(_topic)];
+}
+
+Engine::Node* ParentsPage::CellNode(int _cell) const { return ChildOf(ChildOf(window, LIST), _cell); }
+
+bool ParentsPage::IsOpen() const { return open; }
+bool ParentsPage::AskingReset() const { return confirm && confirm->activeSelf(); }
+
+void ParentsPage::ShowTopic(int _topic) {
+    GameManager* g = Game();
+    const int count = g ? int(g->Topics().size()) : 0;
+    topic = count > 0 ? ((_topic % count) + count) % count : 0;
+    if (g && topic < count) {
+        auto& res = *Engine::Services::Get().resources;
+        const TopicData& t = g->Topics()[size_t(topic)];
+        sprites = TopicMedia::ByNumber(res.LoadAllSprites(Defines::TOPIC_IMAGE_PATH + t.Name), t.Words.size());
+        audios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SOUND_PATH + t.Name), t.Words.size());
+    }
+    Refresh();
+}
+
+void ParentsPage::NextTopic(int _step) {
+    Click();
+    ShowTopic(topic + _step);
+}
+
+std::string ParentsPage::StandingText(const WordStats& _s, bool _korean) {
+    const std::string instead = _s.MostMistakenFor();
+    switch (WordRecord::StandingOf(_s)) {
+        case WordRecord::Standing::Unasked: return _korean ? "아직 안 나왔어요" : "Not asked yet";
+        case WordRecord::Standing::Mastered:
+            return (_korean ? "잘 알아요 · " : "Mastered · ") + std::to_string(_s.firstRight) + "/" + std::to_string(_s.asked);
+        case WordRecord::Standing::Learning:
+            if (!instead.empty())
+                return _korean ? "배우는 중 · " + instead + "(으)로 헷갈려요" : "Learning · mistakes it for " + instead;
+            return (_korean ? "배우는 중 · " : "Learning · ") + std::to_string(_s.firstRight) + "/" + std::to_string(_s.asked);
+        case WordRecord::Standing::KeepsMissing:
+            return _korean ? "자주 틀려요 · " + instead + "(으)로 헷갈려요" : "Keeps missing · mistakes it for " + instead;
+    }
+    return {};
+}
+
+void ParentsPage::Refresh() {
+    GameManager* g = Game();
+    const bool ko = Korean();
+    if (!g || topic >= int(g->Topics().size())) return;
+    const TopicData& t = g->Topics()[size_t(topic)];
+    const std::string koName = topic >= 0 && !koreanWords.empty() && size_t(topic) < koreanWords[0].size()
+                                   ? koreanWords[0][size_t(topic)]
+                                   : t.Name;
+    if (topicText) topicText->text = ko ? koName + " (" + t.Name + ")" : t.Name;
+    int mastered = 0, learning = 0, missing = 0;
+    for (int i = 0; i < CELLS; ++i) {
+        Engine::Node* cell = CellNode(i);
+        if (!cell) continue;
+        const bool used = size_t(i) < t.Words.size();
+        cell->SetActive(used);
+        if (!used) continue;
+        const std::string& word = t.Words[size_t(i)];
+        const WordStats s = g->Words().Stats(t.Name, word);
+        const auto standing = WordRecord::StandingOf(s);
+        mastered += standing == WordRecord::Standing::Mastered;
+        learning += standing == WordRecord::Standing::Learning;
+        missing += standing == WordRecord::Standing::KeepsMissing;
+        if (auto* tint = ChildOf(cell, TINT) ? ChildOf(cell, TINT)->GetComponent<Engine::UiImage>() : nullptr)
+            tint->color = TintOf(standing);
+        if (auto* pic = ChildOf(cell, PICTURE) ? ChildOf(cell, PICTURE)->GetComponent<Engine::UiImage>() : nullptr)
+            pic->sprite = size_t(i) < sprites.size() ? sprites[size_t(i)] : nullptr;
+        if (auto* en = TextOf(ChildOf(cell, ENGLISH))) en->text = word;
+        if (auto* kr = TextOf(ChildOf(cell, KOREAN))) kr->text = KoreanWord(topic, size_t(i));
+        if (auto* st = TextOf(ChildOf(cell, STANDING))) st->text = StandingText(s, ko);
+    }
+    if (summaryText)
+        summaryText->text = ko ? "잘 알아요 " + std::to_string(mastered) + " · 배우는 중 " + std::to_string(learning) +
+                                     " · 자주 틀려요 " + std::to_string(missing)
+                               : "Mastered " + std::to_string(mastered) + " · Learning " + std::to_string(learning) +
+                                     " · Keeps missing " + std::to_string(missing);
+    if (practiseText) {
+        const bool on = g->PractiseMissedWords();
+        practiseText->text = ko ? std::string("틀린 낱말 먼저 연습: ") + (on ? "켜짐" : "꺼짐")
+                                : std::string("Practise missed words: ") + (on ? "on" : "off");
+    }
+}
+
+void ParentsPage::TogglePractise() {
+    Click();
+    if (GameManager* g = Game()) g->SetPractiseMissedWords(!g->PractiseMissedWords());
+    Refresh();
+}
+
+void ParentsPage::AskReset() {
+    Click();
+    if (confirm) confirm->SetActive(true);
+}
+
+void ParentsPage::ConfirmReset(bool _yes) {
+    Click();
+    if (confirm) confirm->SetActive(false);
+    if (_yes)
+        if (GameManager* g = Game()) g->Words().Reset();
+    Refresh();
+}
+
+void ParentsPage::Speak(int _cell) {
+    GameManager* g = Game();
+    if (!g || !g->soundManager || !g->soundManager->Question_AudioSrc) return;
+    if (_cell < 0 || size_t(_cell) >= audios.size() || !audios[size_t(_cell)]) return;
+    g->soundManager->Question_AudioSrc->SetClip(audios[size_t(_cell)]);
+    g->soundManager->Question_AudioSrc->Play();
+}
+
+void ParentsPage::Close() {
+    if (!open) return;
+    Click();
+    open = false;
+    if (confirm) confirm->SetActive(false);
+    if (panel) panel->SetActive(false);
+    if (GameManager* g = Game()) g->isPopUp = wasPopUp;
+}
+
+}  // namespace Tavrino
