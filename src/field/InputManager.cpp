@@ -10,6 +10,7 @@
 #include "progress/IceCreamStoreWindow.h"
 #include "ui/ModeWindow.h"
 #include "ui/ParentalGate.h"
+#include "ui/ParentsPage.h"
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
 #include "field/Ball.h"
@@ -97,6 +98,12 @@ void InputManager::BackAction() {
     // The grown-up check sits above every window: back cancels it first.
     if (ParentalGate* gate = ParentalGate::Current(); gate && gate->IsOpen()) {
         gate->Cancel();
+        return;
+    }
+    // The parents page is next: back takes back its reset question, then closes it.
+    if (ParentsPage* page = ParentsPage::Current(); page && page->IsOpen()) {
+        if (page->AskingReset()) page->ConfirmReset(false);
+        else page->Close();
         return;
     }
     MainUI* ui = GameMgr ? GameMgr->Main_UI : nullptr;

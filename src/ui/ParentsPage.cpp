@@ -1,5 +1,7 @@
 #include "ui/ParentsPage.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/Parser.h"
 #include "core/TopicMedia.h"
@@ -123,8 +125,8 @@ void ParentsPage::NextTopic(int _step) {
     ShowTopic(topic + _step);
 }
 
-std::string ParentsPage::StandingText(const WordStats& _s, bool _korean) {
-    const std::string instead = _s.MostMistakenFor();
+std::string ParentsPage::StandingText(const WordStats& _s, bool _korean, const std::string& _insteadName) {
+    const std::string instead = _insteadName.empty() ? _s.MostMistakenFor() : _insteadName;
     switch (WordRecord::StandingOf(_s)) {
         case WordRecord::Standing::Unasked: return _korean ? "아직 안 나왔어요" : "Not asked yet";
         case WordRecord::Standing::Mastered:
@@ -167,7 +169,13 @@ void ParentsPage::Refresh() {
             pic->sprite = size_t(i) < sprites.size() ? sprites[size_t(i)] : nullptr;
         if (auto* en = TextOf(ChildOf(cell, ENGLISH))) en->text = word;
         if (auto* kr = TextOf(ChildOf(cell, KOREAN))) kr->text = KoreanWord(topic, size_t(i));
-        if (auto* st = TextOf(ChildOf(cell, STANDING))) st->text = StandingText(s, ko);
+        // In Korean the word chosen instead is named in Korean too, when the table has it.
+        std::string instead;
+        if (ko) {
+            const auto at = std::find(t.Words.begin(), t.Words.end(), s.MostMistakenFor());
+            if (at != t.Words.end()) instead = KoreanWord(topic, size_t(at - t.Words.begin()));
+        }
+        if (auto* st = TextOf(ChildOf(cell, STANDING))) st->text = StandingText(s, ko, instead);
     }
     if (summaryText)
         summaryText->text = ko ? "잘 알아요 " + std::to_string(mastered) + " · 배우는 중 " + std::to_string(learning) +

@@ -43,8 +43,9 @@ public:
     // Says word _cell of the topic shown.
     void Speak(int _cell);
 
-    // The lines the page shows for one word (for the page and its tests).
-    static std::string StandingText(const WordStats& _stats, bool _korean);
+    // The line the page shows for one word; _insteadName names the word most
+    // often chosen instead (empty: that word as recorded).
+    static std::string StandingText(const WordStats& _stats, bool _korean, const std::string& _insteadName = {});
     // The Korean word of _topic's word _index; empty when the table has none.
     std::string KoreanWord(int _topic, size_t _index) const;
 

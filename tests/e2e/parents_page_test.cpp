@@ -88,6 +88,26 @@ TEST(ParentsPage, OpensOnlyThroughTheGrownUpCheck) {
     EXPECT_TRUE(game.gm().isPopUp) << "throws wait while the page is up";
     game.Tap(Window(*ParentsPage::Current())->GetChild(CLOSE));
     EXPECT_FALSE(PageOpen());
+
+    // The back key takes back the reset question, then closes the page, then the info window.
+    auto* pop = game.gm().Main_UI->PopUpWnd;
+    TapForParents(game);
+    PassGate(game, true);
+    ASSERT_TRUE(PageOpen());
+    game.Tap(Window(*ParentsPage::Current())->GetChild(RESET));
+    ASSERT_TRUE(ParentsPage::Current()->AskingReset());
+    game.PressBack();
+    game.Frames(2);
+    EXPECT_FALSE(ParentsPage::Current()->AskingReset());
+    EXPECT_TRUE(PageOpen());
+    game.PressBack();
+    game.Frames(2);
+    EXPECT_FALSE(PageOpen());
+    EXPECT_TRUE(pop->isPopInfo) << "the info window is still under it";
+    game.PressBack();
+    game.Frames(2);
+    EXPECT_FALSE(pop->isPopInfo);
+    EXPECT_FALSE(game.gm().isPopUp);
 }
 
 TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {
