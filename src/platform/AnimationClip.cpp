@@ -248,7 +248,7 @@ ClipPtr AnimationClip::Load(Resources& _res, const std::string& _path) {
     json doc;
     try {
         doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers too large to hold
         throw AnimationError("animation clip " + _res.Resolve(_path).value_or(_path) + ": " + e.what());
     }
     const size_t slash = _path.find_last_of('/');

@@ -123,7 +123,7 @@ std::map<std::string, ClipPtr> Animator::LoadOverrides(Resources& _res, const st
     json doc;
     try {
         doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers too large to hold
         throw AnimationError("animation overrides " + _res.Resolve(_path).value_or(_path) + ": " + e.what());
     }
     if (!doc.is_object()) throw AnimationError("animation overrides " + _path + ": must be an object of name: clip");

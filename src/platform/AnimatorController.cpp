@@ -192,7 +192,7 @@ ControllerPtr AnimatorController::Load(Resources& _res, const std::string& _path
     json doc;
     try {
         doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers too large to hold
         throw AnimationError("animator controller " + _res.Resolve(_path).value_or(_path) + ": " + e.what());
     }
     auto c = FromJson(doc, _res, _path);

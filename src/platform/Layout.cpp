@@ -34,7 +34,7 @@ const nlohmann::json& LayoutLoader::Document(const std::string& _path) {
     auto doc = std::make_shared<nlohmann::json>();
     try {
         *doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, and numbers too large to hold
         throw LayoutError("layout " + res.Resolve(kLayoutFolder + _path).value_or(_path) + ": " + e.what());
     }
     documents[_path] = doc;
