@@ -343,6 +343,8 @@ private:
     // The level being played counts for the word record; a throw of it has ended.
     bool levelNoted = false;
     bool levelThrown = false;
+    // The run being played is counted (until back at the menu).
+    bool runNoted = false;
     void LoadWordRecord();
     // Mirror-key changes not yet on disk: they follow the next wallet write.
     int pendingIceCreamMirror = 0;

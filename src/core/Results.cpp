@@ -54,6 +54,7 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
 void GameManager::InitGame() {
     // The run is over or left: what it taught goes on disk before the next word choice reads it.
     SaveWordRecord();
+    runNoted = false;
     // At the tutorial's end (reward not yet taken) the menu still has to come back,
     // or the player is left on an empty play field; only the step is not advanced.
     if (!TutorialOver(*this)) SkipTutorialStep(*this);

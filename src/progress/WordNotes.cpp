@@ -46,7 +46,10 @@ void GameManager::NoteLevelAsked() {
     levelThrown = false;
     const TopicData* t = CurrentTopic(*this);
     if (!levelNoted || !t) return;
-    wordRecord->NoteAsked(t->Name, answerData.Word, WordRecord::Today());
+    const std::string today = WordRecord::Today();
+    if (!runNoted) wordRecord->NoteRun(today);
+    runNoted = true;
+    wordRecord->NoteAsked(t->Name, answerData.Word, today);
 }
 
 void GameManager::NoteRightBasket() {

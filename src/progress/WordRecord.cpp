@@ -1,8 +1,10 @@
 #include "progress/WordRecord.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,8 @@ void WordRecord::Load(const std::string& _path) {
     held = false;
     saved.clear();
     run.clear();
+    savedDays.clear();
+    runDays.clear();
     std::vector<uint8_t> bytes;
     std::string why;
     switch (Engine::SafeFile::Read(path, bytes, MAX_FILE_SIZE, &why)) {
@@ -89,6 +93,14 @@ void WordRecord::Load(const std::string& _path) {
                 for (const auto& [word, stats] : words.items())
                     if (stats.is_object()) saved[topic][word] = StatsFrom(stats);
             }
+            if (const auto days = doc.find("days"); days != doc.end() && days->is_object())
+                for (const auto& [day, d] : days->items())
+                    if (d.is_object()) {
+                        DayStats& out = savedDays[day];
+                        out.runs = CountOf(d, "runs");
+                        out.levels = CountOf(d, "levels");
+                        out.firstRight = std::min(CountOf(d, "firstRight"), out.levels);
+                    }
             return;
         }
         problem = path + ": not a word record";
@@ -108,9 +120,17 @@ void WordRecord::Merge(WordStats& _into, const WordStats& _from) {
     if (!_from.last.empty()) _into.last = _from.last;
 }
 
-bool WordRecord::Write(const Topics& _topics) {
+void WordRecord::Merge(DayStats& _into, const DayStats& _from) {
+    _into.runs += _from.runs;
+    _into.levels += _from.levels;
+    _into.firstRight += _from.firstRight;
+}
+
+bool WordRecord::Write(const Topics& _topics, const Days& _days) {
     if (held || path.empty()) return false;
-    json doc = {{"version", FORMAT_VERSION}, {"topics", json::object()}};
+    json doc = {{"version", FORMAT_VERSION}, {"topics", json::object()}, {"days", json::object()}};
+    for (const auto& [day, d] : _days)
+        doc["days"][day] = {{"runs", d.runs}, {"levels", d.levels}, {"firstRight", d.firstRight}};
     for (const auto& [topic, words] : _topics) {
         json& t = doc["topics"][topic];
         t = json::object();
@@ -125,30 +145,64 @@ bool WordRecord::Write(const Topics& _topics) {
 }
 
 bool WordRecord::Flush() {
-    if (run.empty()) return true;
+    if (!RunPending()) return true;
     Topics merged = saved;
     for (const auto& [topic, words] : run)
         for (const auto& [word, stats] : words) Merge(merged[topic][word], stats);
-    if (!Write(merged)) return false;
+    Days days = savedDays;
+    for (const auto& [day, d] : runDays) Merge(days[day], d);
+    if (!Write(merged, days)) return false;
     saved = std::move(merged);
-    run.clear();
+    savedDays = std::move(days);
+    DropRun();
     return true;
 }
 
 bool WordRecord::Reset() {
-    run.clear();
-    if (!Write({})) return false;
+    DropRun();
+    if (!Write({}, {})) return false;
     saved.clear();
+    savedDays.clear();
     return true;
 }
+
+void WordRecord::NoteRun(const std::string& _day) { runDays[_day].runs += 1; }
 
 void WordRecord::NoteAsked(const std::string& _topic, const std::string& _word, const std::string& _day) {
     WordStats& s = run[_topic][_word];
     s.asked += 1;
     s.last = _day;
+    runDay = _day;
+    runDays[_day].levels += 1;
 }
 
-void WordRecord::NoteFirstRight(const std::string& _topic, const std::string& _word) { run[_topic][_word].firstRight += 1; }
+void WordRecord::NoteFirstRight(const std::string& _topic, const std::string& _word) {
+    run[_topic][_word].firstRight += 1;
+    if (!runDay.empty()) runDays[runDay].firstRight += 1;
+}
+
+std::vector<DayStats> WordRecord::Weeks(const std::string& _today, int _weeks) const {
+    using namespace std::chrono;
+    std::vector<DayStats> out(size_t(std::max(_weeks, 0)));
+    const auto dayNumber = [](const std::string& _d) -> std::optional<int> {
+        int y = 0;
+        unsigned m = 0, d = 0;
+        if (std::sscanf(_d.c_str(), "%d-%u-%u", &y, &m, &d) != 3) return std::nullopt;
+        const year_month_day ymd{year{y}, month{m}, day{d}};
+        if (!ymd.ok()) return std::nullopt;
+        return int(sys_days{ymd}.time_since_epoch().count());
+    };
+    const auto today = dayNumber(_today);
+    if (!today) return out;
+    for (const Days* days : {&savedDays, &runDays})
+        for (const auto& [name, d] : *days) {
+            const auto n = dayNumber(name);
+            if (!n || *n > *today) continue;
+            const int weeksAgo = (*today - *n) / 7;
+            if (weeksAgo < _weeks) Merge(out[size_t(_weeks - 1 - weeksAgo)], d);
+        }
+    return out;
+}
 
 void WordRecord::NoteWrong(const std::string& _topic, const std::string& _word, const std::string& _chosen) {
     WordStats& s = run[_topic][_word];

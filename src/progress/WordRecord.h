@@ -29,6 +29,15 @@ struct WordStats {
     std::string MostMistakenFor() const;
 };
 
+// Runs and levels of one day (or of a week, summed).
+struct DayStats {
+    int runs = 0;
+    int levels = 0;      // levels asked
+    int firstRight = 0;  // ... answered right by their first throw
+
+    bool operator==(const DayStats&) const = default;
+};
+
 class WordRecord {
 public:
     static constexpr const char* FILE_NAME = "Word_Record.json";
@@ -48,12 +57,19 @@ public:
     bool Reset();
 
     // The run being played.
+    void NoteRun(const std::string& _day);
     void NoteAsked(const std::string& _topic, const std::string& _word, const std::string& _day);
     void NoteFirstRight(const std::string& _topic, const std::string& _word);
     void NoteWrong(const std::string& _topic, const std::string& _word, const std::string& _chosen);
     // Throws away what the run gathered (the tutorial, a run that must not count).
-    void DropRun() { run.clear(); }
-    bool RunPending() const { return !run.empty(); }
+    void DropRun() {
+        run.clear();
+        runDays.clear();
+    }
+    bool RunPending() const { return !run.empty() || !runDays.empty(); }
+    // The last _weeks weeks up to _today (YYYY-MM-DD), oldest first; week
+    // _weeks - 1 ends on _today.
+    std::vector<DayStats> Weeks(const std::string& _today, int _weeks) const;
 
     // A word's numbers, the run gathered so far included.
     WordStats Stats(const std::string& _topic, const std::string& _word) const;
@@ -71,14 +87,19 @@ public:
 
 private:
     using Topics = std::map<std::string, std::map<std::string, WordStats>>;
+    using Days = std::map<std::string, DayStats>;
     static void Merge(WordStats& _into, const WordStats& _from);
-    bool Write(const Topics& _topics);
+    static void Merge(DayStats& _into, const DayStats& _from);
+    bool Write(const Topics& _topics, const Days& _days);
 
     std::string path;
     std::string problem;
     bool held = false;
     Topics saved;
     Topics run;
+    Days savedDays;
+    Days runDays;
+    std::string runDay;  // the day of the level being played
 };
 
 }  // namespace Tavrino

@@ -18,7 +18,9 @@ namespace Tavrino {
 namespace {
 
 // Children of the window, by position.
-enum : int { TITLE, TOPIC, PREVIOUS, NEXT, SUMMARY, LIST, PRACTISE, RESET, CLOSE, CONFIRM };
+enum : int { TITLE, TOPIC, PREVIOUS, NEXT, SUMMARY, LIST, PRACTISE, RESET, CLOSE, CONFIRM, CHART };
+// The chart: a caption, then the weeks' bars (a column and its figure).
+constexpr float BAR_MAX = 100;
 // Children of a word cell.
 enum : int { TINT, PICTURE, ENGLISH, KOREAN, STANDING, SPEAKER };
 
@@ -182,10 +184,31 @@ void ParentsPage::Refresh() {
                                      " · 자주 틀려요 " + std::to_string(missing)
                                : "Mastered " + std::to_string(mastered) + " · Learning " + std::to_string(learning) +
                                      " · Keeps missing " + std::to_string(missing);
+    RefreshChart();
     if (practiseText) {
         const bool on = g->PractiseMissedWords();
         practiseText->text = ko ? std::string("틀린 낱말 먼저 연습: ") + (on ? "켜짐" : "꺼짐")
                                 : std::string("Practise missed words: ") + (on ? "on" : "off");
+    }
+}
+
+void ParentsPage::RefreshChart() {
+    GameManager* g = Game();
+    Engine::Node* chart = ChildOf(window, CHART);
+    if (!g || !chart) return;
+    const auto weeks = g->Words().Weeks(WordRecord::Today(), WEEKS);
+    for (int i = 0; i < WEEKS; ++i) {
+        Engine::Node* bar = ChildOf(chart, 1 + i);
+        const DayStats& w = weeks[size_t(i)];
+        const float rate = w.levels > 0 ? float(w.firstRight) / float(w.levels) : 0.0f;
+        const float height = w.runs > 0 ? std::max(4.0f, rate * BAR_MAX) : 0.0f;
+        if (Engine::Node* column = ChildOf(bar, 0))
+            if (auto* r = column->GetComponent<Engine::RectTransform>()) r->sizeDelta.y = height;
+        if (Engine::Node* figure = ChildOf(bar, 1)) {
+            figure->localPosition.y = height + 4;
+            if (auto* t = figure->GetComponent<Engine::Text>())
+                t->text = w.runs > 0 ? std::to_string(w.runs) + " · " + std::to_string(int(rate * 100 + 0.5f)) + "%" : "";
+        }
     }
 }
 

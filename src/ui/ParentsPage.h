@@ -24,6 +24,7 @@ public:
     static constexpr const char* TEMPLATE_PATH = "Object/UI_ParentsPage";
     static constexpr const char* KOREAN_WORDS_PATH = "CSVData/TopicWordsKorean";
     static constexpr int CELLS = 16;
+    static constexpr int WEEKS = 8;
 
     // Opens the page of the current world on the current topic, building it on first use.
     static ParentsPage* Open();
@@ -53,6 +54,7 @@ public:
 
 private:
     void Refresh();
+    void RefreshChart();
     void LoadKoreanWords();
 
     Engine::Node* panel = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -205,13 +206,37 @@ TEST(ParentsPage, StandingOfAWord) {
     }
 }
 
-// A record with every standing in the first topic, and the page open on it.
+// The day _n days before today, YYYY-MM-DD.
+std::string DaysAgo(int _n) {
+    const std::time_t then = std::time(nullptr) - std::time_t(_n) * 86400;
+    std::tm local{};
+    localtime_r(&then, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    return day;
+}
+
+// A record with every standing in the first topic and runs over the last
+// weeks, and the page open on it.
 void StagePage(HeadlessGame& _g) {
     auto& gm = _g.gm();
     const auto& t = gm.Topics()[0];
     auto& r = gm.Words();
+    // Earlier weeks: runs of other topics' levels, getting better.
+    const int runs[] = {0, 1, 2, 0, 3, 2, 4};
+    const int rightOfTen[] = {0, 4, 5, 0, 6, 7, 8};
+    for (int week = 0; week < 7; ++week)
+        for (int k = 0; k < runs[week]; ++k) {
+            const std::string day = DaysAgo((7 - week) * 7 + k);
+            r.NoteRun(day);
+            for (int level = 0; level < 10; ++level) {
+                r.NoteAsked("Fruit", "apple", day);
+                if (level < rightOfTen[week]) r.NoteFirstRight("Fruit", "apple");
+            }
+        }
+    r.NoteRun(DaysAgo(0));
     const auto play = [&](size_t _word, int _asked, int _first, int _wrongFor) {
-        for (int k = 0; k < _asked; ++k) r.NoteAsked(t.Name, t.Words[_word], "2026-12-20");
+        for (int k = 0; k < _asked; ++k) r.NoteAsked(t.Name, t.Words[_word], DaysAgo(0));
         for (int k = 0; k < _first; ++k) r.NoteFirstRight(t.Name, t.Words[_word]);
         for (int k = 0; k < _wrongFor; ++k) r.NoteWrong(t.Name, t.Words[_word], t.Words[(_word + 1) % t.Words.size()]);
     };

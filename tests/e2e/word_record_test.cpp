@@ -133,6 +133,8 @@ TEST(WordRecordPlay, PlannedWrongBasketsAreRecordedWhenTheRunIsLeftAndSurviveARe
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), missed), Stats(1, 0, 1, {{chosen, 1}}));
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), missed).MostMistakenFor(), chosen);
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), known), Stats(1, 1, 0, {}));
+    EXPECT_EQ(again.g.Words().Weeks(WordRecord::Today(), 8).back(), (Tavrino::DayStats{1, 3, 1}))
+        << "this week: one run, three levels, one right at the first throw";
 
     // A reset empties the record on disk too.
     ASSERT_TRUE(again.g.Words().Reset());
@@ -206,6 +208,26 @@ TEST(WordRecordPlay, AMissedWordComesInTheFirstLevelOfTheNextRunWithTheSettingOn
     p.game->StartRun(Practice, 0);
     p.game->Frames(2);
     EXPECT_EQ(p.Answer(), missed);
+}
+
+TEST(WordRecordWeeks, SumsTheDaysOfEachWeekEndingToday) {
+    WordRecord r;
+    const auto day = [&](const char* _day, int _levels, int _first) {
+        r.NoteRun(_day);
+        for (int i = 0; i < _levels; ++i) r.NoteAsked("Animals", "dog", _day);
+        for (int i = 0; i < _first; ++i) r.NoteFirstRight("Animals", "dog");
+    };
+    day("2026-12-23", 4, 3);  // today
+    day("2026-12-17", 2, 1);  // six days ago: this week still
+    day("2026-12-16", 5, 5);  // a week ago
+    day("2026-10-28", 3, 0);  // eight weeks ago: out of the chart
+    day("2026-12-24", 9, 9);  // tomorrow (a clock set back): left out
+    day("not a day", 9, 9);
+    const auto w = r.Weeks("2026-12-23", 8);
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_EQ(w[7], (Tavrino::DayStats{2, 6, 4}));
+    EXPECT_EQ(w[6], (Tavrino::DayStats{1, 5, 5}));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w[size_t(i)], Tavrino::DayStats{}) << i;
 }
 
 struct FileCase {
