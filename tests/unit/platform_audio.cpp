@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ScopedEnv.h"
 #include "platform/Audio.h"
 
 using Engine::AudioClip;
@@ -64,7 +65,7 @@ class AudioDummy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        env.Set("SDL_AUDIODRIVER", "dummy");
         dir = fs::temp_directory_path() / ("ws-audio-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         WriteWav(dir / "long.wav", 3.0);
@@ -82,6 +83,7 @@ protected:
         return std::make_shared<AudioClip>(AudioClip{_file, (dir / _file).string()});
     }
 
+    TestSupport::ScopedEnv env;  // first made, last undone
     fs::path dir;
     std::shared_ptr<AudioSystem> system;
 };
@@ -220,11 +222,14 @@ TEST_F(AudioDummy, ManySourcesEachGetAChannel)
 
 TEST(AudioSilent, NoDeviceMeansEveryCallIsHarmless)
 {
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ::testing::internal::CaptureStderr();
-    auto system = AudioSystem::Open();
-    ::testing::internal::GetCapturedStderr();
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::shared_ptr<AudioSystem> system;
+    {
+        TestSupport::ScopedEnv env;
+        env.Set("SDL_AUDIODRIVER", "no-such-driver");
+        ::testing::internal::CaptureStderr();
+        system = AudioSystem::Open();
+        ::testing::internal::GetCapturedStderr();
+    }
     EXPECT_FALSE(system->IsOpen());
 
     auto clip = std::make_shared<AudioClip>(AudioClip{"x", "/nonexistent.ogg"});

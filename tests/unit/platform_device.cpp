@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/ScopedEnv.h"
 #include "platform/FakeDevice.h"
 #include "platform/SdlDevice.h"
 
@@ -54,9 +55,11 @@ TEST(DeviceLanguage, LocaleCodesMapToLanguageNames)
 
 TEST(DeviceLanguage, OverrideThenLcAllThenSystem)
 {
-    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
-    ::setenv("LANG", "de_DE.UTF-8", 1);
-    ::setenv("LANGUAGE", "de_DE", 1);
+    TestSupport::ScopedEnv env;
+    env.Set("LC_ALL", "ja_JP.UTF-8");
+    env.Set("LANG", "de_DE.UTF-8");
+    env.Set("LANGUAGE", "de_DE");
+    env.Set("LC_MESSAGES", nullptr);
 
     SdlDevice::Options forced;
     forced.language = "ko";
@@ -66,15 +69,14 @@ TEST(DeviceLanguage, OverrideThenLcAllThenSystem)
 
     EXPECT_EQ(SdlDevice().SystemLanguage(), "Japanese") << "LC_ALL overrides LANG";
 
-    ::setenv("LC_ALL", "C", 1);
-    ::setenv("LANG", "ko_KR.UTF-8", 1);
-    ::setenv("LANGUAGE", "ko_KR", 1);
+    env.Set("LC_ALL", "C");
+    env.Set("LANG", "ko_KR.UTF-8");
+    env.Set("LANGUAGE", "ko_KR");
     EXPECT_EQ(SdlDevice().SystemLanguage(), "Korean") << "the C locale names no language";
 
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::unsetenv("LANGUAGE");
-    ::setenv("LANG", "C.UTF-8", 1);
+    env.Set("LC_ALL", nullptr);
+    env.Set("LANGUAGE", nullptr);
+    env.Set("LANG", "C.UTF-8");
     EXPECT_EQ(SdlDevice().SystemLanguage(), "Unknown");
 }
 
@@ -157,8 +159,9 @@ TEST(DeviceServices, OverridesAndQuitState)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "ws-device-test" / "nested";
     fs::remove_all(dir.parent_path());
-    ::setenv("WORDSHOOT_DATA_DIR", dir.c_str(), 1);
-    ::setenv("WORDSHOOT_NETWORK", "0", 1);
+    TestSupport::ScopedEnv env;
+    env.Set("WORDSHOOT_DATA_DIR", dir.c_str());
+    env.Set("WORDSHOOT_NETWORK", "0");
 
     SdlDevice device;
     EXPECT_EQ(device.PersistentDataPath(), dir.string() + "/");
@@ -183,8 +186,6 @@ TEST(DeviceServices, OverridesAndQuitState)
     const int32_t b = device.TickCount();
     EXPECT_GE(b, a);
     fs::remove_all(dir.parent_path());
-    ::unsetenv("WORDSHOOT_DATA_DIR");
-    ::unsetenv("WORDSHOOT_NETWORK");
 }
 
 TEST(FakeDevice, TickCountWrapsLikeASigned32BitCounter)
