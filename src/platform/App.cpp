@@ -100,13 +100,10 @@ bool App::Init() {
         error = e.what();
         return false;
     }
-    if (!cfg.dataDir.empty()) {
-        // Save files live in the parent of the persistent data folder: keep both inside --data.
-        const std::string files = (std::filesystem::path(cfg.dataDir) / "files").string();
-        SDL_setenv("WORDSHOOT_DATA_DIR", files.c_str(), 1);
-    }
     if (!devicePtr) {
         SdlDevice::Options opt;
+        // Save files live in the parent of the persistent data folder: keep both inside --data.
+        if (!cfg.dataDir.empty()) opt.dataPath = (std::filesystem::path(cfg.dataDir) / "files").string();
         opt.language = cfg.language;
         opt.openAddresses = !cfg.headless;
         opt.storePageUrl = settingsPtr->GetString("store.page_url");

@@ -307,7 +307,9 @@ std::string SdlDevice::PersistentDataPath() const
 {
     if (!dataPath.empty())
         return dataPath;
-    if (const char* dir = std::getenv("WORDSHOOT_DATA_DIR"); dir && *dir) {
+    const char* env = std::getenv("WORDSHOOT_DATA_DIR");
+    const std::string dir = !options.dataPath.empty() ? options.dataPath : env ? env : "";
+    if (!dir.empty()) {
         dataPath = dir;
         if (dataPath.back() != '/')
             dataPath.push_back('/');

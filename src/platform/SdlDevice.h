@@ -20,6 +20,8 @@ public:
         bool openAddresses = true;
         // Where store-app links ("market://") go on systems without the store app.
         std::string storePageUrl;
+        // The persistent data folder; empty = $WORDSHOOT_DATA_DIR, else SDL's preference path.
+        std::string dataPath;
     };
 
     SdlDevice();
