@@ -34,8 +34,8 @@ sed -i '4s#^3,2,0,0#3,4,0,0#' "$a/CSVData/PracticeMode.csv"
 sed -i '$d' "$a/CSVData/TutorialText.csv"
 # Rare grade lost one skin to Normal (skin 10, line 12).
 sed -i '12s#^10,1,#10,0,#' "$a/CSVData/BallData.csv"
-# Fruit's tangerine (line 4) becomes the colour orange; Weather's kite (line 17) becomes "skis", nearly Sports' skiing.
-sed -i '4s#,tangerine,#,orange,#; 17s#,kite,#,skis,#' "$a/CSVData/TopicWords.csv"
+# Fruit's avocado (line 4) becomes the colour orange; Weather's icicle (line 17) becomes "skis", nearly Sports' skiing.
+sed -i '4s#,avocado,#,orange,#; 17s#,icicle,#,skis,#' "$a/CSVData/TopicWords.csv"
 # Teapot's riddle (Kitchen, line 8) names the tea; the fire truck's sentence (Transport, line 11) the fires;
 # the dog's sentence (line 2) starts with its gap; the sick sentence (Feelings, line 9) names "cold".
 sed -i '8s#You pour a hot drink from its spout.#You pour tea from it.#' "$a/CSVData/QuizWords.csv"

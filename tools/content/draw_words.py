@@ -221,6 +221,10 @@ def compose_picture(spec):
             layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
             ImageDraw.Draw(layer).ellipse([v[0] - v[2], v[1] - v[3], v[0] + v[2], v[1] + v[3]], fill=(90, 100, 120, 110))
             canvas.alpha_composite(layer)
+        elif name == "mark":
+            # A red ring round the part a word names (the knee on a leg).
+            ImageDraw.Draw(canvas).ellipse([v[0] - v[2] // 2, v[1] - v[2] // 2, v[0] + v[2] // 2, v[1] + v[2] // 2],
+                                           outline=(229, 57, 53, 255), width=24)
         elif name == "motion":
             d = ImageDraw.Draw(canvas)
             for k, dx in enumerate((-v[2] // 2, 0, v[2] // 2)):
@@ -277,6 +281,131 @@ def tambourine_picture(_arg):
     return render_svg(svg_doc(body), SIZE * 2)
 
 
+def metal_picture(spec):
+    """Gold and silver: the colour blob with a metallic sheen (bands of light and dark) and a sparkle."""
+    c = spec
+    edge = shade(c, -0.35)
+    defs = (f'<linearGradient id="m" x1="0" y1="0" x2="1" y2="1">'
+            f'<stop offset="0" stop-color="{shade(c, 0.55)}"/><stop offset="0.3" stop-color="{c}"/>'
+            f'<stop offset="0.5" stop-color="{shade(c, 0.45)}"/><stop offset="0.72" stop-color="{shade(c, -0.18)}"/>'
+            f'<stop offset="1" stop-color="{shade(c, 0.2)}"/></linearGradient>')
+    d = blob_path(128, 132, 98)
+    drip = (f'<path d="M150,205 q6,28 14,30 q10,2 8,-18 q-2,-10 -4,-22 Z" fill="url(#m)" '
+            f'stroke="{edge}" stroke-width="6" stroke-linejoin="round"/>')
+    sparkle = ('<path d="M176,46 L184,72 L210,80 L184,88 L176,114 L168,88 L142,80 L168,72 Z" fill="#fff" '
+               'opacity="0.95"/>')
+    body = (f'{drip}<path d="{d}" fill="url(#m)" stroke="{edge}" stroke-width="7" stroke-linejoin="round"/>'
+            f'{gloss()}{sparkle}')
+    return render_svg(svg_doc(body, defs), SIZE)
+
+
+def colorful_picture(_arg):
+    """Colourful: the colour blob split into rainbow stripes."""
+    d = blob_path(128, 132, 98)
+    defs = f'<clipPath id="b"><path d="{d}"/></clipPath>'
+    stripes = ["#E53935", "#FB8C00", "#FDD835", "#43A047", "#1E88E5", "#8E24AA"]
+    bands = "".join(f'<rect x="{-40 + i * 56}" y="-40" width="58" height="340" fill="{c}" '
+                    f'transform="rotate(25 128 128)"/>' for i, c in enumerate(stripes))
+    body = (f'<g clip-path="url(#b)">{bands}</g>'
+            f'<path d="{d}" fill="none" stroke="#5D4037" stroke-width="7" stroke-linejoin="round"/>{gloss()}')
+    return render_svg(svg_doc(body, defs), SIZE)
+
+
+SKIN, SKIN_EDGE, NAIL = "#F8C9A0", "#C98B5E", "#FFE9E0"
+
+
+def toes_picture(_arg):
+    """Toes: the front of a bare foot seen from above, five toes with nails, the big toe first."""
+    body = (f'<path d="M40,250 C30,190 40,140 70,120 C110,96 170,96 206,118 C236,138 238,200 226,250 Z" '
+            f'fill="{SKIN}" stroke="{SKIN_EDGE}" stroke-width="6"/>')
+    for cx, cy, rx, ry in ((74, 98, 34, 42), (128, 80, 24, 30), (168, 86, 21, 27), (201, 102, 18, 23), (226, 126, 15, 19)):
+        body += (f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{SKIN}" stroke="{SKIN_EDGE}" stroke-width="6"/>'
+                 f'<ellipse cx="{cx}" cy="{cy - ry * 0.3:.0f}" rx="{rx * 0.55:.0f}" ry="{ry * 0.42:.0f}" fill="{NAIL}" '
+                 f'stroke="{SKIN_EDGE}" stroke-width="3"/>')
+    body += f'<path d="M40,250 C50,200 60,160 88,136" fill="none" stroke="{SKIN_EDGE}" stroke-width="4" opacity="0.5"/>'
+    return render_svg(svg_doc(body), SIZE * 2)
+
+
+def puddle_picture(_arg):
+    """A puddle: flat water on the ground with rings, a splash and two drops (no cloud, no rain)."""
+    body = ('<path d="M20,170 C20,140 70,128 128,130 C200,128 240,146 236,172 C232,200 180,214 124,212 '
+            'C60,212 20,200 20,170 Z" fill="#4FA3E0" stroke="#1E5F99" stroke-width="7"/>'
+            '<ellipse cx="128" cy="170" rx="70" ry="20" fill="none" stroke="#BFE3FA" stroke-width="6"/>'
+            '<ellipse cx="128" cy="170" rx="36" ry="10" fill="none" stroke="#BFE3FA" stroke-width="5"/>'
+            '<path d="M96,150 C92,120 86,104 76,92 M128,148 C128,112 128,96 128,80 M160,150 C166,120 172,104 182,92" '
+            'fill="none" stroke="#4FA3E0" stroke-width="9" stroke-linecap="round"/>'
+            '<circle cx="70" cy="80" r="9" fill="#4FA3E0"/><circle cx="188" cy="80" r="9" fill="#4FA3E0"/>'
+            '<circle cx="128" cy="64" r="9" fill="#4FA3E0"/>')
+    return render_svg(svg_doc(body), SIZE * 2)
+
+
+def icicles_picture(_arg):
+    """Icicles: a snowy roof edge with pointed ice hanging down."""
+    body = ('<rect x="8" y="30" width="240" height="40" rx="10" fill="#8D6E63" stroke="#5D4037" stroke-width="6"/>'
+            '<path d="M8,40 C40,18 90,26 128,20 C170,16 220,24 248,40 L248,50 L8,50 Z" fill="#FFFFFF" '
+            'stroke="#90A4AE" stroke-width="5"/>')
+    for x, w, h in ((30, 30, 120), (74, 36, 190), (120, 28, 100), (160, 38, 170), (210, 30, 130)):
+        body += (f'<path d="M{x - w / 2:.0f},66 L{x + w / 2:.0f},66 L{x + 3},{66 + h} Z" fill="#B3E5FC" '
+                 f'stroke="#4F9FD0" stroke-width="5" stroke-linejoin="round"/>'
+                 f'<path d="M{x - w / 4:.0f},74 L{x - 2},{56 + h * 0.8:.0f}" stroke="#fff" stroke-width="5" '
+                 f'stroke-linecap="round" opacity="0.8"/>')
+    return render_svg(svg_doc(body), SIZE * 2)
+
+
+def sponge_picture(_arg):
+    """A kitchen sponge: a soft blue block under a green scrub layer, with soap bubbles (not cheese)."""
+    body = ('<path d="M30,120 L210,96 L236,120 L236,190 L56,214 L30,190 Z" fill="#4FC3F7" stroke="#0277BD" '
+            'stroke-width="7" stroke-linejoin="round"/>'
+            '<path d="M30,120 L210,96 L236,120 L56,146 Z" fill="#81D4FA" stroke="#0277BD" stroke-width="6" '
+            'stroke-linejoin="round"/>'
+            '<path d="M30,100 L210,76 L236,100 L236,120 L56,146 L30,120 Z" fill="#43A047" stroke="#1B5E20" '
+            'stroke-width="7" stroke-linejoin="round"/>'
+            '<path d="M30,100 L210,76 L236,100 L56,126 Z" fill="#66BB6A" stroke="#1B5E20" stroke-width="5" '
+            'stroke-linejoin="round"/>')
+    for cx, cy, r in ((70, 50, 22), (110, 34, 14), (150, 46, 18), (190, 30, 12)):
+        body += (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#E1F5FE" stroke="#81D4FA" stroke-width="4" opacity="0.95"/>'
+                 f'<circle cx="{cx - r * 0.35:.0f}" cy="{cy - r * 0.35:.0f}" r="{r * 0.25:.0f}" fill="#fff"/>')
+    for x, y in ((80, 176), (120, 170), (160, 164), (200, 158), (100, 194), (140, 188), (180, 182)):
+        body += f'<circle cx="{x}" cy="{y}" r="4" fill="#0288D1" opacity="0.5"/>'
+    return render_svg(svg_doc(body), SIZE * 2)
+
+
+def jump_picture(_arg):
+    """Jump: a child high in the air, arms up and knees tucked, over its shadow, with lift lines."""
+    shirt, pants, hair = "#EF5350", "#3949AB", "#5D4037"
+    body = ('<ellipse cx="128" cy="238" rx="58" ry="10" fill="#5A6478" opacity="0.45"/>'
+            '<path d="M100,216 L100,190 M128,222 L128,196 M156,216 L156,190" stroke="#7890B0" stroke-width="7" '
+            'stroke-linecap="round"/>'
+            f'<path d="M104,96 L62,30" stroke="{SKIN}" stroke-width="18" stroke-linecap="round"/>'
+            f'<path d="M152,96 L194,30" stroke="{SKIN}" stroke-width="18" stroke-linecap="round"/>'
+            f'<path d="M110,140 L80,156 L96,182" fill="none" stroke="{pants}" stroke-width="22" stroke-linecap="round" '
+            f'stroke-linejoin="round"/>'
+            f'<path d="M146,140 L176,156 L160,182" fill="none" stroke="{pants}" stroke-width="22" stroke-linecap="round" '
+            f'stroke-linejoin="round"/>'
+            f'<ellipse cx="92" cy="186" rx="14" ry="9" fill="#263238"/><ellipse cx="164" cy="186" rx="14" ry="9" fill="#263238"/>'
+            f'<rect x="98" y="84" width="60" height="66" rx="16" fill="{shirt}" stroke="#B71C1C" stroke-width="5"/>'
+            f'<circle cx="128" cy="56" r="28" fill="{SKIN}" stroke="{SKIN_EDGE}" stroke-width="4"/>'
+            f'<path d="M100,52 C100,24 156,24 156,52 C148,40 110,40 100,52 Z" fill="{hair}"/>'
+            '<circle cx="118" cy="58" r="3.5" fill="#3E2723"/><circle cx="138" cy="58" r="3.5" fill="#3E2723"/>'
+            '<path d="M116,68 Q128,80 140,68" fill="#fff" stroke="#3E2723" stroke-width="3"/>')
+    return render_svg(svg_doc(body), SIZE * 2)
+
+
+def snowball_picture(_arg):
+    """A snowball in a red mitten, with flying snow: round and lumpy, not a flake or a snowman."""
+    body = ('<path d="M40,200 C30,160 50,130 80,132 L92,120 C110,112 124,126 118,146 L150,168 C170,190 160,236 120,240 '
+            'L70,240 C52,238 44,222 40,200 Z" fill="#E53935" stroke="#B71C1C" stroke-width="6" stroke-linejoin="round"/>'
+            '<rect x="56" y="226" width="80" height="22" rx="8" fill="#FFFFFF" stroke="#B0BEC5" stroke-width="5"/>'
+            '<circle cx="150" cy="104" r="84" fill="#FFFFFF" stroke="#90A4AE" stroke-width="7"/>'
+            '<path d="M92,150 C120,176 184,176 214,140 C204,180 170,192 140,188 C116,184 100,170 92,150 Z" '
+            'fill="#CFD8DC" opacity="0.9"/>'
+            '<circle cx="120" cy="70" r="12" fill="#ECEFF1"/><circle cx="176" cy="60" r="9" fill="#ECEFF1"/>'
+            '<circle cx="190" cy="112" r="11" fill="#ECEFF1"/><circle cx="140" cy="120" r="8" fill="#ECEFF1"/>')
+    for x, y, r in ((30, 40, 7), (50, 90, 5), (236, 30, 6), (244, 190, 7), (214, 226, 5)):
+        body += f'<circle cx="{x}" cy="{y}" r="{r}" fill="#FFFFFF" stroke="#90A4AE" stroke-width="3"/>'
+    return render_svg(svg_doc(body), SIZE * 2)
+
+
 def board_contrast(img):
     """Share of the picture that stands out from the white board (WCAG contrast ratio >= 1.25)."""
     px = img.getdata()
@@ -318,7 +447,9 @@ def raw_word_picture(picture):
     if picture.startswith("draw:"):
         _, kind, arg = picture.split(":", 2)
         img = {"color": colour_picture, "shape": shape_picture, "number": number_picture,
-               "rain": rain_picture, "xylophone": xylophone_picture, "tambourine": tambourine_picture}[kind](arg)
+               "rain": rain_picture, "xylophone": xylophone_picture, "tambourine": tambourine_picture,
+               "metal": metal_picture, "colorful": colorful_picture, "toes": toes_picture, "puddle": puddle_picture,
+               "icicles": icicles_picture, "sponge": sponge_picture, "jump": jump_picture, "snowball": snowball_picture}[kind](arg)
         return fit(img, SIZE, MARGIN)
     if picture.startswith("part:"):
         return fit(part_picture(picture[len("part:"):]), SIZE, MARGIN)
