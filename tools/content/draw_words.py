@@ -370,14 +370,28 @@ def sponge_picture(_arg):
     return render_svg(svg_doc(body), SIZE * 2)
 
 
+def jump_rope_picture(_arg):
+    """Jump rope: the jumping child with its arms out and a rope swung round under its feet."""
+    rope = ('<path d="M40,150 C20,40 236,40 216,150 M40,150 C44,250 212,250 216,150" fill="none" stroke="#8E24AA" '
+            'stroke-width="8" stroke-linecap="round"/>'
+            '<rect x="30" y="138" width="20" height="34" rx="8" fill="#FDD835" stroke="#C49000" stroke-width="4"/>'
+            '<rect x="206" y="138" width="20" height="34" rx="8" fill="#FDD835" stroke="#C49000" stroke-width="4"/>')
+    return render_svg(svg_doc(jump_body(arms=((104, 96, 44, 150), (152, 96, 212, 150))) + rope), SIZE * 2)
+
+
 def jump_picture(_arg):
     """Jump: a child high in the air, arms up and knees tucked, over its shadow, with lift lines."""
+    return render_svg(svg_doc(jump_body()), SIZE * 2)
+
+
+def jump_body(arms=((104, 96, 62, 30), (152, 96, 194, 30))):
+    """The jumping child in the air (arms as line segments), its shadow and lift lines."""
     shirt, pants, hair = "#EF5350", "#3949AB", "#5D4037"
     body = ('<ellipse cx="128" cy="238" rx="58" ry="10" fill="#5A6478" opacity="0.45"/>'
             '<path d="M100,216 L100,190 M128,222 L128,196 M156,216 L156,190" stroke="#7890B0" stroke-width="7" '
             'stroke-linecap="round"/>'
-            f'<path d="M104,96 L62,30" stroke="{SKIN}" stroke-width="18" stroke-linecap="round"/>'
-            f'<path d="M152,96 L194,30" stroke="{SKIN}" stroke-width="18" stroke-linecap="round"/>'
+            + "".join(f'<path d="M{a},{b} L{c},{d}" stroke="{SKIN}" stroke-width="18" stroke-linecap="round"/>'
+                      for a, b, c, d in arms) +
             f'<path d="M110,140 L80,156 L96,182" fill="none" stroke="{pants}" stroke-width="22" stroke-linecap="round" '
             f'stroke-linejoin="round"/>'
             f'<path d="M146,140 L176,156 L160,182" fill="none" stroke="{pants}" stroke-width="22" stroke-linecap="round" '
@@ -388,7 +402,7 @@ def jump_picture(_arg):
             f'<path d="M100,52 C100,24 156,24 156,52 C148,40 110,40 100,52 Z" fill="{hair}"/>'
             '<circle cx="118" cy="58" r="3.5" fill="#3E2723"/><circle cx="138" cy="58" r="3.5" fill="#3E2723"/>'
             '<path d="M116,68 Q128,80 140,68" fill="#fff" stroke="#3E2723" stroke-width="3"/>')
-    return render_svg(svg_doc(body), SIZE * 2)
+    return body
 
 
 def snowball_picture(_arg):
@@ -449,7 +463,7 @@ def raw_word_picture(picture):
         img = {"color": colour_picture, "shape": shape_picture, "number": number_picture,
                "rain": rain_picture, "xylophone": xylophone_picture, "tambourine": tambourine_picture,
                "metal": metal_picture, "colorful": colorful_picture, "toes": toes_picture, "puddle": puddle_picture,
-               "icicles": icicles_picture, "sponge": sponge_picture, "jump": jump_picture, "snowball": snowball_picture}[kind](arg)
+               "icicles": icicles_picture, "sponge": sponge_picture, "jump": jump_picture, "jumprope": jump_rope_picture, "snowball": snowball_picture}[kind](arg)
         return fit(img, SIZE, MARGIN)
     if picture.startswith("part:"):
         return fit(part_picture(picture[len("part:"):]), SIZE, MARGIN)

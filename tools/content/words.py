@@ -233,7 +233,7 @@ TOPICS = [
 ("taekwondo", "martial-arts-uniform", "태권도", "I learn ___ in a white uniform.", "A Korean sport with high kicks. Wear a belt!", "높이 차는 한국 운동이에요. 띠를 매요!"),
 ("surfing", "person-surfing", "서핑", "We go ___ on big waves.", "You stand on a board and ride the waves.", "판 위에 서서 파도를 타요."),
 ("cycling", "person-biking", "자전거 타기", "I wear a helmet for ___.", "You race on two wheels and pedal hard.", "바퀴 두 개로 페달을 힘껏 밟아 달려요."),
-("badminton", "badminton", "배드민턴", "We play ___ in the park.", "You hit a little bird of feathers over a net.", "깃털 달린 셔틀콕을 네트 너머로 쳐요."),
+("jump rope", "draw:jumprope:", "줄넘기", "At school we skip with a ___ ___.", "You swing a long cord over your head and hop over it.", "긴 줄을 머리 위로 돌리고 뛰어넘어요."),
 ("volleyball", "volleyball", "배구", "We play ___ on the beach.", "Two teams hit it over a high net with their hands.", "두 팀이 손으로 높은 네트 너머로 공을 쳐요."),
 ]),
 ("Music", "음악", [
