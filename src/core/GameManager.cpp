@@ -134,10 +134,9 @@ void GameManager::Init() {
     FitToScreen();
 
     if (Main_UI_Node) {
-        if (Engine::Node* mainWindow = Main_UI_Node->GetChild(ToInt(Defines::UI_Childs::MainWindow))) {
-            Obj_GiftButton = mainWindow->GetChild(Defines::GET_GIFT_BUTTON_INDEX);
-            if (Obj_GiftButton && Obj_GiftButton->GetChild(0))
-                TimeText = Obj_GiftButton->GetChild(0)->GetComponent<Engine::Text>();
+        if (Engine::Node* mainWindow = &Main_UI_Node->Part(MainUI::ChildName(Defines::UI_Childs::MainWindow))) {
+            Obj_GiftButton = &mainWindow->Part("GiftButton");
+            TimeText = Obj_GiftButton->Part("TimeText").GetComponent<Engine::Text>();
             if (auto* gift = Obj_GiftButton ? Obj_GiftButton->GetComponent<Engine::Button>() : nullptr)
                 gift->AddListener([this] { GetGift(); });
         }

@@ -14,10 +14,13 @@ using ReadOnlys::Defines;
 using ReadOnlys::ToInt;
 
 namespace {
-Engine::Node* MainWindowChild(GameManager& _g, int _index) {
+// What the menu steps point at, in step order, then the play button.
+constexpr const char* MENU_STEP_PARTS[6] = {"ModeButton", "TopicButton", "StikerButton", "GiftButton", "RubyPlate",
+                                            "IceCreamStoreButton"};
+Engine::Node* MainWindowPart(GameManager& _g, const char* _name) {
     if (!_g.Main_UI) return nullptr;
     Engine::Node* wnd = _g.Main_UI->Child(Defines::UI_Childs::MainWindow);
-    return wnd ? wnd->GetChild(_index) : nullptr;
+    return wnd ? &wnd->Part(_name) : nullptr;
 }
 }  // namespace
 
@@ -26,13 +29,12 @@ void TutorialWindow::Setup() {
     ready = true;
     GameMgr = GameManager::Inst();
     Panel_Image = node().GetComponent<Engine::UiImage>();
-    PointAni = node().GetChild(0);
-    InfoAni = node().GetChild(1);
-    Engine::Node* text = node().GetChild(2);
-    InfoText = text ? text->GetComponent<Engine::Text>() : nullptr;
-    textPanel = text ? text->GetComponent<Engine::UiImage>() : nullptr;
-    Engine::Node* hint = text ? text->GetChild(0) : nullptr;
-    tapHint = hint ? hint->GetComponent<Engine::Text>() : nullptr;
+    PointAni = &node().Part("Pointer");
+    InfoAni = &node().Part("InfoAni");
+    Engine::Node& text = node().Part("InfoText");
+    InfoText = text.GetComponent<Engine::Text>();
+    textPanel = text.GetComponent<Engine::UiImage>();
+    tapHint = text.Part("TapHint").GetComponent<Engine::Text>();
     sysLanguage = GameMgr->Language();
     ProgressCount = 0;
     isFading = isStartNext = isEnd = false;
@@ -81,13 +83,13 @@ void TutorialWindow::SetTutorial() {
     SetTextAlpha(1);
     const int p = ProgressCount;
     if (p >= 0 && p <= 5) {
-        PointAt(MainWindowChild(*GameMgr, p + 1), MENU_POINTER_OFFSET);
+        PointAt(MainWindowPart(*GameMgr, MENU_STEP_PARTS[p]), MENU_POINTER_OFFSET);
         ShowText(p);
         CatchTouches(true);
         ProgressCount = p + 1;
     } else if (p == ToInt(Defines::Tutorial::StartGame)) {
         CatchTouches(false);
-        PointAt(MainWindowChild(*GameMgr, 0), PLAY_POINTER_OFFSET);
+        PointAt(MainWindowPart(*GameMgr, "PlayButton"), PLAY_POINTER_OFFSET);
         ShowText(p);
         if (GameMgr->Main_UI) GameMgr->Main_UI->SetEnableMainWnd(false, false, false);
         ProgressCount = 7;

@@ -19,8 +19,8 @@ constexpr int NIGHT_BACKDROPS[] = {44, 46, 49, 50, 57, 60, 139, 143};
 
 void Background::Awake() {
     GameMgr = GameManager::Inst();
-    if (Engine::Node* n = node().GetChild(0)) BG_Image = n->GetComponent<Engine::UiImage>();
-    Rainbow = node().GetChild(1);
+    BG_Image = node().Part("BG_Image").GetComponent<Engine::UiImage>();
+    Rainbow = &node().Part("Rainbow");
     Obj_Particle = Engine::World::Current().Instantiate(Defines::OBJECT_PLAY_BUBBLE_PARTICLE_PATH);
     if (Obj_Particle) Obj_Particle->DontDestroyOnLoad();
     if (auto* res = Engine::Services::Get().resources) BG_Sprites = res->LoadSheet(Defines::BG_IMAGE_PATH);

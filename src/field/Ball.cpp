@@ -23,9 +23,7 @@ void Ball::Awake() {
     GameMgr = GameManager::Inst();
     prevModeLevel = 0;
     BallSetPosX = 0;
-    if (Engine::Node* pic = node().GetChild(0)) {
-        sprite = pic->GetComponent<Engine::SpriteRenderer>();
-    }
+    sprite = node().Part("Sprite").GetComponent<Engine::SpriteRenderer>();
     if (sprite) sprite->sortingOrder = Defines::BALL_MONO_SORTING_ODER;
     rig = node().GetComponent<Engine::Rigidbody2D>();
     coll = node().GetComponent<Engine::CircleCollider2D>();
@@ -43,7 +41,7 @@ void Ball::Update() {
     if (!covered && !hiddenByWindow) return;
     hiddenByWindow = covered;
     // Every frame while covered: a reset under the window shows the shadow again.
-    if (Engine::Node* picture = node().GetChild(0)) picture->SetActive(!covered);
+    node().Part("Sprite").SetActive(!covered);
     if (Shadow) Shadow->SetActive(!covered);
 }
 
@@ -72,7 +70,7 @@ void Ball::Init() {
     node().localRotation = 0;
     if (rig) rig->MovePosition({BallSetPosX, Defines::BALL_SET_POSTION_Y});
     else node().SetPosition({BallSetPosX, Defines::BALL_SET_POSTION_Y, 0});
-    StartSequence(Faid(node().GetChild(0), 0.1f, 0));
+    StartSequence(Faid(&node().Part("Sprite"), 0.1f, 0));
     StartSequence(Faid(Shadow, 0.1f, 0));
 }
 

@@ -16,7 +16,7 @@ void Board::Awake() {
     GameMgr = GameManager::Inst();
     Object = gameObject();
     Changed = false;
-    if (Engine::Node* frame = node().GetChild(0)) SuccessEffect = frame->GetChild(0);
+    SuccessEffect = &node().Part("Backboard/SuccessEffect");
 }
 
 void Board::Init() {
@@ -92,17 +92,17 @@ Engine::Sequence Board::Shake() {
 Engine::SpriteRenderer* Board::OwnSprite() const { return node().GetComponent<Engine::SpriteRenderer>(); }
 
 Engine::SpriteRenderer* Board::FrameSprite() const {
-    Engine::Node* frame = node().GetChild(0);
-    return frame ? frame->GetComponent<Engine::SpriteRenderer>() : nullptr;
+    return node().Part("Backboard").GetComponent<Engine::SpriteRenderer>();
 }
 
 std::vector<Engine::SpriteRenderer*> Board::FadeSprites() const {
     std::vector<Engine::SpriteRenderer*> out;
     if (auto* s = OwnSprite()) out.push_back(s);
     if (auto* s = FrameSprite()) out.push_back(s);
-    if (Engine::Node* frame = node().GetChild(0)) {
-        for (int i = 0; i < frame->ChildCount(); ++i) {
-            Engine::Node* part = frame->GetChild(i);
+    {
+        Engine::Node& frame = node().Part("Backboard");
+        for (int i = 0; i < frame.ChildCount(); ++i) {
+            Engine::Node* part = frame.GetChild(i);
             if (part == SuccessEffect) continue;
             if (auto* s = part->GetComponent<Engine::SpriteRenderer>()) out.push_back(s);
         }

@@ -14,8 +14,8 @@ void CharacterTavrino::Awake() {
     GameMgr = GameManager::Inst();
     // The moods move the body about its own origin, so the machine sits on the body.
     ani = node().GetComponentInChildren<Engine::Animator>(true);
-    Plus = node().GetChild(0);
-    Minus = node().GetChild(1);
+    Plus = &node().Part("Plus");
+    Minus = &node().Part("Minus");
 }
 
 void CharacterTavrino::SetAni(const std::string& _str, bool _bool) {

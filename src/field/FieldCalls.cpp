@@ -36,8 +36,7 @@ void PlayBallHit(GameManager& _gameMgr) {
     const int skin = _gameMgr.SyncPlayerData()->current_CustomBall;
     auto& balls = _gameMgr.BallDatas();
     if (skin < 0 || skin >= int(balls.size()) || !balls[size_t(skin)].Ani_Hit || !_gameMgr.ball) return;
-    Engine::Node* pic = _gameMgr.ball->node().GetChild(0);
-    if (auto* ani = pic ? pic->GetComponent<Engine::Animator>() : nullptr) ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_HIT);
+    if (auto* ani = _gameMgr.ball->node().Part("Sprite").GetComponent<Engine::Animator>()) ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_HIT);
 }
 
 }  // namespace Tavrino

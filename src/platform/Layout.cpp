@@ -107,6 +107,12 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
     } catch (const nlohmann::json::exception& e) {
         throw wrong(e, "/template");
     }
+    // The root of each file knows where it came from; its nodes ask their parents.
+    if (_depth == 0 && node->LayoutFile().empty()) {
+        auto& shared = fileNames[currentFile];
+        if (!shared) shared = std::make_shared<const std::string>(res.Resolve(kLayoutFolder + currentFile).value_or(currentFile));
+        node->SetLayoutFile(shared);
+    }
     try {
         ReadFields(*node, _j);
     } catch (const nlohmann::json::exception& e) {

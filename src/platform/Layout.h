@@ -68,6 +68,7 @@ private:
     Resources& res;
     std::map<std::string, std::shared_ptr<nlohmann::json>> documents;
     std::string currentFile;
+    std::map<std::string, std::shared_ptr<const std::string>> fileNames;  // for the nodes' messages
     std::vector<std::string> building;  // templates being built, outermost first
 };
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include <cxxabi.h>
+
+#include "platform/Layout.h"
 #include "platform/World.h"
 
 namespace Engine {
@@ -142,6 +146,53 @@ Node* Node::Find(const std::string& _path) {
         if (Node* f = c->Find(_path.substr(slash + 1))) return f;
     }
     return nullptr;
+}
+
+Node& Node::Part(const std::string& _path) {
+    Node* at = this;
+    size_t from = 0;
+    while (true) {
+        const size_t slash = _path.find('/', from);
+        const std::string head = _path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        Node* found = nullptr;
+        int count = 0;
+        for (auto& c : at->children)
+            if (c->name == head && !c->destroyed) {
+                if (!found) found = c.get();
+                ++count;
+            }
+        if (count != 1) {
+            const std::string& file = at->LayoutFile().empty() ? LayoutFile() : at->LayoutFile();
+            throw LayoutError("layout " + (file.empty() ? std::string("(made in code)") : file) + ", node " + at->PathName() +
+                              (count == 0 ? ": has no child named \"" : ": has two children named \"") + head +
+                              "\" (looked up as \"" + _path + "\")");
+        }
+        if (slash == std::string::npos) return *found;
+        at = found;
+        from = slash + 1;
+    }
+}
+
+void Node::MissingComponent(const Node& _n, const char* _type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(_type, nullptr, nullptr, &status);
+    const std::string type = status == 0 && readable ? readable : _type;
+    std::free(readable);
+    throw LayoutError("layout " + (_n.LayoutFile().empty() ? std::string("(made in code)") : _n.LayoutFile()) + ", node " +
+                      _n.PathName() + ": has no " + type + " component");
+}
+
+std::string Node::PathName() const {
+    std::string path = name;
+    for (const Node* p = parent; p; p = p->parent) path = p->name + "/" + path;
+    return path;
+}
+
+const std::string& Node::LayoutFile() const {
+    static const std::string none;
+    for (const Node* n = this; n; n = n->parent)
+        if (n->layoutFile) return *n->layoutFile;
+    return none;
 }
 
 Node* Node::Root() { return parent ? parent->Root() : this; }

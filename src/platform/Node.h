@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +48,21 @@ public:
     // Moves this node under another parent (or to the roots with nullptr).
     void SetParent(Node* _parent, bool _worldPositionStays = true);
     Node* Find(const std::string& _path);  // "A/B/C" among descendants
+    // A part of a window or object by name ("A/B/C" below this node). A layout
+    // that lacks it, or has two of that name, stops the game naming the file,
+    // this node and the name expected: reordering a layout never rewires a button.
+    Node& Part(const std::string& _path);
+    template <typename T>
+    T& Part(const std::string& _path) {
+        Node& n = Part(_path);
+        if (T* t = n.GetComponent<T>()) return *t;
+        MissingComponent(n, typeid(T).name());
+    }
+    // "A/B" from the root of the object this node belongs to, for messages.
+    std::string PathName() const;
+    // The layout file this node was built from (empty for nodes made in code).
+    const std::string& LayoutFile() const;
+    void SetLayoutFile(std::shared_ptr<const std::string> _file) { layoutFile = std::move(_file); }
     Node* Root();
 
     // Active state.
@@ -100,6 +116,7 @@ public:
 
 private:
     friend class World;
+    [[noreturn]] static void MissingComponent(const Node& _n, const char* _type);
     void Attach(std::unique_ptr<Component> _c);
     void HierarchyActivated();
     void HierarchyDeactivated();
@@ -113,6 +130,7 @@ private:
     bool destroyed = false;
     bool persistent = false;
     bool inWorld = false;
+    std::shared_ptr<const std::string> layoutFile;
 };
 
 }  // namespace Engine

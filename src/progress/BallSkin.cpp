@@ -22,7 +22,7 @@ void GameManager::ChoiceCustom(int _index) {
     if (ballDatas.empty()) return;
     const BallData& skin = ballDatas[size_t(_index)];
 
-    Engine::Node* visual = BallNode ? BallNode->GetChild(0) : nullptr;
+    Engine::Node* visual = BallNode ? &BallNode->Part("Sprite") : nullptr;
     if (visual) {
         if (auto* sprite = visual->GetComponent<Engine::SpriteRenderer>(); sprite && skin.Image) sprite->sprite = skin.Image;
         if (auto* animator = visual->GetComponent<Engine::Animator>()) {

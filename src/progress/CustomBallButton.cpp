@@ -11,7 +11,7 @@ namespace Tavrino {
 
 void CustomBallButton::Awake() {
     GameMgr = GameManager::Inst();
-    if (Engine::Node* pic = node().GetChild(0)) BtnImage = pic->GetComponent<Engine::UiImage>();
+    BtnImage = node().Part("Ball").GetComponent<Engine::UiImage>();
     if (auto* b = node().GetComponent<Engine::Button>()) {
         b->onPointerDown = [this] { OnPointerDown(); };
         b->onPointerUp = [this] { OnPointerUp(); };

@@ -25,11 +25,8 @@ void Wire(Engine::Node* _n, std::function<void()> _h) {
     if (_n)
         if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_h));
 }
-// A scroll view's grid: its viewport's first child.
-Engine::Node* GridOf(Engine::Node* _view) {
-    Engine::Node* viewport = _view ? _view->GetChild(0) : nullptr;
-    return viewport ? viewport->GetChild(0) : nullptr;
-}
+// A scroll view's grid, inside its viewport.
+Engine::Node* GridOf(Engine::Node& _view) { return &_view.Part("Viewport/Grid"); }
 constexpr int MAX_BALLS[3] = {Defines::BALL_NORMAL_MAX, Defines::BALL_RARE_MAX, Defines::BALL_UNIQUE_MAX};
 }  // namespace
 
@@ -39,23 +36,24 @@ void CustomizeWindow::Setup() {
     GameMgr = GameManager::Inst();
     ChoiceScroll = -1;
     Engine::Node& w = node();
-    for (int i = 0; i < 3; ++i) Scroll[size_t(i)] = GridOf(w.GetChild(i));
-    ChoiceImage = Scroll[0] ? Scroll[0]->GetChild(0) : nullptr;
-    NormalText = TextOf(w.GetChild(4));
-    RareText = TextOf(w.GetChild(5));
-    UniqueText = TextOf(w.GetChild(6));
-    NormalButton = w.GetChild(7);
-    RareButton = w.GetChild(8);
-    UniqueButton = w.GetChild(9);
+    const char* scrolls[3] = {"NormalScroll", "RareScroll", "UniqueScroll"};
+    for (int i = 0; i < 3; ++i) Scroll[size_t(i)] = GridOf(w.Part(scrolls[i]));
+    ChoiceImage = &Scroll[0]->Part("ChoiceImage");
+    NormalText = TextOf(&w.Part("NormalText"));
+    RareText = TextOf(&w.Part("RareText"));
+    UniqueText = TextOf(&w.Part("UniqueText"));
+    NormalButton = &w.Part("NormalButton");
+    RareButton = &w.Part("RareButton");
+    UniqueButton = &w.Part("UniqueButton");
     NormalButtonImage = ImageOf(NormalButton);
     RareButtonImage = ImageOf(RareButton);
     UniqueButtonImage = ImageOf(UniqueButton);
-    NewIcon = w.GetChild(11);
+    NewIcon = &w.Part("NewIcon");
     Wire(NormalButton, [this] { ChoiceBallKind(0); });
     Wire(RareButton, [this] { ChoiceBallKind(1); });
     Wire(UniqueButton, [this] { ChoiceBallKind(2); });
-    Wire(w.GetChild(3), [this] { CustomizeWindowBackButton(); });
-    Wire(w.GetChild(10), [this] { GoStikerWindow(); });
+    Wire(&w.Part("BackButton"), [this] { CustomizeWindowBackButton(); });
+    Wire(&w.Part("StikerButton"), [this] { GoStikerWindow(); });
     if (auto* res = Engine::Services::Get().resources) ButtonSprites = res->LoadAllSprites(Defines::CUSTOM_BUTTONS_PATH);
 }
 
@@ -110,7 +108,7 @@ void CustomizeWindow::CustomWndInit() {
         if (!ball.UI_Object) {
             ball.UI_Object = Engine::World::Current().Instantiate(Defines::OBJECT_CUSTOMBALL_BTN_PATH, Scroll[size_t(type)]);
             if (!ball.UI_Object) continue;
-            if (Engine::UiImage* pic = ImageOf(ball.UI_Object->GetChild(0))) pic->sprite = ball.Image;
+            if (Engine::UiImage* pic = ImageOf(&ball.UI_Object->Part("Ball"))) pic->sprite = ball.Image;
             if (auto* button = ball.UI_Object->GetComponent<CustomBallButton>()) {
                 button->Index = a;
                 button->Window = this;

@@ -22,7 +22,7 @@ using ReadOnlys::ToInt;
 namespace {
 
 Engine::Animator* GiftGlow(Engine::Node* _giftButton) {
-    Engine::Node* glow = _giftButton ? _giftButton->GetChild(1) : nullptr;
+    Engine::Node* glow = _giftButton ? &_giftButton->Part("GiftGlow") : nullptr;
     return glow ? glow->GetComponent<Engine::Animator>() : nullptr;
 }
 
@@ -126,7 +126,7 @@ void GameManager::GetGift() {
     if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
     syncPlayerData->getGift_RemaningTime = Defines::GIFT_TIME;
     SaveSettings();
-    if (Obj_GiftButton && Obj_GiftButton->GetChild(1) && Obj_GiftButton->GetChild(1)->activeSelf())
+    if (Obj_GiftButton && Obj_GiftButton->Part("GiftGlow").activeSelf())
         if (auto* glow = GiftGlow(Obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, false);
     if (!isUpdateGiftTime) StartSequence(UpdateGiftTime());
 }

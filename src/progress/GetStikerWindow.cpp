@@ -32,15 +32,15 @@ void GetStikerWindow::Setup() {
     ready = true;
     GameMgr = GameManager::Inst();
     Engine::Node& w = node();
-    if (Engine::Node* b = w.GetChild(6)) GetButtonAni = b->GetComponent<Engine::Animator>();
-    PushImage = w.GetChild(11);
-    IcecreamText = TextOf(w.GetChild(8));
+    GetButtonAni = w.Part("DrawButton").GetComponent<Engine::Animator>();
+    PushImage = &w.Part("PushImage");
+    IcecreamText = TextOf(&w.Part("IcecreamText"));
     auto wire = [](Engine::Node* _n, std::function<void()> _h) {
         if (_n)
             if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_h));
     };
-    wire(w.GetChild(1), [this] { StikerWindowBackButton(); });
-    wire(w.GetChild(6), [this] { OnClickPush(); });
+    wire(&w.Part("BackButton"), [this] { StikerWindowBackButton(); });
+    wire(&w.Part("DrawButton"), [this] { OnClickPush(); });
 }
 
 void GetStikerWindow::ShowIceCream() {
@@ -49,7 +49,7 @@ void GetStikerWindow::ShowIceCream() {
 
 void GetStikerWindow::ShowChances() {
     // What a parent may want to know before the child spends: the chances of this player's next draw.
-    Engine::Text* line = TextOf(node().GetChild(3));
+    Engine::Text* line = TextOf(&node().Part("Chances"));
     if (!line) return;
     const float bonus = (*GameMgr->AnsyncPlayerData().GetBallCount)[ToInt(Defines::BallType::Unique)] <= 0
                             ? GameMgr->Plus_UniquePoint : 0.0f;

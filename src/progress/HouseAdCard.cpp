@@ -27,10 +27,7 @@ HouseAdCard* HouseAdCard::Current() {
     return nullptr;
 }
 
-Engine::Node* HouseAdCard::Part(int _index) const {
-    Engine::Node* card = node().GetChild(0);
-    return card ? card->GetChild(_index) : nullptr;
-}
+Engine::Node* HouseAdCard::CardPart(const char* _name) const { return &node().Part(std::string("Card/") + _name); }
 
 void HouseAdCard::Begin(Engine::AdFormat _format, double _seconds, const std::string& _picture, const std::string& _message,
                         std::function<void()> _onReward, std::function<void()> _onClosed) {
@@ -39,13 +36,13 @@ void HouseAdCard::Begin(Engine::AdFormat _format, double _seconds, const std::st
     onReward = std::move(_onReward);
     onClosed = std::move(_onClosed);
     const bool kor = Korean();
-    if (Engine::Node* picture = Part(0))
+    if (Engine::Node* picture = CardPart("Picture"))
         if (auto* image = picture->GetComponent<Engine::UiImage>())
             if (auto* res = Engine::Services::Get().resources) image->sprite = res->LoadSprite(_picture);
-    if (Engine::Text* message = TextOf(Part(1))) message->text = _message;
-    if (Engine::Text* title = TextOf(Part(4)))
+    if (Engine::Text* message = TextOf(CardPart("Message"))) message->text = _message;
+    if (Engine::Text* title = TextOf(CardPart("Title")))
         title->text = format == Engine::AdFormat::Rewarded ? (kor ? "루비 선물" : "Ruby gift") : (kor ? "타브리노 한마디" : "Tavrino says");
-    if (Engine::Node* close = Part(3)) {
+    if (Engine::Node* close = CardPart("Close")) {
         if (auto* b = close->GetComponent<Engine::Button>()) b->AddListener([this] { Close(); });
         // A rewarded card may be left early (without its reward); an interstitial waits.
         close->SetActive(format == Engine::AdFormat::Rewarded);
@@ -68,7 +65,7 @@ void HouseAdCard::Update() {
             earned = true;
             if (onReward) onReward();
         }
-        if (Engine::Node* close = Part(3)) close->SetActive(true);
+        if (Engine::Node* close = CardPart("Close")) close->SetActive(true);
     }
     ShowCountdown();
 }
@@ -77,7 +74,7 @@ void HouseAdCard::ShowCountdown() {
     const int seconds = int(std::ceil(left));
     if (seconds == shownSeconds) return;
     shownSeconds = seconds;
-    Engine::Text* line = TextOf(Part(2));
+    Engine::Text* line = TextOf(CardPart("Countdown"));
     if (!line) return;
     const bool kor = Korean();
     const std::string n = std::to_string(seconds);

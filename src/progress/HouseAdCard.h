@@ -39,7 +39,7 @@ public:
 
 private:
     void ShowCountdown();
-    Engine::Node* Part(int _index) const;
+    Engine::Node* CardPart(const char* _name) const;
 
     Engine::AdFormat format = Engine::AdFormat::Interstitial;
     double left = 0;

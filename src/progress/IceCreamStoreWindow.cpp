@@ -14,10 +14,7 @@ namespace Tavrino {
 using ReadOnlys::ToInt;
 
 namespace {
-Engine::Text* TextAt(Engine::Node& _n, int _i) {
-    Engine::Node* c = _n.GetChild(_i);
-    return c ? c->GetComponent<Engine::Text>() : nullptr;
-}
+Engine::Text* TextAt(Engine::Node& _n, const char* _name) { return _n.Part(_name).GetComponent<Engine::Text>(); }
 }  // namespace
 
 int IceCreamStoreWindow::PriceOf(int _type) {
@@ -34,17 +31,16 @@ void IceCreamStoreWindow::Setup() {
     if (ready) return;
     ready = true;
     GameMgr = GameManager::Inst();
-    RubyText = TextAt(node(), 6);
-    IcecreamText = TextAt(node(), 8);
-    InfoText = TextAt(node(), 9);
+    RubyText = TextAt(node(), "RubyText");
+    IcecreamText = TextAt(node(), "IcecreamText");
+    InfoText = TextAt(node(), "InfoText");
     if (InfoText) InfoText->text = GameMgr->IsKorean() ? Defines::ICE_WND_INFO_KOR : Defines::ICE_WND_INFO_EN;
     isBuyIceCream = false;
-    auto wire = [this](int _child, std::function<void()> _handler) {
-        Engine::Node* n = node().GetChild(_child);
-        if (auto* b = n ? n->GetComponent<Engine::Button>() : nullptr) b->AddListener(std::move(_handler));
+    auto wire = [this](const std::string& _part, std::function<void()> _handler) {
+        if (auto* b = node().Part(_part).GetComponent<Engine::Button>()) b->AddListener(std::move(_handler));
     };
-    wire(0, [this] { IceCreamStoreWndBackButton(); });
-    for (int i = 0; i < OFFER_COUNT; ++i) wire(1 + i, [this, i] { BuyIceCreamButton(ToInt(OFFERS[i])); });
+    wire("BackButton", [this] { IceCreamStoreWndBackButton(); });
+    for (int i = 0; i < OFFER_COUNT; ++i) wire(OFFER_NAMES[i], [this, i] { BuyIceCreamButton(ToInt(OFFERS[i])); });
 }
 
 void IceCreamStoreWindow::IceCreamStoreInit() {

@@ -20,6 +20,8 @@ public:
     static constexpr int OFFER_COUNT = 4;
     static constexpr Defines::StoreIceCream OFFERS[OFFER_COUNT] = {
         Defines::StoreIceCream::x50, Defines::StoreIceCream::x300, Defines::StoreIceCream::x600, Defines::StoreIceCream::x1200};
+    // The offer's button in the window's layout ("Offer50" ...).
+    static constexpr const char* OFFER_NAMES[OFFER_COUNT] = {"Offer50", "Offer300", "Offer600", "Offer1200"};
 
     void Awake() override { Setup(); }
     // Creation: finds the texts and wires the buttons; runs once.

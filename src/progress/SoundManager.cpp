@@ -12,20 +12,18 @@
 namespace Tavrino {
 using ReadOnlys::ToInt;
 
-Engine::AudioSource* SoundManager::Channel(int _child) const {
-    Engine::Node* n = node().GetChild(_child);
-    if (!n) return nullptr;
-    auto* ch = n->GetComponent<AudioChannel>();
+Engine::AudioSource* SoundManager::Channel(const char* _name) const {
+    auto* ch = node().Part(_name).GetComponent<AudioChannel>();
     return ch ? &ch->Source() : nullptr;
 }
 
 void SoundManager::Awake() {
     GameMgr = GameManager::Inst();
-    Question_AudioSrc = Channel(0);
-    BGM_AudioSrc = Channel(1);
-    Effect_AudioSrc1 = Channel(2);
-    Effect_AudioSrc2 = Channel(3);
-    Effect_AudioSrc3 = Channel(4);
+    Question_AudioSrc = Channel("Question");
+    BGM_AudioSrc = Channel("BGM");
+    Effect_AudioSrc1 = Channel("Effect1");
+    Effect_AudioSrc2 = Channel("Effect2");
+    Effect_AudioSrc3 = Channel("Effect3");
     if (auto* res = Engine::Services::Get().resources) EffectAudios = res->LoadAllAudio(Defines::EFFECT_SOUND_PATH);
 }
 
@@ -69,11 +67,11 @@ bool NewMute(Defines::VolumeType _type, bool _current) {
 }
 }  // namespace
 
-void SoundManager::ShowOptionMark(int _child, bool _shown) const {
+void SoundManager::ShowOptionMark(const char* _mark, bool _shown) const {
     if (!GameMgr || !GameMgr->Main_UI || !GameMgr->Main_UI->PopUpWnd) return;
     Engine::Node* option = GameMgr->Main_UI->PopUpWnd->OptionWndTr;
     if (!option) return;
-    if (Engine::Node* mark = option->GetChild(_child)) mark->SetActive(_shown);
+    option->Part(_mark).SetActive(_shown);
 }
 
 void SoundManager::SetEffectSoundButton(Defines::VolumeType _type) {
@@ -82,7 +80,7 @@ void SoundManager::SetEffectSoundButton(Defines::VolumeType _type) {
     // The word is silenced together with the effects.
     for (Engine::AudioSource* s : {Question_AudioSrc, Effect_AudioSrc1, Effect_AudioSrc2, Effect_AudioSrc3})
         if (s) s->SetMute(mute);
-    ShowOptionMark(4, mute);
+    ShowOptionMark("EffectOff", mute);
     if (GameMgr) GameMgr->SyncPlayerData()->effectSoundOff = mute;
 }
 
@@ -90,7 +88,7 @@ void SoundManager::SetBGMSoundButton(Defines::VolumeType _type) {
     PlayClick();
     const bool mute = NewMute(_type, BGM_AudioSrc && BGM_AudioSrc->Mute());
     if (BGM_AudioSrc) BGM_AudioSrc->SetMute(mute);
-    ShowOptionMark(5, mute);
+    ShowOptionMark("MusicOff", mute);
     if (GameMgr) GameMgr->SyncPlayerData()->BGMSoundOff = mute;
 }
 

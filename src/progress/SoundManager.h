@@ -40,8 +40,8 @@ public:
     GameManager* GameMgr = nullptr;
 
 private:
-    Engine::AudioSource* Channel(int _child) const;
-    void ShowOptionMark(int _child, bool _shown) const;
+    Engine::AudioSource* Channel(const char* _name) const;
+    void ShowOptionMark(const char* _mark, bool _shown) const;
 };
 
 }  // namespace Tavrino

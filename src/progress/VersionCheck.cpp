@@ -18,13 +18,12 @@ namespace {
 
 bool IsBlank(char _c) { return _c == ' ' || _c == '\t' || _c == '\r' || _c == '\n'; }
 bool IsDigit(char _c) { return std::isdigit(static_cast<unsigned char>(_c)) != 0; }
-Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
 
 }  // namespace
 
 void VersionCheck::Awake() {
     GameMgr = GameManager::Inst();
-    if (Engine::Node* text = ChildOf(ChildOf(ChildOf(&node(), 0), 0), 1)) InfoText = text->GetComponent<Engine::Text>();
+    InfoText = node().Part("Notice/Panel/InfoText").GetComponent<Engine::Text>();
     const Engine::Settings* settings = Engine::Services::Get().settings;
     url = settings ? settings->GetString("store.page_url") : "";
     isTestMode = settings && settings->GetBool("store.skip_version_check", false);
@@ -72,7 +71,7 @@ Engine::Sequence VersionCheck::PlayStoreVersionCheck() {
 void VersionCheck::ShowUpdateNotice() {
     isUpdating = true;
     GameMgr->Main_UI->SetEnableMainWnd(false, true, false);
-    if (Engine::Node* notice = ChildOf(&node(), 0)) notice->SetActive(true);
+    node().Part("Notice").SetActive(true);
     if (InfoText) InfoText->text = GameMgr->IsKorean() ? UPDATE_KOR : UPDATE_EN;
 }
 

@@ -20,9 +20,8 @@ void Logo::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = _a
 
 void Logo::ApplyAlpha(float _alpha) {
     if (!LoadingUI) return;
-    for (int i = FADE_IMAGE_FIRST; i < FADE_IMAGE_FIRST + FADE_IMAGE_COUNT; ++i)
-        if (Engine::Node* child = LoadingUI->GetChild(i))
-            if (auto* image = child->GetComponent<Engine::UiImage>()) SetAlpha(*image, _alpha);
+    for (const char* part : FADE_IMAGES)
+        if (auto* image = LoadingUI->Part(part).GetComponent<Engine::UiImage>()) SetAlpha(*image, _alpha);
 }
 
 Engine::Sequence Logo::SceneLoad() {

@@ -12,8 +12,7 @@ class GameManager;
 class Logo : public Engine::Behaviour {
 public:
     static constexpr const char* UI_LOGO_PATH = "Object/UI_Logo";
-    static constexpr int FADE_IMAGE_FIRST = 1;
-    static constexpr int FADE_IMAGE_COUNT = 7;
+    static constexpr const char* FADE_IMAGES[] = {"Title", "Mascot", "Ball", "Hoop", "Star1", "Star2", "Sparkles"};
 
     void Awake() override;
     static void SetAlpha(Engine::UiImage& _image, float _alpha);

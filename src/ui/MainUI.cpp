@@ -38,7 +38,32 @@ void Wire(Engine::Node* _n, std::function<void()> _handler) {
 
 }  // namespace
 
-Engine::Node* MainUI::Child(Defines::UI_Childs _child) const { return node().GetChild(ToInt(_child)); }
+// The HUD's parts by name: a layout whose order changes still wires the same parts.
+const char* MainUI::ChildName(Defines::UI_Childs _child) {
+    switch (_child) {
+        case Defines::UI_Childs::Sound: return "Sound";
+        case Defines::UI_Childs::Ruby: return "Ruby";
+        case Defines::UI_Childs::Icecream: return "Icecream";
+        case Defines::UI_Childs::Helth: return "Helth";
+        case Defines::UI_Childs::QrestionText: return "QrestionTextShadow";
+        case Defines::UI_Childs::MainWindow: return "MainWindow";
+        case Defines::UI_Childs::LevelText: return "LevelTextShadow";
+        case Defines::UI_Childs::RubyNunber: return "RubyNunber";
+        case Defines::UI_Childs::IcecreamNumber: return "IcecreamNumber";
+        case Defines::UI_Childs::Pause: return "Pause";
+        case Defines::UI_Childs::Back: return "Back";
+        case Defines::UI_Childs::ModeWindow: return "ModeWindow";
+        case Defines::UI_Childs::TopicWindow: return "TopicWindow";
+        case Defines::UI_Childs::CustomWindow: return "CustomWindow";
+        case Defines::UI_Childs::GetStikerWindow: return "GetStikerWindow";
+        case Defines::UI_Childs::IcecreamStoreWindow: return "IcecreamStoreWindow";
+        case Defines::UI_Childs::TutorialWindow: return "TutorialWindow";
+        case Defines::UI_Childs::PopUpWindow: return "PopUpWindow";
+    }
+    return "?";
+}
+
+Engine::Node* MainUI::Child(Defines::UI_Childs _child) const { return &node().Part(ChildName(_child)); }
 
 void MainUI::Awake() {
     GameMgr = GameManager::Inst();
@@ -51,11 +76,11 @@ void MainUI::Awake() {
     Helth = Child(Defines::UI_Childs::Helth);
     if (Engine::Node* q = Child(Defines::UI_Childs::QrestionText)) {
         QrestionTextShadow = TextOf(q);
-        QrestionText = TextOf(q->GetChild(0));
+        QrestionText = TextOf(&q->Part("QrestionText"));
     }
     if (Engine::Node* l = Child(Defines::UI_Childs::LevelText)) {
         LevelTextShadow = TextOf(l);
-        LevelText = TextOf(l->GetChild(0));
+        LevelText = TextOf(&l->Part("LevelText"));
     }
     RubyNumber = TextOf(Child(Defines::UI_Childs::RubyNunber));
     IceCreamNumber = TextOf(Child(Defines::UI_Childs::IcecreamNumber));
@@ -77,7 +102,7 @@ void MainUI::Awake() {
     if (TutorialWnd) TutorialWnd->Setup();
     if (IceCreamStoreWnd) IceCreamStoreWnd->Setup();
 
-    for (int i = 0; i < 5; ++i) Heart[size_t(i)] = Helth ? Helth->GetChild(i) : nullptr;
+    for (int i = 0; i < 5; ++i) Heart[size_t(i)] = &Helth->Part("Heart" + std::to_string(i));
 
     Wire(Child(Defines::UI_Childs::Pause), [this] { PauseButton(); });
     Wire(Child(Defines::UI_Childs::Back), [this] { BackButtonClick(); });
@@ -99,7 +124,7 @@ void MainUI::SetActiveMainWindow(bool _bool) {
     if (!GameMgr) return;
     if (TutorialOver(*GameMgr)) SetEnableMainWnd(_bool, false, false);
     if (_bool && GameMgr->SyncPlayerData()->getGift_RemaningTime <= 0 && GameMgr->Obj_GiftButton)
-        if (auto* ani = AnimatorOf(GameMgr->Obj_GiftButton->GetChild(1)))
+        if (auto* ani = AnimatorOf(&GameMgr->Obj_GiftButton->Part("GiftGlow")))
             ani->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
 }
 

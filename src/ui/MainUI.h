@@ -77,6 +77,7 @@ public:
 
     // The window node at a child position of the interface.
     Engine::Node* Child(Defines::UI_Childs _child) const;
+    static const char* ChildName(Defines::UI_Childs _child);
 
     std::string FACEBOOK_APP_ID;
     std::string FACEBOOK_URL;

@@ -26,30 +26,24 @@ void MainWindow::Awake() {
     GameMgr = GameManager::Inst();
     if (!wired) {
         wired = true;
-        Wire(node().GetChild(PLAY), [this] { PlayButton(); });
-        Wire(node().GetChild(MODE), [this] { ModeButton(); });
-        Wire(node().GetChild(TOPIC), [this] { TopicButton(); });
-        Wire(node().GetChild(STIKER), [this] { StikerButton(); });
-        Wire(node().GetChild(ICECREAM_STORE), [this] { IceCreamStoreButton(); });
-        // The info and share buttons sit after the fixed children.
-        for (int i = ICECREAM_STORE + 1; i < node().ChildCount(); ++i) {
-            if (node().GetChild(i)->name == "InfoButton")
-                Wire(node().GetChild(i), [this] {
-                    if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd) GameMgr->Main_UI->PopUpWnd->InfoOpenButton();
-                });
-            if (node().GetChild(i)->name == "ShareButton")
-                Wire(node().GetChild(i), [this] {
-                    if (GameMgr->Main_UI) GameMgr->Main_UI->ShareButton();
-                });
-        }
+        Wire(&node().Part("PlayButton"), [this] { PlayButton(); });
+        Wire(&node().Part("ModeButton"), [this] { ModeButton(); });
+        Wire(&node().Part("TopicButton"), [this] { TopicButton(); });
+        Wire(&node().Part("StikerButton"), [this] { StikerButton(); });
+        Wire(&node().Part("IceCreamStoreButton"), [this] { IceCreamStoreButton(); });
+        Wire(&node().Part("InfoButton"), [this] {
+            if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd) GameMgr->Main_UI->PopUpWnd->InfoOpenButton();
+        });
+        Wire(&node().Part("ShareButton"), [this] {
+            if (GameMgr->Main_UI) GameMgr->Main_UI->ShareButton();
+        });
     }
     SetStikerNewActive();
 }
 
 void MainWindow::SetStikerNewActive() {
-    Engine::Node* stiker = node().GetChild(STIKER);
-    Engine::Node* badge = stiker ? stiker->GetChild(0) : nullptr;
-    if (badge && GameMgr) badge->SetActive(GameMgr->AnsyncPlayerData().IceCream > Defines::GET_ITEM_NEED_ICECREAM - 1);
+    Engine::Node* badge = &node().Part("StikerButton/New");
+    if (GameMgr) badge->SetActive(GameMgr->AnsyncPlayerData().IceCream > Defines::GET_ITEM_NEED_ICECREAM - 1);
 }
 
 void MainWindow::StartPlay() {

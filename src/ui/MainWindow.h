@@ -11,7 +11,6 @@ class GameManager;
 
 class MainWindow : public Engine::Behaviour {
 public:
-    enum Childs { PLAY = 0, MODE = 1, TOPIC = 2, STIKER = 3, GIFT = 4, RUBY = 5, ICECREAM_STORE = 6 };
 
     static constexpr const char* AD_NOTICE_EN = "The game starts\nafter the ad.";
     static constexpr const char* AD_NOTICE_KOR = "광고 후 게임이 시작됩니다.";

@@ -16,13 +16,13 @@ void ModeWindow::Setup() {
     ready = true;
     GameMgr = GameManager::Inst();
     Engine::Node& w = node();
-    if (w.GetChild(0)) topicText = w.GetChild(0)->GetComponent<Engine::Text>();
+    topicText = w.Part("TopicText").GetComponent<Engine::Text>();
+    const char* buttons[3] = {"PracticeButton", "ChallengeButton", "HardButton"};
     for (int i = 0; i < 3; ++i) {
-        ModeButtonTr[size_t(i)] = w.GetChild(1 + i);
-        Engine::Node* label = ModeButtonTr[size_t(i)] ? ModeButtonTr[size_t(i)]->GetChild(0) : nullptr;
-        successText[size_t(i)] = label ? label->GetComponent<Engine::Text>() : nullptr;
+        ModeButtonTr[size_t(i)] = &w.Part(buttons[i]);
+        successText[size_t(i)] = ModeButtonTr[size_t(i)]->Part("Rate").GetComponent<Engine::Text>();
     }
-    arrowTr = w.GetChild(5);
+    arrowTr = &w.Part("Arrow");
     auto wire = [](Engine::Node* _n, std::function<void()> _h) {
         if (_n)
             if (auto* b = _n->GetComponent<Engine::Button>()) b->AddListener(std::move(_h));
@@ -30,7 +30,7 @@ void ModeWindow::Setup() {
     wire(ModeButtonTr[0], [this] { PracticeModeButton(); });
     wire(ModeButtonTr[1], [this] { ChallengeModeButton(); });
     wire(ModeButtonTr[2], [this] { HardModeButton(); });
-    wire(w.GetChild(4), [this] { ModeWindowBackButton(); });
+    wire(&w.Part("BackButton"), [this] { ModeWindowBackButton(); });
 }
 
 void ModeWindow::ModeWndInit() {

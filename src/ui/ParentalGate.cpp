@@ -14,7 +14,7 @@ namespace Tavrino {
 
 namespace {
 
-Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
+Engine::Node* PartOf(Engine::Node* _n, const std::string& _name) { return _n ? &_n->Part(_name) : nullptr; }
 Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
 void Wire(Engine::Node* _n, std::function<void()> _handler) {
     if (!_n) return;
@@ -64,17 +64,15 @@ void ParentalGate::Awake() {
     const auto* device = Engine::Services::Get().device;
     random.seed(uint32_t(device ? device->TickCount() : 0) ^ 0x9E3779B9u);
 
-    panel = ChildOf(&node(), 0);
-    Engine::Node* window = ChildOf(panel, 0);
-    question = TextOf(ChildOf(window, 1));
-    digits = TextOf(ChildOf(ChildOf(window, 2), 0));
-    Engine::Node* keys = ChildOf(window, 3);
-    // Keys in pad order: 1..9, erase, 0, OK.
-    for (int i = 0; i < 9; ++i) Wire(ChildOf(keys, i), [this, i] { PressDigit(i + 1); });
-    Wire(ChildOf(keys, 9), [this] { Erase(); });
-    Wire(ChildOf(keys, 10), [this] { PressDigit(0); });
-    Wire(ChildOf(keys, 11), [this] { Confirm(); });
-    Wire(ChildOf(window, 4), [this] { Cancel(); });
+    panel = PartOf(&node(), "Panel");
+    Engine::Node* window = PartOf(panel, "Window");
+    question = TextOf(PartOf(window, "Question"));
+    digits = TextOf(PartOf(window, "Entry/Digits"));
+    Engine::Node* keys = PartOf(window, "Keys");
+    for (int i = 0; i <= 9; ++i) Wire(PartOf(keys, "Key" + std::to_string(i)), [this, i] { PressDigit(i); });
+    Wire(PartOf(keys, "KeyErase"), [this] { Erase(); });
+    Wire(PartOf(keys, "KeyOK"), [this] { Confirm(); });
+    Wire(PartOf(window, "Close"), [this] { Cancel(); });
     Show(false);
 }
 

@@ -17,14 +17,10 @@ namespace Tavrino {
 
 namespace {
 
-// Children of the window, by position.
-enum : int { TITLE, TOPIC, PREVIOUS, NEXT, SUMMARY, LIST, PRACTISE, RESET, CLOSE, CONFIRM, CHART };
 // The chart: a caption, then the weeks' bars (a column and its figure).
 constexpr float BAR_MAX = 100;
-// Children of a word cell.
-enum : int { TINT, PICTURE, ENGLISH, KOREAN, STANDING, SPEAKER };
 
-Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
+Engine::Node* PartOf(Engine::Node* _n, const std::string& _name) { return _n ? &_n->Part(_name) : nullptr; }
 Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
 void Wire(Engine::Node* _n, std::function<void()> _handler) {
     if (auto* b = _n ? _n->GetComponent<Engine::Button>() : nullptr) b->AddListener(std::move(_handler));
@@ -74,20 +70,20 @@ ParentsPage* ParentsPage::Open() {
 }
 
 void ParentsPage::Awake() {
-    panel = ChildOf(&node(), 0);
-    window = ChildOf(panel, 0);
-    topicText = TextOf(ChildOf(window, TOPIC));
-    summaryText = TextOf(ChildOf(window, SUMMARY));
-    practiseText = TextOf(ChildOf(ChildOf(window, PRACTISE), 0));
-    confirm = ChildOf(window, CONFIRM);
-    Wire(ChildOf(window, PREVIOUS), [this] { NextTopic(-1); });
-    Wire(ChildOf(window, NEXT), [this] { NextTopic(1); });
-    Wire(ChildOf(window, PRACTISE), [this] { TogglePractise(); });
-    Wire(ChildOf(window, RESET), [this] { AskReset(); });
-    Wire(ChildOf(window, CLOSE), [this] { Close(); });
-    Wire(ChildOf(confirm, 1), [this] { ConfirmReset(true); });
-    Wire(ChildOf(confirm, 2), [this] { ConfirmReset(false); });
-    for (int i = 0; i < CELLS; ++i) Wire(ChildOf(CellNode(i), SPEAKER), [this, i] { Speak(i); });
+    panel = PartOf(&node(), "Panel");
+    window = PartOf(panel, "Window");
+    topicText = TextOf(PartOf(window, "Topic"));
+    summaryText = TextOf(PartOf(window, "Summary"));
+    practiseText = TextOf(PartOf(PartOf(window, "Practise"), "Label"));
+    confirm = PartOf(window, "Confirm");
+    Wire(PartOf(window, "Previous"), [this] { NextTopic(-1); });
+    Wire(PartOf(window, "Next"), [this] { NextTopic(1); });
+    Wire(PartOf(window, "Practise"), [this] { TogglePractise(); });
+    Wire(PartOf(window, "Reset"), [this] { AskReset(); });
+    Wire(PartOf(window, "Close"), [this] { Close(); });
+    Wire(PartOf(confirm, "Yes"), [this] { ConfirmReset(true); });
+    Wire(PartOf(confirm, "No"), [this] { ConfirmReset(false); });
+    for (int i = 0; i < CELLS; ++i) Wire(PartOf(CellNode(i), "Speaker"), [this, i] { Speak(i); });
     LoadKoreanWords();
     if (panel) panel->SetActive(false);
 }
@@ -104,7 +100,7 @@ std::string ParentsPage::KoreanWord(int _topic, size_t _index) const {
     return koreanWords[row][size_t(_topic)];
 }
 
-Engine::Node* ParentsPage::CellNode(int _cell) const { return ChildOf(ChildOf(window, LIST), _cell); }
+Engine::Node* ParentsPage::CellNode(int _cell) const { return PartOf(PartOf(window, "List"), "Word" + std::to_string(_cell)); }
 
 bool ParentsPage::IsOpen() const { return open; }
 bool ParentsPage::AskingReset() const { return confirm && confirm->activeSelf(); }
@@ -165,19 +161,19 @@ void ParentsPage::Refresh() {
         mastered += standing == WordRecord::Standing::Mastered;
         learning += standing == WordRecord::Standing::Learning;
         missing += standing == WordRecord::Standing::KeepsMissing;
-        if (auto* tint = ChildOf(cell, TINT) ? ChildOf(cell, TINT)->GetComponent<Engine::UiImage>() : nullptr)
+        if (auto* tint = PartOf(cell, "Tint") ? PartOf(cell, "Tint")->GetComponent<Engine::UiImage>() : nullptr)
             tint->color = TintOf(standing);
-        if (auto* pic = ChildOf(cell, PICTURE) ? ChildOf(cell, PICTURE)->GetComponent<Engine::UiImage>() : nullptr)
+        if (auto* pic = PartOf(cell, "Picture") ? PartOf(cell, "Picture")->GetComponent<Engine::UiImage>() : nullptr)
             pic->sprite = size_t(i) < sprites.size() ? sprites[size_t(i)] : nullptr;
-        if (auto* en = TextOf(ChildOf(cell, ENGLISH))) en->text = word;
-        if (auto* kr = TextOf(ChildOf(cell, KOREAN))) kr->text = KoreanWord(topic, size_t(i));
+        if (auto* en = TextOf(PartOf(cell, "English"))) en->text = word;
+        if (auto* kr = TextOf(PartOf(cell, "Korean"))) kr->text = KoreanWord(topic, size_t(i));
         // In Korean the word chosen instead is named in Korean too, when the table has it.
         std::string instead;
         if (ko) {
             const auto at = std::find(t.Words.begin(), t.Words.end(), s.MostMistakenFor());
             if (at != t.Words.end()) instead = KoreanWord(topic, size_t(at - t.Words.begin()));
         }
-        if (auto* st = TextOf(ChildOf(cell, STANDING))) st->text = StandingText(s, ko, instead);
+        if (auto* st = TextOf(PartOf(cell, "Standing"))) st->text = StandingText(s, ko, instead);
     }
     if (summaryText)
         summaryText->text = ko ? "잘 알아요 " + std::to_string(mastered) + " · 배우는 중 " + std::to_string(learning) +
@@ -194,17 +190,17 @@ void ParentsPage::Refresh() {
 
 void ParentsPage::RefreshChart() {
     GameManager* g = Game();
-    Engine::Node* chart = ChildOf(window, CHART);
+    Engine::Node* chart = PartOf(window, "Chart");
     if (!g || !chart) return;
     const auto weeks = g->Words().Weeks(WordRecord::Today(), WEEKS);
     for (int i = 0; i < WEEKS; ++i) {
-        Engine::Node* bar = ChildOf(chart, 1 + i);
+        Engine::Node* bar = PartOf(chart, "Week" + std::to_string(i));
         const DayStats& w = weeks[size_t(i)];
         const float rate = w.levels > 0 ? float(w.firstRight) / float(w.levels) : 0.0f;
         const float height = w.runs > 0 ? std::max(4.0f, rate * BAR_MAX) : 0.0f;
-        if (Engine::Node* column = ChildOf(bar, 0))
+        if (Engine::Node* column = PartOf(bar, "Column"))
             if (auto* r = column->GetComponent<Engine::RectTransform>()) r->sizeDelta.y = height;
-        if (Engine::Node* figure = ChildOf(bar, 1)) {
+        if (Engine::Node* figure = PartOf(bar, "Figure")) {
             figure->localPosition.y = height + 4;
             if (auto* t = figure->GetComponent<Engine::Text>())
                 t->text = w.runs > 0 ? std::to_string(w.runs) + " · " + std::to_string(int(rate * 100 + 0.5f)) + "%" : "";

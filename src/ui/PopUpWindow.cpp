@@ -23,7 +23,7 @@ namespace {
 
 Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Text>() : nullptr; }
 Engine::UiImage* ImageOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::UiImage>() : nullptr; }
-Engine::Node* ChildOf(Engine::Node* _n, int _i) { return _n ? _n->GetChild(_i) : nullptr; }
+Engine::Node* PartOf(Engine::Node* _n, const std::string& _name) { return _n ? &_n->Part(_name) : nullptr; }
 bool TutorialPending(const GameManager& _gameMgr) { return !TutorialOver(_gameMgr); }
 bool BallThrowing(const GameManager& _gameMgr) { return _gameMgr.ball && _gameMgr.ball->isTrowing; }
 void SetActive(Engine::Node* _n, bool _on) {
@@ -42,61 +42,62 @@ void PopUpWindow::Setup() {
     GameMgr = GameManager::Inst();
     ListPopUpAction.clear();
     Engine::Node& host = node();
-    OptionWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Option));
-    GameQuitWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Quit));
-    GetItemWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::GetItem));
-    ResultWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Result));
-    ResultFailedWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::ResultFailed));
-    NoticeWndTr = host.GetChild(ToInt(Defines::UI_PopUp_Childs::Notice));
-    InfoWndTr = host.GetChild(INFO_WINDOW_CHILD);
-    RewardAdPanel = host.GetChild(REWARD_AD_PANEL_CHILD);
+    OptionWndTr = &host.Part("Option");
+    GameQuitWndTr = &host.Part("Quit");
+    GetItemWndTr = &host.Part("GetItem");
+    ResultWndTr = &host.Part("Result");
+    ResultFailedWndTr = &host.Part("ResultFailed");
+    NoticeWndTr = &host.Part("Notice");
+    InfoWndTr = &host.Part("Info");
+    RewardAdPanel = &host.Part("RewardAd");
 
-    NoticeHappy = ChildOf(NoticeWndTr, 3);
-    NoticeSad = ChildOf(NoticeWndTr, 4);
-    Notice_Text = TextOf(ChildOf(NoticeWndTr, 2));
+    NoticeHappy = PartOf(NoticeWndTr, "Happy");
+    NoticeSad = PartOf(NoticeWndTr, "Sad");
+    Notice_Text = TextOf(PartOf(NoticeWndTr, "Message"));
     GetItemPopImage = ImageOf(GetItemWndTr);
-    GetItemPopUp_Text = TextOf(ChildOf(GetItemWndTr, 2));
-    Img_GetItemBall = ChildOf(GetItemWndTr, 3);
-    Img_GetItemIceCream = ChildOf(GetItemWndTr, 4);
-    Img_GetItemRuby = ChildOf(GetItemWndTr, 5);
-    Img_GetItemTopic = ChildOf(GetItemWndTr, 6);
-    SuccessEffectImage = ImageOf(ChildOf(ResultWndTr, 6));
-    SuccessEffectImage2 = ImageOf(ChildOf(ResultWndTr, 7));
-    Result_Text = TextOf(ChildOf(ResultWndTr, 8));
+    GetItemPopUp_Text = TextOf(PartOf(GetItemWndTr, "Message"));
+    Img_GetItemBall = PartOf(GetItemWndTr, "Ball");
+    Img_GetItemIceCream = PartOf(GetItemWndTr, "IceCream");
+    Img_GetItemRuby = PartOf(GetItemWndTr, "Ruby");
+    Img_GetItemTopic = PartOf(GetItemWndTr, "Topic");
+    SuccessEffectImage = ImageOf(PartOf(ResultWndTr, "Celebration1"));
+    SuccessEffectImage2 = ImageOf(PartOf(ResultWndTr, "Celebration2"));
+    Result_Text = TextOf(PartOf(ResultWndTr, "ResultText"));
     for (int i = 0; i < 3; ++i) {
-        Engine::Node* page = ChildOf(InfoWndTr, i);
-        InfoScrollBar[size_t(i)] = page && page->GetChild(1) ? page->GetChild(1)->GetComponent<ScrollBar>() : nullptr;
-        Engine::Node* tab = ChildOf(InfoWndTr, 3 + i);
+        Engine::Node* page = PartOf(InfoWndTr, "Page" + std::to_string(i));
+        InfoScrollBar[size_t(i)] = page->Part("ScrollBar").GetComponent<ScrollBar>();
+        Engine::Node* tab = PartOf(InfoWndTr, "Tab" + std::to_string(i));
         InfoButton[size_t(i)] = tab ? tab->GetComponent<Engine::Button>() : nullptr;
-        InfoButton_Text[size_t(i)] = TextOf(ChildOf(tab, 0));
+        InfoButton_Text[size_t(i)] = TextOf(PartOf(tab, "Label"));
     }
     if (auto* res = Engine::Services::Get().resources) GetItemPopImages = res->LoadAllSprites("Image/GetItemPop");
     isWaitBounus = false;
     isPopInfo = false;
 
     // Close buttons of the option, quit, item and result windows.
-    for (Engine::Node* wnd : {OptionWndTr, GameQuitWndTr, GetItemWndTr, ResultWndTr, ResultFailedWndTr})
-        for (int i = 0; i < 2; ++i) Wire(ChildOf(wnd, i), [this] { ClickOK(); });
-    Wire(ChildOf(GameQuitWndTr, 0), [this] { QuitYes(); });
-    Wire(ChildOf(NoticeWndTr, 0), [this] { NoticeOk(); });
-    Wire(ChildOf(NoticeWndTr, 1), [this] { ClickOK(); });
-    Wire(ChildOf(OptionWndTr, 2), [this] {
+    for (Engine::Node* wnd : {OptionWndTr, GetItemWndTr, ResultWndTr, ResultFailedWndTr})
+        for (const char* button : {"Close", "OK"}) Wire(PartOf(wnd, button), [this] { ClickOK(); });
+    for (const char* button : {"Yes", "No"}) Wire(PartOf(GameQuitWndTr, button), [this] { ClickOK(); });
+    Wire(PartOf(GameQuitWndTr, "Yes"), [this] { QuitYes(); });
+    Wire(PartOf(NoticeWndTr, "OK"), [this] { NoticeOk(); });
+    Wire(PartOf(NoticeWndTr, "Close"), [this] { ClickOK(); });
+    Wire(PartOf(OptionWndTr, "EffectToggle"), [this] {
         if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->SetEffectSoundButton(Defines::VolumeType::Default);
     });
-    Wire(ChildOf(OptionWndTr, 3), [this] {
+    Wire(PartOf(OptionWndTr, "MusicToggle"), [this] {
         if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->SetBGMSoundButton(Defines::VolumeType::Default);
     });
-    for (int i = 0; i < 3; ++i) Wire(ChildOf(InfoWndTr, 3 + i), [this, i] { InfoTabButton(i); });
-    Wire(ChildOf(InfoWndTr, 6), [this] { InfoExitButton(); });
-    Wire(ChildOf(InfoWndTr, INFO_PARENTS_BUTTON), [this] { InfoParentsButton(); });
-    for (int i = 0; i < 2; ++i) Wire(ChildOf(RewardAdPanel, i), [this] { RewardAdButtonClick(); });
+    for (int i = 0; i < 3; ++i) Wire(PartOf(InfoWndTr, "Tab" + std::to_string(i)), [this, i] { InfoTabButton(i); });
+    Wire(PartOf(InfoWndTr, "Close"), [this] { InfoExitButton(); });
+    Wire(PartOf(InfoWndTr, "Parents"), [this] { InfoParentsButton(); });
+    for (const char* button : {"Watch", "WatchRuby"}) Wire(PartOf(RewardAdPanel, button), [this] { RewardAdButtonClick(); });
 
     const auto& sync = GameMgr->SyncPlayerData();
-    SetActive(ChildOf(OptionWndTr, 4), sync->effectSoundOff);
-    SetActive(ChildOf(OptionWndTr, 5), sync->BGMSoundOff);
+    SetActive(PartOf(OptionWndTr, "EffectOff"), sync->effectSoundOff);
+    SetActive(PartOf(OptionWndTr, "MusicOff"), sync->BGMSoundOff);
     if (!GameMgr->IsKorean())
-        if (Engine::Text* t = TextOf(ChildOf(ChildOf(GameQuitWndTr, 2), 0))) t->text = QUIT_INGAME_EN;
-    if (Engine::Text* caption = TextOf(ChildOf(RewardAdPanel, 2)))
+        if (Engine::Text* t = TextOf(PartOf(PartOf(GameQuitWndTr, "InGameMessage"), "Note"))) t->text = QUIT_INGAME_EN;
+    if (Engine::Text* caption = TextOf(PartOf(RewardAdPanel, "Caption")))
         caption->text = GameMgr->IsKorean() ? Defines::REWARD_AD_INFO_KOR : Defines::REWARD_AD_INFO_EN;
 }
 
@@ -145,8 +146,8 @@ void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
         }
         ListPopUpAction.push_back([this](bool) {
             SetActive(GameQuitWndTr, false);
-            SetActive(ChildOf(GameQuitWndTr, 2), false);
-            SetActive(ChildOf(GameQuitWndTr, 3), false);
+            SetActive(PartOf(GameQuitWndTr, "InGameMessage"), false);
+            SetActive(PartOf(GameQuitWndTr, "MenuMessage"), false);
             Show(false);
             Engine::Time::timeScale = 1;
             GameMgr->isPopUp = false;
@@ -155,7 +156,7 @@ void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
         if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->Pause();
         Engine::Time::timeScale = 0;
         SetActive(GameQuitWndTr, true);
-        SetActive(ChildOf(GameQuitWndTr, GameMgr->isPlayGame ? 2 : 3), true);
+        SetActive(PartOf(GameQuitWndTr, GameMgr->isPlayGame ? "InGameMessage" : "MenuMessage"), true);
     } else if (type == Defines::PopUpType::GetItem) {
         ListPopUpAction.push_back([this](bool) {
             for (Engine::Node* img : {Img_GetItemBall, Img_GetItemIceCream, Img_GetItemRuby, Img_GetItemTopic})
@@ -259,7 +260,7 @@ void PopUpWindow::QuitYes() {
     }
     // The tutorial lends its own look to the ball; the chosen one comes back.
     if (TutorialPending(*GameMgr)) GameMgr->ChoiceCustom(GameMgr->SyncPlayerData()->current_CustomBall);
-    SetActive(ChildOf(GameQuitWndTr, 2), false);
+    SetActive(PartOf(GameQuitWndTr, "InGameMessage"), false);
     // What is still flying lands now, so the take-back meets every ice cream of the run.
     GameMgr->LandFlyingIcons();
     GameMgr->AddIceCream(-GameMgr->GetIce_Count());

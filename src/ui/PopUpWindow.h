@@ -33,10 +33,6 @@ class PopUpWindow : public Engine::Behaviour {
 public:
     using PopUpAction = std::function<void(bool)>;
 
-    static constexpr int INFO_WINDOW_CHILD = 6;
-    // The info window's way to the "For parents" page.
-    static constexpr int INFO_PARENTS_BUTTON = 8;
-    static constexpr int REWARD_AD_PANEL_CHILD = 7;
     static constexpr const char* REWARD_AD_COUNT_KEY = "RewardAdAvticeCount";
     static constexpr const char* REWARD_COUNT_TIME_KEY = "RewardCountTime";
     // Offers closer together than this count once.

@@ -44,7 +44,7 @@ void PopUpWindow::InfoTabButton(int _index) {
             label->color = {0.2f, 0.2f, 0.2f, 1};
             label->fontSize = 50;
         }
-        if (Engine::Node* page = InfoWndTr ? InfoWndTr->GetChild(i) : nullptr) page->SetActive(false);
+        if (InfoWndTr) InfoWndTr->Part("Page" + std::to_string(i)).SetActive(false);
     }
     if (_index < 0 || _index > 2) return;
     if (InfoButton[size_t(_index)])
@@ -53,7 +53,7 @@ void PopUpWindow::InfoTabButton(int _index) {
         label->color = Engine::Color::White();
         label->fontSize = 60;
     }
-    if (Engine::Node* page = InfoWndTr ? InfoWndTr->GetChild(_index) : nullptr) page->SetActive(true);
+    if (InfoWndTr) InfoWndTr->Part("Page" + std::to_string(_index)).SetActive(true);
 }
 
 void PopUpWindow::InfoExitButton() {
@@ -89,8 +89,8 @@ void PopUpWindow::SetActvieRewardAdButton(bool _bool) {
                 ++n;
             }
             prefs->SetInt(REWARD_AD_COUNT_KEY, n);
-            if (RewardAdPanel && RewardAdPanel->GetChild(3))
-                if (auto* t = RewardAdPanel->GetChild(3)->GetComponent<Engine::Text>()) t->text = "x " + std::to_string(RewardForCount(n));
+            if (RewardAdPanel)
+                if (auto* t = RewardAdPanel->Part("Amount").GetComponent<Engine::Text>()) t->text = "x " + std::to_string(RewardForCount(n));
         }
         ListPopUpAction.push_back([this](bool) {
             if (RewardAdPanel) RewardAdPanel->SetActive(false);

@@ -12,9 +12,9 @@ namespace Tavrino {
 using ReadOnlys::ToInt;
 
 namespace {
-void SetText(Engine::Node* _wnd, int _child, const std::string& _s) {
-    if (!_wnd || !_wnd->GetChild(_child)) return;
-    if (auto* t = _wnd->GetChild(_child)->GetComponent<Engine::Text>()) t->text = _s;
+void SetText(Engine::Node* _wnd, const char* _part, const std::string& _s) {
+    if (!_wnd) return;
+    if (auto* t = _wnd->Part(_part).GetComponent<Engine::Text>()) t->text = _s;
 }
 }  // namespace
 
@@ -56,10 +56,10 @@ Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _b
     if (wnd) wnd->SetActive(true);
     const auto& topics = GameMgr->Topics();
     const int topic = GameMgr->SyncPlayerData()->current_Topic;
-    SetText(wnd, 2, topic >= 0 && size_t(topic) < topics.size() ? topics[size_t(topic)].Name : std::string());
-    SetText(wnd, 3, std::to_string(shown) + "%");
-    SetText(wnd, 4, "+" + std::to_string(_iceCount));
-    SetText(wnd, 5, "+" + std::to_string(_bounusCount));
+    SetText(wnd, "TopicName", topic >= 0 && size_t(topic) < topics.size() ? topics[size_t(topic)].Name : std::string());
+    SetText(wnd, "Rate", std::to_string(shown) + "%");
+    SetText(wnd, "IceCream", "+" + std::to_string(_iceCount));
+    SetText(wnd, "Bonus", "+" + std::to_string(_bounusCount));
     if (_bounusCount > 0 && wnd) {
         // The window's centre as a screen point (pixels, y up).
         Engine::Vec2 pos{0, 0};

@@ -20,19 +20,16 @@ void TopicWindow::Setup() {
     GameMgr = GameManager::Inst();
     current_Topic = GameMgr->SyncPlayerData()->current_Topic;
     Engine::Node& w = node();
-    if (Engine::Node* t = w.GetChild(RUBY_TEXT_CHILD)) RubyText = t->GetComponent<Engine::Text>();
-    Engine::Node* view = w.GetChild(0);
-    Engine::Node* viewport = view ? view->GetChild(0) : nullptr;
-    Engine::Node* content = viewport ? viewport->GetChild(0) : nullptr;
-    SelectTr = content ? content->GetChild(SELECT_MARKER_CHILD) : nullptr;
+    RubyText = w.Part("RubyText").GetComponent<Engine::Text>();
+    Engine::Node& content = w.Part("Scroll/Viewport/Content");
+    SelectTr = &content.Part("Select");
     for (int i = 0; i < Defines::TOPIC_COUNT; ++i) {
-        Engine::Node* picture = content ? content->GetChild(i) : nullptr;
+        Engine::Node* picture = &content.Part(std::to_string(i));
         TopicImages[size_t(i)] = picture ? picture->GetComponent<Engine::UiImage>() : nullptr;
         // The pictures start hidden with the window: they learn their number now.
         if (auto* button = picture ? picture->GetComponent<SelectTopicButton>() : nullptr) button->Setup();
     }
-    if (Engine::Node* back = w.GetChild(1))
-        if (auto* b = back->GetComponent<Engine::Button>()) b->AddListener([this] { TopicWindowBackButton(); });
+    if (auto* b = w.Part("BackButton").GetComponent<Engine::Button>()) b->AddListener([this] { TopicWindowBackButton(); });
     isBuyTopic = false;
     for (int i = 0; i < Defines::TOPIC_COUNT; ++i) ShowLock(i, !Owns(i));
     PlaceMarker(current_Topic);
@@ -50,7 +47,7 @@ bool TopicWindow::Owns(int _index) const {
 
 void TopicWindow::ShowLock(int _index, bool _shown) {
     if (Engine::Node* picture = Picture(_index))
-        if (Engine::Node* lock = picture->GetChild(0)) lock->SetActive(_shown);
+        picture->Part("Lock").SetActive(_shown);
 }
 
 void TopicWindow::PlaceMarker(int _index) {

@@ -25,8 +25,6 @@ class TopicWindow : public Engine::Behaviour {
 public:
     static constexpr int TOPIC_PRICE = 20;
     static constexpr float BUY_WAIT_TIME = 0.8f;
-    static constexpr int RUBY_TEXT_CHILD = 3;
-    static constexpr int SELECT_MARKER_CHILD = 21;
     static constexpr const char* BUY_QUESTION_EN = "\nDo you really\nwant to buy?";
     static constexpr const char* BUY_QUESTION_KOR = "\n토픽을 구매할까요?";
 

@@ -56,9 +56,9 @@ struct AdGame {
         gm().LoadInterstitialAd();
         gm().LoadRewardAd();
     }
-    Engine::Node* PlayButton() { return gm().Main_UI->MainWnd->node().GetChild(Tavrino::MainWindow::PLAY); }
-    Engine::Node* NoticeOk() { return popUp().NoticeWndTr->GetChild(0); }
-    Engine::Node* NoticeClose() { return popUp().NoticeWndTr->GetChild(1); }
+    Engine::Node* PlayButton() { return gm().Main_UI->MainWnd->node().Find("PlayButton"); }
+    Engine::Node* NoticeOk() { return popUp().NoticeWndTr->Find("OK"); }
+    Engine::Node* NoticeClose() { return popUp().NoticeWndTr->Find("Close"); }
 };
 
 TEST(AdGate, AnInterstitialComesBeforeAGameOnlyAfter120SecondsOfNetworkTime) {
@@ -151,7 +151,7 @@ TEST(AdGate, ARewardedVideoPaysTheButtonsRubiesOnceWatched) {
     g.prefs().DeleteKey(PopUpWindow::REWARD_COUNT_TIME_KEY);
     g.popUp().PopUpNotice(0, "offer", nullptr);
     g.popUp().SetActvieRewardAdButton(true);
-    Engine::Node* watch = g.popUp().RewardAdPanel->GetChild(0);
+    Engine::Node* watch = g.popUp().RewardAdPanel->Find("Watch");
     const int rubies = g.gm().AnsyncPlayerData().Ruby;
     const std::string mirror = Engine::Services::Get().settings->GetString("prefs.ruby_mirror_key");
     const int mirrored = g.prefs().GetInt(mirror, 0);

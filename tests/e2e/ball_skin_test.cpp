@@ -23,7 +23,7 @@ using TestSupport::HeadlessOptions;
 
 namespace {
 
-Engine::Node& Visual(HeadlessGame& _g) { return *_g.gm().BallNode->GetChild(0); }
+Engine::Node& Visual(HeadlessGame& _g) { return *_g.gm().BallNode->Find("Sprite"); }
 Engine::Animator& BallAnimator(HeadlessGame& _g) { return *Visual(_g).GetComponent<Engine::Animator>(); }
 
 // The first frame a clip shows.

@@ -174,7 +174,7 @@ TEST(CustomizeWindow, TappingABallPutsItOnTheFieldAndItStaysAfterARestart) {
         EXPECT_FALSE(w.node().activeSelf()) << "a pick closes the window";
         EXPECT_FALSE(f.ui().UseCustomWindow);
         EXPECT_EQ(f.gm().SyncPlayerData()->current_CustomBall, 139);
-        EXPECT_EQ(f.gm().BallNode->GetChild(0)->GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind("Ball_139_0_", 0), 0u);
+        EXPECT_EQ(f.gm().BallNode->Find("Sprite")->GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind("Ball_139_0_", 0), 0u);
         EXPECT_EQ(f.gm().BackGround->BG_Image->sprite->name, "Ball_139");
         f.gm().GameQuit();
     }
@@ -233,7 +233,7 @@ TEST(CustomizeWindow, TheStickerDrawOpensOverItAndReturnsToIt) {
     f.Open();
     CustomizeWindow& w = f.window();
     EXPECT_TRUE(w.NewIcon->activeSelf()) << "enough for a draw";
-    f.Tap(*w.node().GetChild(10));
+    f.Tap(*w.node().Find("StikerButton"));
     GetStikerWindow& draw = *f.ui().GetStikerWnd;
     EXPECT_TRUE(draw.node().activeSelf());
     EXPECT_TRUE(w.node().activeSelf()) << "it stays underneath";
@@ -241,7 +241,7 @@ TEST(CustomizeWindow, TheStickerDrawOpensOverItAndReturnsToIt) {
     EXPECT_TRUE(f.ui().UseStikerWindow);
     EXPECT_EQ(draw.IcecreamText->text, "x 100");
     // Nothing of the window underneath takes a tap: its back button is covered.
-    f.Tap(*w.node().GetChild(3));
+    f.Tap(*w.node().Find("BackButton"));
     EXPECT_TRUE(f.ui().UseStikerWindow);
 
     f.game.PressBack();

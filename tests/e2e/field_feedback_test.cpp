@@ -97,7 +97,7 @@ TEST(FieldCover, BallAndShadowHideUnderTheModeWindowAndComeBackAfter) {
     ASSERT_TRUE(game.RunUntilMenu());
     game.Frames(20);
     auto& ball = game.ball();
-    Engine::Node* picture = ball.node().GetChild(0);
+    Engine::Node* picture = ball.node().Find("Sprite");
     ASSERT_TRUE(Shown(picture));
     ASSERT_TRUE(Shown(ball.Shadow));
     game.gm().Main_UI->MainWnd->ModeButton();
@@ -132,8 +132,9 @@ TEST_P(ScreenFit, InterfaceAndFieldFitAfterAResize) {
     auto* canvas = g.Main_UI_Node->GetComponent<Engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
     const Engine::Vec2 size = canvas->Size(c.width, c.height);
-    for (int child : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) {
-        Engine::Node* n = g.Main_UI_Node->GetChild(child);
+    for (const char* part : {"Sound", "Ruby", "Icecream", "Helth", "QrestionTextShadow", "LevelTextShadow", "RubyNunber",
+                             "IcecreamNumber", "Pause", "Back"}) {
+        Engine::Node* n = g.Main_UI_Node->Find(part);
         ASSERT_NE(n, nullptr);
         auto* rect = n->GetComponent<Engine::RectTransform>();
         ASSERT_NE(rect, nullptr);

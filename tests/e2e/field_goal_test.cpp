@@ -38,7 +38,7 @@ TEST_P(GoalEntry, OnlyABallFromAboveIsJudged) {
     for (auto* b : g.ActiveBoards)
         if (b->BoardIndex == g.GetAnswerIndex()) answer = b;
     ASSERT_NE(answer, nullptr);
-    Engine::Node* goalNode = answer->node().GetChild(0)->Find("Goal");
+    Engine::Node* goalNode = answer->node().Find("Backboard/Goal");
     ASSERT_NE(goalNode, nullptr);
     auto* goal = goalNode->GetComponent<Tavrino::Goal>();
     const Engine::Vec2 at = goalNode->Position().xy();

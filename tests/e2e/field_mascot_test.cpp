@@ -75,7 +75,7 @@ TEST(Mascot, ActsOutTheRunsBasketMissAndReturnToTheMenu) {
     auto g = StartedGame();
     auto& gm = g->gm();
     CharacterTavrino* t = gm.Tavrino_Ani;
-    auto* body = t->node().GetChild(2);
+    auto* body = t->node().Find("Body");
     auto* sprite = body->GetComponent<Engine::SpriteRenderer>();
     auto* ani = body->GetComponent<Engine::Animator>();
     g->StartRun(ToInt(Defines::ModeType::Practice), 0);

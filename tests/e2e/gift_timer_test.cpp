@@ -64,7 +64,7 @@ HeadlessOptions Options(const TestSupport::TempDir& _saves, uint16_t _ntpPort = 
 Engine::Button& GiftButton(GameManager& _g) { return *_g.Obj_GiftButton->GetComponent<Engine::Button>(); }
 std::string GiftText(GameManager& _g) { return _g.TimeText->text; }
 bool GiftGlows(GameManager& _g) {
-    return _g.Obj_GiftButton->GetChild(1)->GetComponent<Engine::Animator>()->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
+    return _g.Obj_GiftButton->Find("GiftGlow")->GetComponent<Engine::Animator>()->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
 }
 
 void PushWindowEvent(Uint8 _event) {

@@ -25,7 +25,7 @@ using TestSupport::HeadlessGame;
 namespace {
 
 constexpr int FPS = 60;  // the harness's fixed frame time
-constexpr int CLOSE_CHILD = 3, COUNTDOWN_CHILD = 2, MESSAGE_CHILD = 1;
+constexpr const char *CLOSE_CHILD = "Close", *COUNTDOWN_CHILD = "Countdown", *MESSAGE_CHILD = "Message";
 
 HeadlessGame& Started(HeadlessGame& _game) {
     EXPECT_TRUE(_game.RunUntilMenu());
@@ -41,8 +41,8 @@ TestSupport::HeadlessOptions HouseAds() {
     return o;
 }
 
-Engine::Node* CardPart(HouseAdCard& _card, int _i) { return _card.node().GetChild(0)->GetChild(_i); }
-std::string CardText(HouseAdCard& _card, int _i) { return CardPart(_card, _i)->GetComponent<Engine::Text>()->text; }
+Engine::Node* CardPart(HouseAdCard& _card, const char* _name) { return _card.node().Find(std::string("Card/") + _name); }
+std::string CardText(HouseAdCard& _card, const char* _name) { return CardPart(_card, _name)->GetComponent<Engine::Text>()->text; }
 
 TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     HeadlessGame game(HouseAds());

@@ -20,12 +20,11 @@ using TestSupport::HeadlessGame;
 
 namespace {
 
-Engine::Node& GateWindow(ParentalGate& _gate) { return *_gate.node().GetChild(0)->GetChild(0); }
-Engine::Node& Key(ParentalGate& _gate, int _index) { return *GateWindow(_gate).GetChild(3)->GetChild(_index); }
-constexpr int ERASE_KEY = 9, OK_KEY = 11, CLOSE_CHILD = 4;
+Engine::Node& GateWindow(ParentalGate& _gate) { return _gate.node().Part("Panel/Window"); }
+Engine::Node& Key(ParentalGate& _gate, const std::string& _key) { return GateWindow(_gate).Part("Keys/Key" + _key); }
 
 void Type(HeadlessGame& _game, ParentalGate& _gate, const std::string& _digits) {
-    for (char c : _digits) _game.Tap(&Key(_gate, c == '0' ? 10 : c - '1'));
+    for (char c : _digits) _game.Tap(&Key(_gate, std::string(1, c)));
 }
 
 enum class Ending { RightSum, WrongSum, Empty, ErasedToWrong, CloseButton, BackKey };
@@ -60,17 +59,17 @@ TEST_P(ParentalGateTest, OnlyTheRightSumLetsTheActionThrough) {
         case Ending::ErasedToWrong:
             // The right answer typed, then its last digit taken back.
             Type(game, *gate, std::to_string(sum));
-            game.Tap(&Key(*gate, ERASE_KEY));
+            game.Tap(&Key(*gate, "Erase"));
             EXPECT_EQ(gate->Entry(), std::to_string(sum).substr(0, 1));
             break;
-        case Ending::CloseButton: game.Tap(GateWindow(*gate).GetChild(CLOSE_CHILD)); break;
+        case Ending::CloseButton: game.Tap(GateWindow(*gate).Find("Close")); break;
         case Ending::BackKey:
             game.PressBack();
             game.Frames(2);
             break;
     }
     if (gate->IsOpen()) {
-        game.Tap(&Key(*gate, OK_KEY));
+        game.Tap(&Key(*gate, "OK"));
     }
     game.Frames(2);
 

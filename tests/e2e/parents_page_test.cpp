@@ -40,16 +40,15 @@ using TestSupport::ThrowOutcome;
 namespace {
 
 const std::vector<int> kWaits{0, 6, 12, 18, 24, 30, 40, 50, 60};
-enum : int { ENGLISH = 2, KOREAN = 3, STANDING = 4, SPEAKER = 5 };
-enum : int { PRACTISE = 6, RESET = 7, CLOSE = 8, CONFIRM = 9 };
 
-Engine::Node& GateWindow(ParentalGate& _gate) { return *_gate.node().GetChild(0)->GetChild(0); }
+
+Engine::Node& GateWindow(ParentalGate& _gate) { return _gate.node().Part("Panel/Window"); }
 void PassGate(HeadlessGame& _game, bool _right) {
     ParentalGate* gate = ParentalGate::Current();
     ASSERT_TRUE(gate && gate->IsOpen());
     const std::string sum = std::to_string(gate->First() + gate->Second() + (_right ? 0 : 1));
-    for (char c : sum) _game.Tap(GateWindow(*gate).GetChild(3)->GetChild(c == '0' ? 10 : c - '1'));
-    _game.Tap(GateWindow(*gate).GetChild(3)->GetChild(11));
+    for (char c : sum) _game.Tap(GateWindow(*gate).Find(std::string("Keys/Key") + c));
+    _game.Tap(GateWindow(*gate).Find("Keys/KeyOK"));
     _game.Frames(2);
 }
 
@@ -58,14 +57,14 @@ std::string TextAt(Engine::Node* _n) {
     return t ? t->text : std::string();
 }
 
-Engine::Node* Window(ParentsPage& _p) { return _p.node().GetChild(0)->GetChild(0); }
+Engine::Node* Window(ParentsPage& _p) { return _p.node().Find("Panel/Window"); }
 
 // Opens the info window and taps its "For parents" button.
 void TapForParents(HeadlessGame& _game) {
     auto* pop = _game.gm().Main_UI->PopUpWnd;
     pop->InfoOpenButton();
     _game.Frames(2);
-    _game.Tap(pop->InfoWndTr->GetChild(Tavrino::PopUpWindow::INFO_PARENTS_BUTTON));
+    _game.Tap(pop->InfoWndTr->Find("Parents"));
     _game.Frames(2);
 }
 
@@ -87,7 +86,7 @@ TEST(ParentsPage, OpensOnlyThroughTheGrownUpCheck) {
     PassGate(game, true);
     ASSERT_TRUE(PageOpen());
     EXPECT_TRUE(game.gm().isPopUp) << "throws wait while the page is up";
-    game.Tap(Window(*ParentsPage::Current())->GetChild(CLOSE));
+    game.Tap(Window(*ParentsPage::Current())->Find("Close"));
     EXPECT_FALSE(PageOpen());
 
     // The back key takes back the reset question, then closes the page, then the info window.
@@ -95,7 +94,7 @@ TEST(ParentsPage, OpensOnlyThroughTheGrownUpCheck) {
     TapForParents(game);
     PassGate(game, true);
     ASSERT_TRUE(PageOpen());
-    game.Tap(Window(*ParentsPage::Current())->GetChild(RESET));
+    game.Tap(Window(*ParentsPage::Current())->Find("Reset"));
     ASSERT_TRUE(ParentsPage::Current()->AskingReset());
     game.PressBack();
     game.Frames(2);
@@ -128,7 +127,7 @@ TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {
         for (auto* b : game.gm().ActiveBoards)
             if (b->BoardIndex == o1->enteredSlot) chosen = b->Word;
         game.gm().Main_UI->BackButtonClick();
-        game.gm().Main_UI->PopUpWnd->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();
+        game.gm().Main_UI->PopUpWnd->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
         game.Frames(2);
     }
     HeadlessOptions o;
@@ -142,38 +141,38 @@ TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {
     const int i = WordIndex(game.gm(), missed);
     Engine::Node* cell = page.CellNode(i);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(TextAt(cell->GetChild(ENGLISH)), missed);
-    EXPECT_FALSE(TextAt(cell->GetChild(KOREAN)).empty());
-    EXPECT_EQ(TextAt(cell->GetChild(STANDING)), "Learning · mistakes it for " + chosen);
+    EXPECT_EQ(TextAt(cell->Find("English")), missed);
+    EXPECT_FALSE(TextAt(cell->Find("Korean")).empty());
+    EXPECT_EQ(TextAt(cell->Find("Standing")), "Learning · mistakes it for " + chosen);
     // A word that was neither asked nor chosen.
     int other = 0;
     while (game.gm().Topics()[0].Words[size_t(other)] == missed || game.gm().Topics()[0].Words[size_t(other)] == chosen) ++other;
-    EXPECT_EQ(TextAt(page.CellNode(other)->GetChild(STANDING)), "Not asked yet");
+    EXPECT_EQ(TextAt(page.CellNode(other)->Find("Standing")), "Not asked yet");
 
     // The speaker says the cell's word.
     auto* voice = game.gm().soundManager->Question_AudioSrc;
     voice->SetClip(nullptr);
-    game.Tap(cell->GetChild(SPEAKER));
+    game.Tap(cell->Find("Speaker"));
     ASSERT_TRUE(voice->Clip());
     EXPECT_NE(voice->Clip()->name.find(missed), std::string::npos) << voice->Clip()->name;
 
     // Practising missed words switches from the page and shows it.
-    EXPECT_EQ(TextAt(Window(page)->GetChild(PRACTISE)->GetChild(0)), "Practise missed words: off");
-    game.Tap(Window(page)->GetChild(PRACTISE));
+    EXPECT_EQ(TextAt(Window(page)->Find("Practise/Label")), "Practise missed words: off");
+    game.Tap(Window(page)->Find("Practise"));
     EXPECT_TRUE(game.gm().PractiseMissedWords());
-    EXPECT_EQ(TextAt(Window(page)->GetChild(PRACTISE)->GetChild(0)), "Practise missed words: on");
+    EXPECT_EQ(TextAt(Window(page)->Find("Practise/Label")), "Practise missed words: on");
 
     // Reset asks again; "cancel" keeps everything, "erase" clears it on disk.
-    Engine::Node* confirm = Window(page)->GetChild(CONFIRM);
-    game.Tap(Window(page)->GetChild(RESET));
+    Engine::Node* confirm = Window(page)->Find("Confirm");
+    game.Tap(Window(page)->Find("Reset"));
     ASSERT_TRUE(page.AskingReset());
-    game.Tap(confirm->GetChild(2));
+    game.Tap(confirm->Find("No"));
     EXPECT_FALSE(page.AskingReset());
     EXPECT_EQ(game.gm().Words().Stats(game.gm().Topics()[0].Name, missed).wrong, 1);
-    game.Tap(Window(page)->GetChild(RESET));
-    game.Tap(confirm->GetChild(1));
+    game.Tap(Window(page)->Find("Reset"));
+    game.Tap(confirm->Find("Yes"));
     EXPECT_EQ(game.gm().Words().Stats(game.gm().Topics()[0].Name, missed).asked, 0);
-    EXPECT_EQ(TextAt(cell->GetChild(STANDING)), "Not asked yet");
+    EXPECT_EQ(TextAt(cell->Find("Standing")), "Not asked yet");
     EXPECT_EQ(std::filesystem::file_size(game.gm().Words().Path()) < 64, true) << "the file on disk is empty too";
 }
 

@@ -84,7 +84,7 @@ TEST_P(QuitSaves, TheSettingsRecordIsWrittenOnceWithWhatThePlayerChose) {
             game.Frames(1);
             auto* pop = g.Main_UI->PopUpWnd;
             ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
-            pop->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();  // yes
+            pop->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();  // yes
             break;
         }
         case WayOut::WindowClose:

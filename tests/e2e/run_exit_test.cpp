@@ -68,8 +68,8 @@ protected:
     void Leave() {
         ui->BackButtonClick();
         ASSERT_TRUE(pop->GameQuitWndTr->activeSelf()) << "the quit question opens";
-        ASSERT_TRUE(pop->GameQuitWndTr->GetChild(2)->activeSelf()) << "with the in-game message";
-        pop->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();
+        ASSERT_TRUE(pop->GameQuitWndTr->Find("InGameMessage")->activeSelf()) << "with the in-game message";
+        pop->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
     }
     bool MenuUp() const { return ui->MainWnd->node().activeSelf(); }
     bool ResultShown() const { return pop->ResultWndTr->activeSelf() || pop->ResultFailedWndTr->activeSelf(); }

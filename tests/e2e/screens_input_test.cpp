@@ -104,7 +104,7 @@ TEST_F(Controls, BackKeyClosesWhatIsOpenOneThingPerPress) {
     // Menu: the quit question, with the menu's message; the next press closes it.
     Back();
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
-    EXPECT_TRUE(pop->GameQuitWndTr->GetChild(3)->activeSelf());
+    EXPECT_TRUE(pop->GameQuitWndTr->Find("MenuMessage")->activeSelf());
     game->Frames(10);
     EXPECT_TRUE(pop->GameQuitWndTr->activeSelf()) << "one press, one action";
     Back();

@@ -59,7 +59,7 @@ protected:
         game->Frames(1);
     }
     void PressPlay() {
-        Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::PLAY));
+        Tap(ui->MainWnd->node().Find("PlayButton"));
         game->Frames(15);  // the ball's fade-in
     }
     ThrowOutcome Aim(const std::function<bool(const ThrowOutcome&)>& _want) {
@@ -105,9 +105,9 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     ASSERT_TRUE(pop->ResultWndTr->activeSelf());
     EXPECT_FALSE(g->isPlayGame);
     EXPECT_EQ(pop->Result_Text->text, "Perfect!");
-    EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(3)), "100%");
-    EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(4)), "+" + std::to_string(g->GetIce_Count()));
-    EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(5)), "+0") << "practice pays no bonus";
+    EXPECT_EQ(TextOf(pop->ResultWndTr->Find("Rate")), "100%");
+    EXPECT_EQ(TextOf(pop->ResultWndTr->Find("IceCream")), "+" + std::to_string(g->GetIce_Count()));
+    EXPECT_EQ(TextOf(pop->ResultWndTr->Find("Bonus")), "+0") << "practice pays no bonus";
     EXPECT_EQ(g->SyncPlayerData()->list_TopicSuccess[0].Success[Practice], 100);
     {
         TestSupport::SaveFolder reader;
@@ -117,7 +117,7 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
         EXPECT_EQ(saved.IceCream, g->AnsyncPlayerData().IceCream) << "the wallet is saved before the result shows";
     }
 
-    Tap(pop->ResultWndTr->GetChild(1));
+    Tap(pop->ResultWndTr->Find("OK"));
     EXPECT_FALSE(g->isPopUp);
     EXPECT_TRUE(MenuUp());
     EXPECT_EQ(g->CurrentModeLevel(), 0);
@@ -125,7 +125,7 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     EXPECT_EQ(ui->LevelTextShadow->node().localPosition.y, -870.0f);
     EXPECT_NE(ui->LevelText->text.find("Practice Mode"), std::string::npos);
 
-    Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::MODE));
+    Tap(ui->MainWnd->node().Find("ModeButton"));
     auto* mode = ui->ModeWnd;
     ASSERT_TRUE(mode->node().activeSelf());
     EXPECT_TRUE(ui->UseModeWindow);
@@ -156,8 +156,8 @@ TEST_F(Run, ARunLostByHeartsShowsTheFailureWindowAndStoresNoRate) {
     game->RunUntil([&] { return ResultShown(); }, 200);
     ASSERT_TRUE(pop->ResultFailedWndTr->activeSelf());
     EXPECT_FALSE(pop->ResultWndTr->activeSelf());
-    EXPECT_EQ(TextOf(pop->ResultFailedWndTr->GetChild(3)), "5%") << "one level of twenty won";
-    EXPECT_EQ(TextOf(pop->ResultFailedWndTr->GetChild(5)), "+0");
+    EXPECT_EQ(TextOf(pop->ResultFailedWndTr->Find("Rate")), "5%") << "one level of twenty won";
+    EXPECT_EQ(TextOf(pop->ResultFailedWndTr->Find("Bonus")), "+0");
     EXPECT_EQ(g->SyncPlayerData()->list_TopicSuccess[0].Success[Practice], 45);
     game->Frames(40);  // the last burst ends
     for (auto* h : ui->Heart) EXPECT_FALSE(h->activeSelf());
@@ -183,9 +183,9 @@ TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) 
 
     Tap(ui->Child(Tavrino::ReadOnlys::Defines::UI_Childs::Back));
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
-    EXPECT_TRUE(pop->GameQuitWndTr->GetChild(2)->activeSelf()) << "the in-game message";
+    EXPECT_TRUE(pop->GameQuitWndTr->Find("InGameMessage")->activeSelf()) << "the in-game message";
     EXPECT_EQ(Engine::Time::timeScale, 0.0f);
-    Tap(pop->GameQuitWndTr->GetChild(0));  // yes
+    Tap(pop->GameQuitWndTr->Find("Yes"));  // yes
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
     game->RunUntil([&] { return MenuUp(); }, 60);
     EXPECT_TRUE(MenuUp());
@@ -215,8 +215,8 @@ TEST_P(Bonus, TheWonRunPaysItsBonusByWrongBaskets) {
     game->Frames(15);
     ScoreToTheEnd(4);
     ASSERT_TRUE(pop->ResultWndTr->activeSelf());
-    EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(3)), c.rate);
-    EXPECT_EQ(TextOf(pop->ResultWndTr->GetChild(5)), c.bonus);
+    EXPECT_EQ(TextOf(pop->ResultWndTr->Find("Rate")), c.rate);
+    EXPECT_EQ(TextOf(pop->ResultWndTr->Find("Bonus")), c.bonus);
     EXPECT_EQ(pop->isWaitBounus, std::string(c.bonus) != "+0");
     ASSERT_TRUE(game->RunUntilIconsLanded());
     const int bonus = std::stoi(std::string(c.bonus).substr(1));

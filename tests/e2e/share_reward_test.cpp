@@ -31,17 +31,14 @@ struct ShareGame {
     Tavrino::GameManager& gm() { return game.gm(); }
     Tavrino::PopUpWindow& popUp() { return *gm().Main_UI->PopUpWnd; }
     Engine::Node* ShareButton() {
-        Engine::Node& menu = gm().Main_UI->MainWnd->node();
-        for (int i = 0; i < menu.ChildCount(); ++i)
-            if (menu.GetChild(i)->name == "ShareButton") return menu.GetChild(i);
-        return nullptr;
+        return gm().Main_UI->MainWnd->node().Find("ShareButton");
     }
     // The share button, then OK on its offer.
     void Offer() {
         ASSERT_NE(ShareButton(), nullptr);
         game.Tap(ShareButton());
         ASSERT_TRUE(popUp().NoticeWndTr->activeSelf());
-        game.Tap(popUp().NoticeWndTr->GetChild(0));
+        game.Tap(popUp().NoticeWndTr->Find("OK"));
     }
     void PassGate() {
         ParentalGate* gate = ParentalGate::Current();
@@ -147,7 +144,7 @@ TEST(ShareReward, TheCoolDownBlocksAndShowsTheTimeLeft) {
         ASSERT_TRUE(g.popUp().NoticeHappy->activeSelf());
         EXPECT_EQ(g.popUp().Notice_Text->text,
                   std::string("\nYou can do it\nover time.<size=45>\n\n-Time remaining-\n<color=blue>") + r.shown + "</color></size>");
-        g.game.Tap(g.popUp().NoticeWndTr->GetChild(0));
+        g.game.Tap(g.popUp().NoticeWndTr->Find("OK"));
         g.game.Frames(FPS * 2);
         EXPECT_FALSE(ParentalGate::IsOpenNow());
         EXPECT_TRUE(g.game.device().openedAddresses.empty());
@@ -171,7 +168,7 @@ TEST_P(ShareRefusedTest, NothingIsSharedOrPaid) {
             break;
         case Leaving::OfferClosed:
             g.game.Tap(g.ShareButton());
-            g.game.Tap(g.popUp().NoticeWndTr->GetChild(1));
+            g.game.Tap(g.popUp().NoticeWndTr->Find("Close"));
             EXPECT_FALSE(ParentalGate::IsOpenNow());
             break;
         case Leaving::Offline:
@@ -181,7 +178,7 @@ TEST_P(ShareRefusedTest, NothingIsSharedOrPaid) {
             g.game.Tap(g.ShareButton());
             ASSERT_TRUE(g.popUp().NoticeSad->activeSelf());
             EXPECT_EQ(g.popUp().Notice_Text->text, "Please check network.");
-            g.game.Tap(g.popUp().NoticeWndTr->GetChild(0));
+            g.game.Tap(g.popUp().NoticeWndTr->Find("OK"));
             g.gm().SyncPlayerData()->FB_Share_RemaningTime = 0;
             break;
     }

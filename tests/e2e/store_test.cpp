@@ -58,12 +58,13 @@ protected:
         game->Frames(1);
     }
     void Open() {
-        Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::ICECREAM_STORE));
+        Tap(ui->MainWnd->node().Find("IceCreamStoreButton"));
         ASSERT_TRUE(store->node().activeSelf());
         ASSERT_TRUE(ui->UseIceCreamStoreWindow);
         ASSERT_FALSE(ui->MainWnd->node().activeSelf());
     }
-    Engine::Node* Offer(int _child) { return store->node().GetChild(_child); }
+    // Offers 1 to 4, as the window lists them.
+    Engine::Node* Offer(int _n) { return store->node().Find(Tavrino::IceCreamStoreWindow::OFFER_NAMES[_n - 1]); }
     bool Asking() const { return pop->NoticeWndTr->activeSelf(); }
     int Ice() const { return g->AnsyncPlayerData().IceCream; }
     int Rubies() const { return g->AnsyncPlayerData().Ruby; }
@@ -127,7 +128,7 @@ TEST_P(Rates, AnExchangeAsksWaitsAndMovesBothBalances) {
     EXPECT_EQ(saved.IceCream, ice + r.amount);
 
     pop->ClickOK();
-    Tap(store->node().GetChild(0));  // back
+    Tap(store->node().Find("BackButton"));
     EXPECT_FALSE(store->node().activeSelf());
     EXPECT_FALSE(ui->UseIceCreamStoreWindow);
     EXPECT_TRUE(ui->MainWnd->node().activeSelf());

@@ -71,11 +71,11 @@ protected:
         ASSERT_NE(window, nullptr);
     }
     void Open() {
-        game->Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::TOPIC));
+        game->Tap(ui->MainWnd->node().Find("TopicButton"));
         ASSERT_TRUE(window->node().activeSelf());
     }
     Engine::Node* Picture(int _i) { return &window->TopicImages[size_t(_i)]->node(); }
-    bool Locked(int _i) { return Picture(_i)->GetChild(0)->activeSelf(); }
+    bool Locked(int _i) { return Picture(_i)->Find("Lock")->activeSelf(); }
     bool MarkerOn(int _i) { return window->SelectTr->localPosition == Picture(_i)->localPosition; }
     int Rubies() { return game->gm().AnsyncPlayerData().Ruby; }
     int GameTopic() { return game->gm().SyncPlayerData()->current_Topic; }
@@ -150,9 +150,9 @@ TEST_F(Topics, ALockedTopicIsBoughtForTwentyRubiesAndSaved) {
         }
         ASSERT_TRUE(Asking());
         EXPECT_EQ(pop->Notice_Text->text, "School\nDo you really\nwant to buy?");
-        game->Tap(window->node().GetChild(1));
+        game->Tap(window->node().Find("BackButton"));
         EXPECT_TRUE(window->node().activeSelf()) << "the window stays while it asks";
-        game->Tap(pop->NoticeWndTr->GetChild(c.answerYes ? 0 : 1));
+        game->Tap(pop->NoticeWndTr->Find(c.answerYes ? "OK" : "Close"));
         EXPECT_FALSE(pop->NoticeWndTr->activeSelf());
         if (!c.bought) {
             EXPECT_FALSE(window->isBuyTopic);
@@ -171,8 +171,8 @@ TEST_F(Topics, ALockedTopicIsBoughtForTwentyRubiesAndSaved) {
         EXPECT_EQ(pop->GetItemPopUp_Text->text, "\nTopic get !");
         EXPECT_EQ(pop->Img_GetItemTopic->GetComponent<Engine::UiImage>()->sprite, window->TopicImages[7]->sprite);
         EXPECT_EQ(GameTopic(), 0) << "the game takes the topic when the window closes";
-        game->Tap(pop->GetItemWndTr->GetChild(0));
-        game->Tap(window->node().GetChild(1));
+        game->Tap(pop->GetItemWndTr->Find("Close"));
+        game->Tap(window->node().Find("BackButton"));
         EXPECT_FALSE(window->node().activeSelf());
         EXPECT_EQ(GameTopic(), 7);
 
@@ -223,7 +223,7 @@ TEST_F(Topics, TheLowerTopicsAreReachedByScrolling) {
     Start(20);
     Open();
     const auto* rt = Picture(18)->GetComponent<Engine::RectTransform>();
-    const auto* view = window->node().GetChild(0)->GetComponent<Engine::RectTransform>();
+    const auto* view = window->node().Find("Scroll")->GetComponent<Engine::RectTransform>();
     EXPECT_LT(rt->CanvasRect().y, view->CanvasRect().y) << "the last row starts below the view";
     // A finger drags the pictures up.
     const auto& w = game->world();
@@ -253,10 +253,10 @@ namespace {
 void StageTopics(HeadlessGame& _game, int _step) {
     auto* ui = _game.gm().Main_UI;
     _game.gm().ChoiceTopic(7);
-    _game.Tap(ui->MainWnd->node().GetChild(Tavrino::MainWindow::TOPIC));
+    _game.Tap(ui->MainWnd->node().Find("TopicButton"));
     if (_step >= 1) _game.Tap(&ui->TopicWnd->TopicImages[9]->node());
     if (_step == 2) {
-        _game.Tap(ui->PopUpWnd->NoticeWndTr->GetChild(0));
+        _game.Tap(ui->PopUpWnd->NoticeWndTr->Find("OK"));
         _game.Frames(60);
         ASSERT_EQ(_game.gm().AnsyncPlayerData().Ruby, 25) << "45 less 20";
     }

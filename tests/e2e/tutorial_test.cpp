@@ -109,7 +109,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     ASSERT_TRUE(QuestionShown(*g)) << "a first start asks";
     EXPECT_TRUE(pop->NoticeHappy->activeSelf());
     EXPECT_TRUE(g->IsTutorialGame());
-    Tap(*game, pop->NoticeWndTr->GetChild(0));  // OK
+    Tap(*game, pop->NoticeWndTr->Find("OK"));  // OK
     EXPECT_FALSE(g->isPopUp);
     ASSERT_TRUE(wnd->node().activeSelf());
     EXPECT_EQ(Text(), Defines::TUTORIAL_WELCOME_EN);
@@ -120,7 +120,9 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         TapOverlay();
         ASSERT_TRUE(ShownStep(k + 1)) << "step " << k;
         EXPECT_EQ(Text(), Row(k));
-        Engine::Node* target = ui->MainWnd->node().GetChild(k < 6 ? k + 1 : 0);
+        static constexpr const char* kPointedAt[7] = {"ModeButton", "TopicButton", "StikerButton", "GiftButton",
+                                                      "RubyPlate", "IceCreamStoreButton", "PlayButton"};
+        Engine::Node* target = ui->MainWnd->node().Find(kPointedAt[k]);
         ASSERT_TRUE(wnd->PointAni->activeSelf());
         const Engine::Vec2 off = k < 6 ? Tavrino::TutorialWindow::MENU_POINTER_OFFSET : Tavrino::TutorialWindow::PLAY_POINTER_OFFSET;
         EXPECT_EQ(wnd->PointAni->localPosition.xy().x, target->localPosition.x + off.x);
@@ -130,11 +132,11 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     const auto buttons = MenuButtons();
     EXPECT_TRUE(buttons.front()) << "only the play button works";
     for (size_t i = 1; i < buttons.size(); ++i) EXPECT_FALSE(buttons[i]);
-    Tap(*game, ui->MainWnd->node().GetChild(Tavrino::MainWindow::MODE));
+    Tap(*game, ui->MainWnd->node().Find("ModeButton"));
     EXPECT_FALSE(ui->UseModeWindow);
 
     // The throw.
-    Tap(*game, ui->MainWnd->node().GetChild(Tavrino::MainWindow::PLAY));
+    Tap(*game, ui->MainWnd->node().Find("PlayButton"));
     ASSERT_TRUE(g->isPlayGame);
     EXPECT_EQ(wnd->ProgressCount, 8);
     EXPECT_EQ(Text(), Row(7));
@@ -198,7 +200,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_EQ(pop->Notice_Text->text, Defines::TUTORIAL_REWARD_EN);
     EXPECT_FALSE(wnd->node().activeSelf());
     EXPECT_FALSE(g->isTutorialGift);
-    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    Tap(*game, pop->NoticeWndTr->Find("OK"));
     EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
     EXPECT_EQ(game->IconsInFlight(), 10) << "ten icons of ten";
     ASSERT_TRUE(game->RunUntilIconsLanded());
@@ -217,7 +219,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
 TEST_F(Tutorial, DecliningOnceMeansItNeverReturnsAndPaysNothing) {
     Start();
     ASSERT_TRUE(QuestionShown(*g));
-    Tap(*game, pop->NoticeWndTr->GetChild(1));  // close
+    Tap(*game, pop->NoticeWndTr->Find("Close"));  // close
     EXPECT_FALSE(g->isPopUp);
     EXPECT_FALSE(pop->NoticeWndTr->activeSelf());
     EXPECT_FALSE(wnd->node().activeSelf());
@@ -234,7 +236,7 @@ TEST_F(Tutorial, DecliningOnceMeansItNeverReturnsAndPaysNothing) {
 
 TEST_F(Tutorial, LeavingTheGuidedRunAfterTheIceCreamStepSkipsToTheEnd) {
     Start();
-    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    Tap(*game, pop->NoticeWndTr->Find("OK"));
     // Straight to the ice-cream step, as the baskets would bring it.
     wnd->ProgressCount = 10;
     game->StartRun(0, 0);
@@ -248,7 +250,7 @@ TEST_F(Tutorial, LeavingTheGuidedRunAfterTheIceCreamStepSkipsToTheEnd) {
     ASSERT_TRUE(game->RunUntil([&] { return ui->MainWnd->node().activeSelf(); }, 30));
     EXPECT_TRUE(wnd->isEnd) << "a player who never missed skips the hearts step";
     ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 200));
-    Tap(*game, pop->NoticeWndTr->GetChild(1));  // the close button pays too
+    Tap(*game, pop->NoticeWndTr->Find("Close"));  // the close button pays too
     EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
     ASSERT_TRUE(game->RunUntilIconsLanded());
     EXPECT_EQ(g->AnsyncPlayerData().IceCream, 100);

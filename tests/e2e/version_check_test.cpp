@@ -94,12 +94,12 @@ TEST_P(VersionCheckTest, OnlyANewerReadableVersionAsksForTheUpdate) {
     VersionCheck* checker = Checker(s.game);
     EXPECT_EQ(checker != nullptr, c.checkerStays || c.update);
     EXPECT_EQ(checker && checker->isUpdating, c.update);
-    auto* play = s.game.gm().Main_UI->MainWnd->node().GetChild(0)->GetComponent<Engine::Button>();
+    auto* play = s.game.gm().Main_UI->MainWnd->node().Find("PlayButton")->GetComponent<Engine::Button>();
     EXPECT_EQ(play->interactable, !c.update) << "the update notice stops the menu";
     EXPECT_FALSE(s.game.gm().IsQuit());
     EXPECT_TRUE(s.game.device().openedAddresses.empty());
     if (c.update) {
-        Engine::Node* notice = checker->node().GetChild(0);
+        Engine::Node* notice = checker->node().Find("Notice");
         EXPECT_TRUE(notice->activeInHierarchy());
         EXPECT_EQ(checker->InfoText->text, VersionCheck::UPDATE_EN);
     }

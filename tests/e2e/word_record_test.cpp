@@ -82,7 +82,7 @@ struct Player {
     // The quit question's "yes".
     void Leave() {
         g.Main_UI->BackButtonClick();
-        g.Main_UI->PopUpWnd->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();
+        g.Main_UI->PopUpWnd->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
         game->Frames(2);
     }
     // Plays a wrong basket then the right one; returns the word chosen instead.

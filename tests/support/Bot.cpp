@@ -25,8 +25,7 @@ int NearestSlot(Tavrino::GameManager& _g, Engine::Vec2 _p) {
     int best = -1;
     float bestD = 1e9f;
     for (Tavrino::Board* b : _g.ActiveBoards) {
-        Engine::Node* frame = b->node().GetChild(0);
-        Engine::Node* goal = frame ? frame->Find("Goal") : nullptr;
+        Engine::Node* goal = b->node().Find("Backboard/Goal");
         if (!goal) continue;
         const Engine::Vec2 q = goal->Position().xy();
         const float d = (q - _p).Length();
@@ -39,8 +38,7 @@ int NearestSlot(Tavrino::GameManager& _g, Engine::Vec2 _p) {
 }
 
 Engine::Node* GoalOf(Tavrino::Board& _b) {
-    Engine::Node* frame = _b.node().GetChild(0);
-    return frame ? frame->Find("Goal") : nullptr;
+    return _b.node().Find("Backboard/Goal");
 }
 
 }  // namespace

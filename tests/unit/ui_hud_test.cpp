@@ -177,7 +177,7 @@ TEST_F(Hud, MenuAndPlayLayouts) {
 
 TEST_F(Hud, GiftButtonGlowsOnlyWhenTheTimerHasRunOut) {
     auto& gm = game.gm();
-    auto* ani = gm.Obj_GiftButton->GetChild(1)->GetComponent<Engine::Animator>();
+    auto* ani = gm.Obj_GiftButton->Find("GiftGlow")->GetComponent<Engine::Animator>();
     ASSERT_NE(ani, nullptr);
     ani->SetBool("isOpenTime", false);
     gm.SyncPlayerData()->getGift_RemaningTime = 0.5;
@@ -190,7 +190,7 @@ TEST_F(Hud, GiftButtonGlowsOnlyWhenTheTimerHasRunOut) {
 
 TEST_F(Hud, NewStickerBadgeNeedsOneDraw) {
     auto& gm = game.gm();
-    Engine::Node* badge = ui->MainWnd->node().GetChild(Tavrino::MainWindow::STIKER)->GetChild(0);
+    Engine::Node* badge = ui->MainWnd->node().Find("StikerButton")->Find("New");
     gm.AddIceCream(99 - gm.AnsyncPlayerData().IceCream);
     EXPECT_FALSE(badge->activeSelf());
     gm.AddIceCream(1);

@@ -34,7 +34,7 @@ constexpr int QUIT = ToInt(Defines::PopUpType::GameQuit);
 constexpr int HAPPY = ToInt(Defines::NoticeType::Happy);
 constexpr int SAD = ToInt(Defines::NoticeType::Sad);
 
-std::string TextAt(Engine::Node* _wnd, int _child) { return _wnd->GetChild(_child)->GetComponent<Engine::Text>()->text; }
+std::string TextAt(Engine::Node* _wnd, const char* _part) { return _wnd->Part<Engine::Text>(_part).text; }
 
 class PopUps : public ::testing::Test {
 protected:
@@ -157,17 +157,17 @@ TEST_F(PopUps, QuitQuestionStopsTimeAndPausesTheMusic) {
     pop->PopupWindow(QUIT, 0, 0);
     EXPECT_EQ(Engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(bgm->IsPaused());
-    EXPECT_TRUE(pop->GameQuitWndTr->GetChild(3)->activeSelf()) << "the menu's message";
-    EXPECT_FALSE(pop->GameQuitWndTr->GetChild(2)->activeSelf());
-    pop->GameQuitWndTr->GetChild(1)->GetComponent<Engine::Button>()->Click();  // no
+    EXPECT_TRUE(pop->GameQuitWndTr->Find("MenuMessage")->activeSelf()) << "the menu's message";
+    EXPECT_FALSE(pop->GameQuitWndTr->Find("InGameMessage")->activeSelf());
+    pop->GameQuitWndTr->Find("No")->GetComponent<Engine::Button>()->Click();  // no
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
     EXPECT_FALSE(bgm->IsPaused());
     EXPECT_FALSE(gm().isPopUp);
-    EXPECT_FALSE(pop->GameQuitWndTr->GetChild(3)->activeSelf());
+    EXPECT_FALSE(pop->GameQuitWndTr->Find("MenuMessage")->activeSelf());
     EXPECT_EQ(game.device().quitCalls, 0);
 
     pop->PopupWindow(QUIT, 0, 0);
-    pop->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();  // yes, on the menu
+    pop->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();  // yes, on the menu
     EXPECT_EQ(game.device().quitCalls, 1);
     EXPECT_FALSE(gm().isPopUp);
 }
@@ -179,10 +179,10 @@ TEST_F(PopUps, OptionFromTheSpeakerClosesToNormalTime) {
     ASSERT_NE(speaker, nullptr);
     speaker->ButtonClick();
     EXPECT_TRUE(pop->OptionWndTr->activeSelf());
-    EXPECT_TRUE(pop->OptionWndTr->GetChild(4)->activeSelf()) << "the effects-off mark";
+    EXPECT_TRUE(pop->OptionWndTr->Find("EffectOff")->activeSelf()) << "the effects-off mark";
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
-    pop->OptionWndTr->GetChild(2)->GetComponent<Engine::Button>()->Click();  // effects back on
-    EXPECT_FALSE(pop->OptionWndTr->GetChild(4)->activeSelf());
+    pop->OptionWndTr->Find("EffectToggle")->GetComponent<Engine::Button>()->Click();  // effects back on
+    EXPECT_FALSE(pop->OptionWndTr->Find("EffectOff")->activeSelf());
     EXPECT_FALSE(gm().SyncPlayerData()->effectSoundOff);
     pop->ClickOK();
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
@@ -201,10 +201,10 @@ TEST_F(PopUps, ResultWaitsForTheOpenPopUpAndStoresTheRate) {
     ASSERT_TRUE(pop->ResultWndTr->activeSelf());
     EXPECT_TRUE(gm().isPopUp);
     EXPECT_EQ(pop->Result_Text->text, "Great!");
-    EXPECT_EQ(TextAt(pop->ResultWndTr, 3), "60%");
-    EXPECT_EQ(TextAt(pop->ResultWndTr, 4), "+12");
-    EXPECT_EQ(TextAt(pop->ResultWndTr, 5), "+1");
-    EXPECT_EQ(TextAt(pop->ResultWndTr, 2), gm().Topics()[3].Name);
+    EXPECT_EQ(TextAt(pop->ResultWndTr, "Rate"), "60%");
+    EXPECT_EQ(TextAt(pop->ResultWndTr, "IceCream"), "+12");
+    EXPECT_EQ(TextAt(pop->ResultWndTr, "Bonus"), "+1");
+    EXPECT_EQ(TextAt(pop->ResultWndTr, "TopicName"), gm().Topics()[3].Name);
     EXPECT_EQ(sync.list_TopicSuccess[3].Success[1], 60);
     EXPECT_EQ(sync.list_TopicSuccess[3].Success[0], 0);
 
@@ -218,7 +218,7 @@ TEST_F(PopUps, ResultWaitsForTheOpenPopUpAndStoresTheRate) {
     EXPECT_TRUE(pop->ResultWndTr->activeSelf());
     game.Frames(30);
     EXPECT_FALSE(pop->isWaitBounus);
-    pop->ResultWndTr->GetChild(1)->GetComponent<Engine::Button>()->Click();
+    pop->ResultWndTr->Find("OK")->GetComponent<Engine::Button>()->Click();
     EXPECT_FALSE(pop->ResultWndTr->activeSelf());
     EXPECT_FALSE(gm().isPopUp);
     EXPECT_TRUE(gm().Main_UI->MainWnd->node().activeSelf()) << "back to the menu";
@@ -233,7 +233,7 @@ TEST_F(PopUps, FailedRunStoresNoRateAndNoPraise) {
     gm().StartSequence(pop->PopResultWnd(0.3f, 4, 0, true));
     EXPECT_TRUE(pop->ResultFailedWndTr->activeSelf());
     EXPECT_FALSE(pop->ResultWndTr->activeSelf());
-    EXPECT_EQ(TextAt(pop->ResultFailedWndTr, 3), "30%");
+    EXPECT_EQ(TextAt(pop->ResultFailedWndTr, "Rate"), "30%");
     EXPECT_EQ(pop->Result_Text->text, "");
     EXPECT_EQ(sync.list_TopicSuccess[0].Success[0], 85);
     EXPECT_FALSE(pop->isWaitBounus);
@@ -248,11 +248,11 @@ TEST_F(PopUps, InfoTabsShowOnePageEach) {
     EXPECT_TRUE(pop->InfoWndTr->activeInHierarchy());
     pop->InfoTabButton(2);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(pop->InfoWndTr->GetChild(i)->activeSelf(), i == 2);
+        EXPECT_EQ(pop->InfoWndTr->Part("Page" + std::to_string(i)).activeSelf(), i == 2);
         EXPECT_EQ(pop->InfoButton_Text[size_t(i)]->fontSize, i == 2 ? 60 : 50);
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_GT(pop->InfoWndTr->GetChild(i)->GetChild(0)->GetComponent<Engine::Text>()->text.size(), 200u) << "page " << i;
+        EXPECT_GT(pop->InfoWndTr->Part<Engine::Text>("Page" + std::to_string(i) + "/Content").text.size(), 200u) << "page " << i;
     pop->InfoExitButton();
     EXPECT_FALSE(pop->isPopInfo);
     EXPECT_FALSE(HostShown());
@@ -262,7 +262,7 @@ TEST_F(PopUps, RewardOfferCountsOncePerTwoMinutes) {
     auto& prefs = *Engine::Services::Get().prefs;
     prefs.DeleteKey(PopUpWindow::REWARD_AD_COUNT_KEY);
     prefs.DeleteKey(PopUpWindow::REWARD_COUNT_TIME_KEY);
-    Engine::Text* amount = pop->RewardAdPanel->GetChild(3)->GetComponent<Engine::Text>();
+    Engine::Text* amount = pop->RewardAdPanel->Find("Amount")->GetComponent<Engine::Text>();
     for (int i = 0; i < 3; ++i) {
         pop->SetActvieRewardAdButton(true);
         pop->SetActvieRewardAdButton(false);
@@ -288,9 +288,9 @@ TEST_F(PopUps, RewardOfferCountsOncePerTwoMinutes) {
 }
 
 TEST_F(PopUps, EnglishQuitNoteAndVideoCaption) {
-    EXPECT_EQ(pop->GameQuitWndTr->GetChild(2)->GetChild(0)->GetComponent<Engine::Text>()->text,
+    EXPECT_EQ(pop->GameQuitWndTr->Find("InGameMessage")->Find("Note")->GetComponent<Engine::Text>()->text,
               "( Acquired Ice cream is initialized )");
-    EXPECT_EQ(pop->RewardAdPanel->GetChild(2)->GetComponent<Engine::Text>()->text, "Watch the video.\nGet Ruby!\n");
+    EXPECT_EQ(pop->RewardAdPanel->Find("Caption")->GetComponent<Engine::Text>()->text, "Watch the video.\nGet Ruby!\n");
 }
 
 TEST(PopUpsKorean, KoreanTexts) {
@@ -299,7 +299,7 @@ TEST(PopUpsKorean, KoreanTexts) {
     HeadlessGame game(o);
     ASSERT_TRUE(game.RunUntilMenu());
     PopUpWindow* pop = game.gm().Main_UI->PopUpWnd;
-    EXPECT_EQ(pop->RewardAdPanel->GetChild(2)->GetComponent<Engine::Text>()->text, "동영상 시청하면 루비!");
+    EXPECT_EQ(pop->RewardAdPanel->Find("Caption")->GetComponent<Engine::Text>()->text, "동영상 시청하면 루비!");
     pop->PopupWindow(GET_ITEM, ToInt(Defines::PopUpItemType::IceCream), 50);
     EXPECT_EQ(pop->GetItemPopUp_Text->text, "교환 성공!\n50 아이스크림");
     pop->ClickOK();

@@ -75,11 +75,11 @@ TEST_F(Sound, EffectSwitchSilencesTheWordToo) {
         EXPECT_TRUE(s->Mute());
     EXPECT_FALSE(sm->BGM_AudioSrc->Mute());
     EXPECT_TRUE(game.gm().SyncPlayerData()->effectSoundOff);
-    EXPECT_TRUE(option->GetChild(4)->activeSelf());
+    EXPECT_TRUE(option->Find("EffectOff")->activeSelf());
     sm->SetEffectSoundButton(Defines::VolumeType::Default);
     EXPECT_FALSE(sm->Question_AudioSrc->Mute());
     EXPECT_FALSE(game.gm().SyncPlayerData()->effectSoundOff);
-    EXPECT_FALSE(option->GetChild(4)->activeSelf());
+    EXPECT_FALSE(option->Find("EffectOff")->activeSelf());
     for (int i = 0; i < 2; ++i) {
         sm->SetEffectSoundButton(Defines::VolumeType::Off);
         EXPECT_TRUE(sm->Effect_AudioSrc2->Mute());
@@ -97,10 +97,10 @@ TEST_F(Sound, MusicSwitchTouchesOnlyTheMusic) {
     EXPECT_TRUE(sm->BGM_AudioSrc->Mute());
     EXPECT_FALSE(sm->Effect_AudioSrc1->Mute());
     EXPECT_TRUE(game.gm().SyncPlayerData()->BGMSoundOff);
-    EXPECT_TRUE(option->GetChild(5)->activeSelf());
+    EXPECT_TRUE(option->Find("MusicOff")->activeSelf());
     sm->SetBGMSoundButton(Defines::VolumeType::On);
     EXPECT_FALSE(sm->BGM_AudioSrc->Mute());
-    EXPECT_FALSE(option->GetChild(5)->activeSelf());
+    EXPECT_FALSE(option->Find("MusicOff")->activeSelf());
     sm->PlayBGMSound(nullptr);  // ignored
     EXPECT_TRUE(sm->BGM_AudioSrc->IsPlaying());
 }
@@ -134,8 +134,8 @@ TEST(SoundRestart, SwitchesSavedOffStartMuted) {
     for (auto* s : {sm->Question_AudioSrc, sm->Effect_AudioSrc1, sm->Effect_AudioSrc2, sm->Effect_AudioSrc3, sm->BGM_AudioSrc})
         EXPECT_TRUE(s->Mute());
     auto* option = second.gm().Main_UI->PopUpWnd->OptionWndTr;
-    EXPECT_TRUE(option->GetChild(4)->activeSelf());
-    EXPECT_TRUE(option->GetChild(5)->activeSelf());
+    EXPECT_TRUE(option->Find("EffectOff")->activeSelf());
+    EXPECT_TRUE(option->Find("MusicOff")->activeSelf());
 }
 
 }  // namespace
