@@ -11,6 +11,7 @@ PKGS=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick fonts-nanum
   chrony faketime
+  file desktop-file-utils appstream mmdebstrap
 )
 missing=()
 for p in "${PKGS[@]}"; do

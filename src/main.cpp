@@ -18,25 +18,40 @@
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 #include "platform/App.h"
+#include "platform/AssetsFolder.h"
 #include "platform/World.h"
 
 namespace {
 
 void Usage() {
     std::puts(
-        "usage: wordshoot [options]\n"
+        "Usage: wordshoot [OPTION]...\n"
+        "Tavrino Word Shoot: a basketball word game for children learning English.\n"
+        "The game says a word; flick the ball into the hoop of its picture.\n"
+        "\n"
+        "  --lang ko|en            texts in Korean or English (default: the system language)\n"
         "  --fullscreen            full screen instead of a 540x960 window\n"
         "  --width W --height H    window or off-screen size in pixels\n"
-        "  --lang ko|en            texts in Korean or English (default: the system language)\n"
+        "  --play MODE,TOPIC[,LEVEL]  start a run at once: MODE practice|challenge|hard (or 0-2),\n"
+        "                          TOPIC 0-19, LEVEL 1-20 (default 1)\n"
+        "  --data DIR              keep save files and preferences in DIR\n"
+        "  --assets DIR            read the game's pictures, sounds and tables from DIR\n"
         "  --headless              no window and no sound; fixed frame time\n"
         "  --frames N              stop after N frames\n"
         "  --screenshot DIR        headless: write PNG screenshots into DIR\n"
         "  --shot-at A,B,...       only these frames (from 0); default every frame\n"
-        "  --assets DIR            the assets folder (default: next to the build)\n"
-        "  --data DIR              folder for save files and preferences\n"
         "  --frame-stats           print frame and present counts at exit (benchmarks)\n"
-        "  --play MODE,TOPIC[,LEVEL]  start a run at once: MODE practice|challenge|hard (or 0-2),\n"
-        "                          TOPIC 0-19, LEVEL 1-20 (default 1)");
+        "  -h, --help              show this help and exit\n"
+        "  --version               show the version and exit\n"
+        "\n"
+        "Mouse: press on the ball, drag upwards and let go. Escape is the back key.\n"
+        "Saves: the user's data folder, $XDG_DATA_HOME/Tavrino (by default\n"
+        "~/.local/share/Tavrino), unless --data is given.");
+    std::printf("Assets: %s\n", Engine::DefaultAssetsFolder().c_str());
+}
+
+void Version() {
+    std::printf("wordshoot (Tavrino Word Shoot) %s\n", WORDSHOOT_VERSION);
 }
 
 bool ParseInt(const char* _s, long long& _out) {
@@ -78,7 +93,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     Engine::AppConfig cfg;
-    cfg.assetsRoot = WORDSHOOT_SOURCE_ASSETS;
+    cfg.assetsRoot = Engine::DefaultAssetsFolder();
     cfg.fontPath = "Font/NanumSquareRoundB.ttf";
     long long frames = -1;
     int playMode = -1, playTopic = 0, playLevel = 0;
@@ -116,9 +131,12 @@ int main(int argc, char** argv) {
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
+        } else if (a == "--version") {
+            Version();
+            return 0;
         } else {
-            std::fprintf(stderr, "wordshoot: unknown or malformed option %s\n", a.c_str());
-            Usage();
+            std::fprintf(stderr, "wordshoot: unknown or malformed option %s\n"
+                                 "Try 'wordshoot --help' for more information.\n", a.c_str());
             return 2;
         }
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the game's other art: backdrops, boards, the mascot, the HUD and
 window pictures, item pictures, the flying gift, topic pictures, tabs and
-the logo screen. Sizes are the drawn sizes on the 1080 x 1920 reference
+the logo screen, and the desktop icon (packaging/linux/icons/). Sizes are the drawn sizes on the 1080 x 1920 reference
 canvas (the play field is 160 px per world unit). Also writes
 assets/Image/INDEX.md, which lists every picture.
 """
@@ -234,15 +234,21 @@ def draw_board_marks():
 # ---------------------------------------------------------------- mascot
 
 def mascot(mood):
+    out, defs = mascot_markup(mood)
+    return svg_img(256, 256, out, defs)
+
+
+def mascot_markup(mood, grad="m"):
+    """The mascot on a 256 x 256 grid: its markup and its gradient (id `grad`)."""
     body_col = "#7CCBFF" if mood != "burning" else "#FF9E5E"
     dark = shade(body_col, -0.45)
-    defs = (f'<radialGradient id="m" cx="0.4" cy="0.35" r="0.8"><stop offset="0" stop-color="{shade(body_col, 0.35)}"/>'
+    defs = (f'<radialGradient id="{grad}" cx="0.4" cy="0.35" r="0.8"><stop offset="0" stop-color="{shade(body_col, 0.35)}"/>'
             f'<stop offset="1" stop-color="{shade(body_col, -0.2)}"/></radialGradient>')
     out = ""
     if mood == "burning":
         out += nested("fire", -6, 40, 120) + nested("fire", 142, 40, 120) + nested("fire", 48, -14, 160)
     arms_up = mood in ("success", "burning")
-    arm = f'fill="url(#m)" stroke="{dark}" stroke-width="6"'
+    arm = f'fill="url(#{grad})" stroke="{dark}" stroke-width="6"'
     if arms_up:
         out += f'<ellipse cx="52" cy="112" rx="20" ry="38" transform="rotate(-30 52 112)" {arm}/>'
         out += f'<ellipse cx="204" cy="112" rx="20" ry="38" transform="rotate(30 204 112)" {arm}/>'
@@ -277,7 +283,7 @@ def mascot(mood):
             out += f'<path d="M110,160 Q128,176 146,160" fill="none" stroke="{eye}" stroke-width="7" stroke-linecap="round"/>'
     if mood == "success":
         out += nested("sparkles", 186, 10, 60) + nested("sparkles", 6, 20, 48)
-    return svg_img(256, 256, out, defs)
+    return out, defs
 
 
 def draw_mascot():
@@ -497,6 +503,47 @@ def draw_logo():
         "maker line at the bottom of the logo screen")
 
 
+# ---------------------------------------------------------------- desktop icon
+
+APP_ID = "com.tavrino.wordshoot"
+ICON_DIR = os.path.join(os.path.dirname(ASSETS), "packaging", "linux", "icons")
+ICON_SIZES = (48, 64, 128, 256, 512)
+
+
+def app_icon_svg():
+    """The desktop icon on a 512 grid: the ball dropping into a hoop, the mascot cheering below."""
+    defs = ('<linearGradient id="iconSky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#5DBBFF"/>'
+            '<stop offset="1" stop-color="#CDEBFF"/></linearGradient>'
+            '<clipPath id="iconTile"><rect x="16" y="16" width="480" height="480" rx="104"/></clipPath>')
+    ink = "#2E4A7A"
+    tile = ('<g clip-path="url(#iconTile)"><rect width="512" height="512" fill="url(#iconSky)"/>'
+            '<path d="M0,420 C120,380 260,400 512,370 L512,512 L0,512 Z" fill="#7ED36B"/></g>'
+            f'<rect x="16" y="16" width="480" height="480" rx="104" fill="none" stroke="{ink}" stroke-width="10"/>')
+    board = (f'<rect x="150" y="50" width="300" height="196" rx="26" fill="#FFFFFF" stroke="{ink}" stroke-width="14"/>'
+             '<rect x="236" y="122" width="128" height="98" rx="10" fill="none" stroke="#E94B3C" stroke-width="10"/>')
+    hoop_back = '<ellipse cx="300" cy="246" rx="92" ry="20" fill="none" stroke="#B8361F" stroke-width="12"/>'
+    net = '<g fill="none" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round">'
+    for i in range(5):
+        net += f'<path d="M{222 + i * 39},254 L{252 + i * 24},330"/>'
+    net += '<path d="M236,290 L364,290"/></g>'
+    ball = nested("basketball", 220, 116, 160)
+    hoop_front = '<path d="M208,246 A92,20 0 0 0 392,246" fill="none" stroke="#F05A28" stroke-width="16" stroke-linecap="round"/>'
+    body, mdefs = mascot_markup("success", grad="iconMascot")
+    mascot_g = f'<g transform="translate(34 238) scale(0.86)">{body}</g>'
+    return doc(512, 512, tile + board + hoop_back + net + ball + hoop_front + mascot_g, defs + mdefs)
+
+
+def draw_app_icon():
+    svg = app_icon_svg()
+    os.makedirs(ICON_DIR, exist_ok=True)
+    with open(os.path.join(ICON_DIR, f"{APP_ID}.svg"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(svg + "\n")
+    for size in ICON_SIZES:
+        path = os.path.join(ICON_DIR, f"{APP_ID}_{size}.png")
+        save_png(render_svg(svg, size, size), path)
+        quantize_png(path)
+
+
 def write_index():
     lines = ["# Pictures", "",
              "Drawn by `tools/content/draw_art.py`, `draw_words.py` and `draw_balls.py`; sizes are pixels at the",
@@ -530,6 +577,7 @@ def main():
     draw_topic_icons()
     draw_tabs()
     draw_logo()
+    draw_app_icon()
     write_index()
     print(len(INDEX), "pictures")
 
