@@ -249,6 +249,8 @@ public:
     const std::vector<Engine::SpritePtr>& Sprites() const { return sprites; }
     const std::vector<Engine::AudioClipPtr>& Audios() const { return audios; }
     std::vector<WordData>& ChangeData() { return changeData; }
+    // Up to three words of the topic that no board of the level shows (the changing board's list).
+    std::vector<WordData> SpareWords() const;
     const std::vector<WordData>& QestionDatas() const { return qestionDatas; }
     WordData AnswerData() const { return answerData; }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "field/FlickAim.h"
 #include "platform/Settings.h"
 
 namespace Tavrino {
@@ -36,6 +37,7 @@ const Known kKnown[] = {
     {"time.timeout_ms", Kind::Whole},     {"game.version", Kind::Text},
     {"time.web_url", Kind::Text},         {"time.web_timeout_ms", Kind::Whole},
     {"display.max_frame_rate", Kind::Whole},
+    {"aim.flick_mapping", Kind::Text},    {"aim.guide", Kind::Flag},
 };
 
 std::string Required(const Engine::Settings& _s, const char* _key) {
@@ -60,6 +62,7 @@ void SettingsCheck::RequireKinds(const Engine::Settings& _s) {
             case Kind::Flag: _s.GetBool(k.key); break;
         }
     }
+    AimSettings::From(&_s);  // the mapping's name
 }
 
 Engine::Crypto::CipherSettings SettingsCheck::Cipher(const Engine::Settings& _s) {

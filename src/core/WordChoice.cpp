@@ -209,6 +209,7 @@ void GameManager::SettingBoards(int _count) {
             ActiveBoards[size_t(s)]->node().localPosition = {slots[s].x, slots[s].y, 0};
             ActiveBoards[size_t(s)]->node().localRotation = 0;
             ActiveBoards[size_t(s)]->BoardIndex = s;
+            ActiveBoards[size_t(s)]->SetBehindFirstRow(s > Defines::BOARD_SECOND_LINE_CRITERIA);
         }
     }
 
@@ -248,6 +249,13 @@ void GameManager::SettingBoards(int _count) {
     a.Sprite = answerData.Sprite;
     changeData.push_back(std::move(a));
 
+    // The changing board shows only pictures that no other board shows: up to
+    // three words of the topic left off this level (a second pear beside the
+    // pear would leave the child two right boards, or a wrong one that looks right).
+    if (count == Defines::MAX_BOARD) {
+        std::vector<WordData> spare = SpareWords();
+        if (!spare.empty()) changeData = std::move(spare);
+    }
     const int r = Engine::Random::Range(0, int(changeData.size()));
     ChanageCount = r + 1;
     if (changingSlot != AnswerIndex && changingSlot >= 0 && changingSlot < count) {
@@ -260,6 +268,31 @@ void GameManager::SettingBoards(int _count) {
     for (Board* b : ActiveBoards)
         for (auto* s : b->FadeSprites()) SetAlpha(*s, 1.0f);
     if (!isQuizMode) StartBoardAction();
+}
+
+std::vector<WordData> GameManager::SpareWords() const {
+    std::vector<WordData> spare;
+    const int t = syncPlayerData->current_Topic;
+    if (t < 0 || t >= int(topic.size())) return spare;
+    const TopicData& td = topic[size_t(t)];
+    for (size_t i = 0; i < td.Words.size() && i < sprites.size(); ++i) {
+        const std::string& w = td.Words[i];
+        const bool shown = w == answerData.Word ||
+                           std::any_of(qestionDatas.begin(), qestionDatas.end(), [&](const WordData& q) { return q.Word == w; });
+        if (shown) continue;
+        WordData c;
+        c.Word = w;
+        c.Sprite = sprites[i];
+        spare.push_back(std::move(c));
+    }
+    // Three of them, drawn at random, in the order drawn.
+    std::vector<WordData> out;
+    while (!spare.empty() && out.size() < 3) {
+        const int k = Engine::Random::Range(0, int(spare.size()));
+        out.push_back(std::move(spare[size_t(k)]));
+        spare.erase(spare.begin() + k);
+    }
+    return out;
 }
 
 void GameManager::StartBoardAction() {

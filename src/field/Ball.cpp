@@ -1,11 +1,18 @@
 #include "field/Ball.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameManager.h"
+#include "field/Board.h"
 #include "field/FieldCalls.h"
+#include "field/FlickAim.h"
 #include "field/InputManager.h"
 #include "platform/Node.h"
 #include "platform/PhysicsSystem.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/Services.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -30,6 +37,7 @@ void Ball::Awake() {
     if (coll) coll->SetEnabled(true);
     bShooting = false;
     isTrowing = false;
+    flickMapping = AimSettings::From(Engine::Services::Get().settings).mapping;
     Shadow = Engine::World::Current().Instantiate(Defines::OBJECT_BALL_SHADOW_PATH);
     Shadow->DontDestroyOnLoad();
     Shadow->SetActive(false);
@@ -88,14 +96,27 @@ void Ball::ChooseRestX() {
     BallSetPosX = xs[Engine::Random::Range(0, 7)];
 }
 
+float Ball::SidewaysForce(float _x) {
+    if (flickMapping == FlickMapping::FixedShare || !rig)
+        return _x * Defines::BALL_CTRL_CORRENCT_PERCENT_X * Defines::BALL_SHOOTING_POWER;
+    ShotPhysics shot;
+    shot.upForce = Defines::BALL_SHOOTING_POWER;
+    shot.mass = rig->mass;
+    shot.step = Engine::World::Current().physics().world().FixedStep();
+    shot.gravity = Engine::PhysicsSystem::kGravity * Defines::BALL_GRAVITY_SCALE;
+    const float up = std::sqrt(std::max(0.0f, 1.0f - _x * _x));
+    return FollowFingerForceX(shot, node().Position().xy(), {_x, up}, AimTargets(*GameMgr));
+}
+
 void Ball::ShootBall(float _x) {
+    const float sideways = SidewaysForce(_x);
     const float spin = Engine::Random::Range(float(kSpinMin), float(Defines::BALL_ROT_POWER_RAND_RANGE));
     const bool positive = Engine::Random::Range(0, 2) == 1;
     if (rig) rig->SetGravityScale(Defines::BALL_GRAVITY_SCALE);
     if (coll) coll->SetEnabled(false);
     StartSequence(Throwing());
     if (rig) {
-        rig->AddForce({_x * Defines::BALL_CTRL_CORRENCT_PERCENT_X * Defines::BALL_SHOOTING_POWER, Defines::BALL_SHOOTING_POWER});
+        rig->AddForce({sideways, Defines::BALL_SHOOTING_POWER});
         rig->AddTorque(positive ? spin : -spin);
     }
     bShooting = true;
@@ -131,6 +152,7 @@ Engine::Sequence Ball::Droping() {
             Init();
             co_return;
         }
+        if (sprite) sprite->sortingOrder = DropOrder(y);
         if (y > Defines::BALL_DROP_SCALE_REDUC_DIST) {
             if (shrinking) ReducScale(gameObject(), Engine::Time::deltaTime * Defines::BALL_SCALE_REDUC_PERCENT);
         } else if (shrinking) {
@@ -139,6 +161,17 @@ Engine::Sequence Ball::Droping() {
         }
         co_await Engine::NextFrame{};
     }
+}
+
+int Ball::DropOrder(float _y) const {
+    // Below the first row, among the second row's boards (which draw behind
+    // the first row), the ball keeps its place between a hoop's back and front.
+    constexpr float kBelowFirstRow = -0.9f;
+    if (_y >= kBelowFirstRow) return Defines::BALL_DROP_SORTING_ODER;
+    for (const Board* b : GameMgr->ActiveBoards)
+        if (b->BehindFirstRow() && b->node().activeInHierarchy())
+            return Defines::BALL_DROP_SORTING_ODER + Board::SECOND_ROW_ORDER_SHIFT;
+    return Defines::BALL_DROP_SORTING_ODER;
 }
 
 Engine::Sequence Ball::Faid(Engine::Node* _obj, float _scale, int _type) {

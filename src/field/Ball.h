@@ -1,6 +1,7 @@
 #pragma once
 // The one ball: at rest at the bottom, rising and shrinking with collisions
 // off, falling with collisions on, and back to rest once it leaves the field.
+#include "field/FlickAim.h"
 #include "platform/Component.h"
 
 namespace Engine {
@@ -31,7 +32,10 @@ public:
     void Update() override;
 
     void Init();
+    // _x: the x of the flick's unit direction (upwards); the aim setting
+    // decides how far sideways that sends the ball.
     void ShootBall(float _x);
+    FlickMapping Mapping() const { return flickMapping; }
 
     Engine::Sequence Throwing();
     Engine::Sequence Droping();
@@ -41,6 +45,9 @@ public:
 
 private:
     void ChooseRestX();
+    float SidewaysForce(float _x);
+    int DropOrder(float _y) const;
+    FlickMapping flickMapping = FlickMapping::FollowFinger;
     // Moved on by every Init: the sequences of a throw cut short by a reset
     // end without reporting a drop.
     int throwNumber = 0;

@@ -17,6 +17,14 @@ void Board::Awake() {
     Object = gameObject();
     Changed = false;
     SuccessEffect = &node().Part("Backboard/SuccessEffect");
+    std::vector<Engine::SpriteRenderer*> sprites;
+    node().GetComponentsInChildren(sprites, true);
+    for (auto* s : sprites) baseOrders.emplace_back(s, s->sortingOrder);
+}
+
+void Board::SetBehindFirstRow(bool _behind) {
+    behind = _behind;
+    for (auto& [s, order] : baseOrders) s->sortingOrder = order + (_behind ? SECOND_ROW_ORDER_SHIFT : 0);
 }
 
 void Board::Init() {
@@ -129,7 +137,7 @@ Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
             Move(Defines::BOARD_HOR_ACT_SET_POS_X, 0);
             if (Changed) {
                 auto& list = GameMgr->ChangeData();
-                if (GameMgr->ChanageCount >= 3) GameMgr->ChanageCount = 0;
+                if (GameMgr->ChanageCount >= std::min(3, int(list.size()))) GameMgr->ChanageCount = 0;
                 if (GameMgr->ChanageCount < int(list.size())) {
                     const WordData& next = list[size_t(GameMgr->ChanageCount)];
                     Word = next.Word;

@@ -3,6 +3,7 @@
 // places it and starts one of its movement sequences on itself, so a move
 // runs until the level ends or the hearts run out, whatever the board does.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -46,6 +47,12 @@ public:
     // effect keeps its own fade.
     std::vector<Engine::SpriteRenderer*> FadeSprites() const;
 
+    // A second-row board draws all its parts behind every first-row board, so
+    // that where the rows cross, the first row's hoops stay in sight.
+    static constexpr int SECOND_ROW_ORDER_SHIFT = -5;
+    void SetBehindFirstRow(bool _behind);
+    bool BehindFirstRow() const { return behind; }
+
     Engine::Sequence MoveHorizontal(float _velocity, int _moveType);
     Engine::Sequence MoveReverseHorizontal(float _velocity, int _moveType);
     Engine::Sequence MoveVertical(float _velocity);
@@ -57,6 +64,9 @@ private:
     Engine::Sequence Shake();
     Engine::Sequence FollowBoardAlpha(Engine::Node* _mark, bool _pulse);
     bool shaking = false;
+    bool behind = false;
+    // Every sprite of the board with its drawing order from the template.
+    std::vector<std::pair<Engine::SpriteRenderer*, int>> baseOrders;
 };
 
 }  // namespace Tavrino

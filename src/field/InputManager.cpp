@@ -14,19 +14,38 @@
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
 #include "field/Ball.h"
+#include "field/FlickAim.h"
 #include "field/FlyingGift.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/PhysicsSystem.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
 
-void InputManager::Awake() { GameMgr = GameManager::Inst(); }
+void InputManager::Awake() {
+    GameMgr = GameManager::Inst();
+    guideAllowed = AimSettings::From(Engine::Services::Get().settings).guide;
+}
+
+void InputManager::UpdateGuide() {
+    const Engine::Vec2 drag = TouchEndPos - TouchBeginPos;
+    const float screenH = float(Engine::World::Current().screenHeight);
+    // A child's aid: never in Hard mode, and only for a drag that would throw.
+    const bool hard = GameMgr->SyncPlayerData()->current_Mode == ReadOnlys::ToInt(Defines::ModeType::Hard);
+    if (!guideAllowed || hard || !GameMgr->ball || drag.y <= 0 || drag.Length() < 0.02f * screenH) {
+        guide.Hide();
+        return;
+    }
+    guide.Show(GameMgr->ball->node().Position().xy(), drag / drag.Length());
+}
 
 void InputManager::Update() {
+    // However a drag ends, the guide goes with it (each drag frame shows it again).
+    if (!GameMgr->isPlayControl || GameMgr->isPopUp || !GameMgr->ball || GameMgr->ball->bShooting) guide.Hide();
     if (GameMgr->isPlayControl && !GameMgr->isPopUp) BallTouchBegin();
     BackButton();
 }
@@ -62,14 +81,22 @@ Engine::Sequence InputManager::BallTouchEnd() {
     TouchEndPos = TouchBeginPos;
     for (;;) {
         // A touch that vanished without a lift (cancelled) throws nothing.
-        if (in.touchCount() == 0 || in.GetTouch(0).phase == Engine::TouchPhase::Canceled) co_return;
+        if (in.touchCount() == 0 || in.GetTouch(0).phase == Engine::TouchPhase::Canceled) {
+            guide.Hide();
+            co_return;
+        }
         if (in.GetTouch(0).phase == Engine::TouchPhase::Ended) break;
         time += Engine::Time::deltaTime;
-        if (time > Defines::BALL_CTRL_WAIT_TIME || GameMgr->isPopUp) co_return;
+        if (time > Defines::BALL_CTRL_WAIT_TIME || GameMgr->isPopUp) {
+            guide.Hide();
+            co_return;
+        }
         TouchEndPos = in.GetTouch(0).position;
         if ((TouchEndPos - TouchBeginPos).Length() > Defines::BALL_DRAG_MAX_DIST_PERCENT * screenH) break;
+        UpdateGuide();
         co_await Engine::NextFrame{};
     }
+    guide.Hide();
     Engine::Vec2 d = TouchEndPos - TouchBeginPos;
     const float len = d.Length();
     d = len < 0.00001f ? Engine::Vec2{0, 0} : d / len;

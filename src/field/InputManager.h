@@ -2,6 +2,7 @@
 // Per-frame input on the controller's object: a flick on the resting ball
 // throws it, a tap catches the flying gift, and the back key closes what is
 // open or asks to quit.
+#include "field/AimGuide.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -25,8 +26,14 @@ public:
     Engine::Sequence BallTouchEnd();
     void BackButton();
     Engine::Sequence LateBackButtonUp();
+    // The dotted aim guide is up (while a finger drags the ball).
+    bool AimGuideShown() const { return guide.Shown(); }
 
 private:
+    // The guide for the drag from TouchBeginPos to TouchEndPos, or none.
+    void UpdateGuide();
+    AimGuide guide;
+    bool guideAllowed = true;  // the build setting
     bool BackHeld() const;
     void BackAction();
 };

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "field/Ball.h"
 #include "field/Board.h"
+#include "platform/Node.h"
+#include "platform/World.h"
 #include "platform/Time.h"
 #include "support/HeadlessGame.h"
 #include "support/ShotTable.h"
@@ -48,8 +51,23 @@ const std::vector<TestSupport::Shot> kShots = {
      }},
     {"six_boards",
      [](HeadlessGame& g) {
-         g.StartRun(ToInt(Defines::ModeType::Challenge), 0, 9);
-         g.Frames(70);
+         g.StartRun(ToInt(Defines::ModeType::Challenge), 0, 10);
+         g.Frames(300);  // the second row has come in under the first
+     }},
+    // A finger dragging the ball towards the left board: the dotted aim guide.
+    {"aim_guide",
+     [](HeadlessGame& g) {
+         g.StartRun(ToInt(Defines::ModeType::Practice), 0, 5);
+         g.Frames(40);
+         const Engine::Vec2 from = g.WorldToScreen(g.gm().ball->node().Position().xy());
+         Engine::Vec2 to = from;
+         for (Tavrino::Board* b : g.gm().ActiveBoards)
+             if (b->BoardIndex == 0) to = g.WorldToScreen(b->node().Position().xy());
+         const Engine::Vec2 d = to - from;
+         g.PointerDown(from);
+         g.Frames(1);
+         g.PointerMove(from + d * (0.18f * float(g.world().screenHeight) / d.Length()));
+         g.Frames(1);
      }},
     {"quit_question",
      [](HeadlessGame& g) {

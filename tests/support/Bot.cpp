@@ -109,8 +109,19 @@ const Bot::Reach& Bot::FallReach() {
     return *reach;
 }
 
+float Bot::PointAtSlot(int _slot) {
+    for (Tavrino::Board* b : game.gm().ActiveBoards) {
+        if (b->BoardIndex != _slot) continue;
+        const Engine::Vec2 d = b->node().Position().xy() - game.ball().node().Position().xy();
+        return std::sin(std::atan2(d.x, std::max(1e-3f, d.y)));
+    }
+    return 0;
+}
+
 float Bot::AimAtAnswerNow() {
     auto& g = game.gm();
+    // A flick at a still board's picture drops the ball in its hoop.
+    if (game.ball().Mapping() == Tavrino::FlickMapping::FollowFinger) return PointAtSlot(g.GetAnswerIndex());
     Tavrino::Board* answer = nullptr;
     for (Tavrino::Board* b : g.ActiveBoards)
         if (b->BoardIndex == g.GetAnswerIndex()) answer = b;
@@ -137,6 +148,16 @@ ThrowOutcome Bot::ChildThrow(std::mt19937& _rng, const ChildHand& _hand) {
     constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
     std::normal_distribution<float> wobble(0.0f, _hand.angleSigmaDeg * kDeg);
     const float angle = std::asin(AimAtAnswerNow()) + wobble(_rng);
+    const float limit = 80.0f * kDeg;
+    return Throw({0, std::sin(std::clamp(angle, -limit, limit))});
+}
+
+ThrowOutcome Bot::PointingThrow(std::mt19937& _rng, const ChildHand& _hand) {
+    std::uniform_real_distribution<float> reaction(_hand.minReactionSeconds, _hand.maxReactionSeconds);
+    game.Frames(std::max(0, int(std::lround(reaction(_rng) * 60.0f))));
+    constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+    std::normal_distribution<float> wobble(0.0f, _hand.angleSigmaDeg * kDeg);
+    const float angle = std::asin(PointAtSlot(game.gm().GetAnswerIndex())) + wobble(_rng);
     const float limit = 80.0f * kDeg;
     return Throw({0, std::sin(std::clamp(angle, -limit, limit))});
 }

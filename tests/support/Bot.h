@@ -93,6 +93,13 @@ public:
 
     // Waits a reaction time and throws as a child (ChildHand) at the answer's board.
     ThrowOutcome ChildThrow(std::mt19937& _rng, const ChildHand& _hand = {});
+    // Waits a reaction time and flicks as a child who knows nothing of how the
+    // ball flies: straight from the ball at the answer's picture where it
+    // stands now, the angle wandering by the hand's spread.
+    ThrowOutcome PointingThrow(std::mt19937& _rng, const ChildHand& _hand);
+    // The flick (direction x) along the line from the resting ball to the
+    // picture of the board in slot _slot.
+    float PointAtSlot(int _slot);
     // The flick (direction x, without waiting) that would drop the resting ball
     // through the hoop of the answer's board if that board stood still where it is now.
     float AimAtAnswerNow();

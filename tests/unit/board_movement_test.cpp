@@ -217,17 +217,19 @@ TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
     ASSERT_TRUE(game.RunUntilMenu());
     auto& g = game.gm();
     g.ChoiceMode(0);
-    g.SetCurrentModeLevel(18);  // three boards sliding right at speed 1
+    g.SetCurrentModeLevel(18);  // three boards sliding right
     g.SetRandomChoicesInPriority(0);
     g.SettingBoards(0);
     game.Frames(10);
     const auto old = g.BoardMoves;
     ASSERT_EQ(old.size(), 3u);
+    ASSERT_EQ(g.LevelMoveType(), 3);
+    const float speed = g.LevelVelocity();
     g.SettingBoards(0);
     for (const auto& h : old) EXPECT_TRUE(h.Done());
     const float x0 = g.ActiveBoards[1]->node().localPosition.x;
     game.Frames(60);
-    EXPECT_NEAR(g.ActiveBoards[1]->node().localPosition.x - x0, 1.0f * 0.33f, 0.02f) << "one movement per board";
+    EXPECT_NEAR(g.ActiveBoards[1]->node().localPosition.x - x0, speed * 0.33f, 0.02f) << "one movement per board";
 }
 
 }  // namespace

@@ -175,13 +175,15 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
             EXPECT_LT(g->GetAnswerIndex(), 3);
             ASSERT_GE(changing, 3) << "the changing board is in the second row";
             ASSERT_EQ(change.size(), 3u);
-            // The two first-row distractors in slot order, then the answer.
-            std::vector<std::string> firstRow;
-            for (int s = 0; s < 3; ++s)
-                if (s != g->GetAnswerIndex()) firstRow.push_back(g->ActiveBoards[size_t(s)]->Word);
-            EXPECT_EQ(change[0].Word, firstRow[0]);
-            EXPECT_EQ(change[1].Word, firstRow[1]);
-            EXPECT_EQ(change[2].Word, answer);
+            // Three words of the topic that no other board shows, none twice.
+            for (const auto& c : change) {
+                for (auto* b : g->ActiveBoards) {
+                    if (!b->Changed) {
+                        EXPECT_NE(c.Word, b->Word) << "seed " << seed << ": the changing board would repeat a picture";
+                    }
+                }
+                EXPECT_EQ(std::count_if(change.begin(), change.end(), [&](const auto& o) { return o.Word == c.Word; }), 1);
+            }
             EXPECT_EQ(g->ActiveBoards[size_t(changing)]->Word, change[size_t(g->ChanageCount - 1)].Word);
             // The other second-row boards carry the remaining two distractors.
             std::vector<std::string> all;

@@ -57,29 +57,32 @@ def topic_tables():
 # 6 Multi_Horizontal. Sliding speeds are scaled by 0.33 in play, so 3 means
 # about one world unit per second. Circling always turns at 50 degrees per
 # second; its column says so.
-# Tuned for a young child, who aims at where a board is and not where it will
-# be after the ball's 1.4 s flight: bobbing costs little, sideways speed a lot
-# and a circling board most, so Practice stands, bobs and slides slowly,
-# circling only comes in Hard, with one board, and no row slides faster than
-# the child's bot still scores on (docs/content/child_play.md, measured with
-# build/tests/child_play).
+# Tuned for a young child who points: the child flicks from the ball straight
+# at the answer's picture where it stands now (the ball goes where the finger
+# points, so a still board is met; a moving one has moved on by the time the
+# ball arrives). Bobbing costs little, sideways speed a lot and a circling
+# board most, so Practice stands, bobs and slides slowly, circling only comes
+# in Hard, with one board, and each mode gets harder level by level. Measured
+# with build/tests/child_play's pointing hand (docs/content/pointing_play.md):
+# reaction 0.3-0.8 s, flick angle spread 5 degrees, no lead on moving boards,
+# three throws at most.
 PRACTICE = [
     (1, 0, 0), (1, 0, 0), (2, 0, 0), (2, 0, 0), (1, 1, 1.5),
-    (3, 0, 0), (2, 1, 1.5), (2, 1, 2), (3, 1, 2), (3, 1, 1.5),
-    (3, 1, 3), (3, 1, 2.5), (2, 1, 2.5), (1, 3, 1), (1, 3, 1.2),
-    (1, 2, 1), (3, 2, 1), (3, 2, 1.1), (3, 3, 1), (3, 2, 1.2),
+    (3, 0, 0), (2, 1, 1.5), (2, 1, 2), (2, 1, 2.5), (3, 1, 1.5),
+    (3, 1, 2), (3, 1, 2.5), (1, 2, 1), (1, 3, 1), (1, 3, 1.2),
+    (3, 1, 3), (3, 3, 0.7), (3, 2, 0.7), (3, 3, 0.8), (3, 2, 0.8),
 ]
 CHALLENGE = [
-    (2, 0, 0), (3, 0, 0), (2, 1, 2.5), (3, 1, 2.5), (2, 1, 4),
-    (1, 3, 1.5), (1, 2, 1.5), (3, 3, 1), (3, 3, 1.2), (3, 3, 1.8),
-    (6, 6, 1.5), (3, 2, 1.5), (3, 2, 1.6), (6, 6, 2), (3, 3, 2),
-    (3, 2, 1.8), (6, 6, 1.8), (1, 2, 2), (1, 3, 2), (6, 6, 2),
+    (2, 0, 0), (2, 1, 2.5), (2, 1, 4), (3, 0, 0), (3, 1, 2.5),
+    (1, 2, 1.5), (1, 3, 1.5), (3, 3, 1), (3, 3, 1.2), (3, 2, 1.3),
+    (6, 6, 1.5), (3, 3, 1.5), (6, 6, 1.6), (3, 2, 1.5), (1, 2, 2),
+    (6, 6, 1.8), (3, 2, 1.6), (1, 3, 2), (3, 3, 1.8), (6, 6, 2),
 ]
 HARD = [
-    (3, 1, 3), (1, 3, 3), (3, 3, 1.5), (1, 5, 50), (6, 6, 1.5),
-    (6, 6, 2), (3, 3, 2), (1, 2, 3.5), (3, 2, 2), (1, 2, 2.5),
-    (1, 4, 50), (1, 3, 2.5), (6, 2, 2.5), (6, 6, 2.2), (3, 2, 2.5),
-    (6, 6, 2.4), (3, 3, 2.4), (6, 2, 2.5), (3, 2, 2.5), (6, 6, 2.5),
+    (3, 1, 3), (1, 3, 3), (1, 5, 50), (1, 2, 3.5), (6, 6, 1.5),
+    (6, 6, 2), (3, 3, 1.5), (3, 3, 2), (1, 4, 50), (1, 3, 2.5),
+    (3, 2, 2), (1, 2, 2.5), (6, 6, 2.2), (6, 2, 2.2), (3, 3, 2.2),
+    (6, 6, 2.4), (3, 2, 2.2), (6, 2, 2.4), (3, 2, 2.3), (6, 6, 2.5),
 ]
 
 

@@ -53,13 +53,14 @@ def tavrino():
 
 
 def bubble_particle():
-    # A few soft bubbles drifting up over the field.
+    # A few soft bubbles drifting up over the field, behind every board (a
+    # second-row board draws down to order -7).
     spots = [(-2.2, -3.0), (-0.9, -4.2), (0.6, -3.6), (1.9, -4.6), (2.5, -2.4), (-1.6, -1.8)]
     bubbles = []
     for i, (x, y) in enumerate(spots):
         length = 4.0
         bubbles.append({"name": "Bubble%d" % i, "pos": [x, y, 0], "components": [
-            {"type": "SpriteRenderer", "sprite": "Image/Background/ParticleTexture", "size": [0.35, 0.35], "order": -2},
+            {"type": "SpriteRenderer", "sprite": "Image/Background/ParticleTexture", "size": [0.35, 0.35], "order": -8},
             {"type": "Animator", "default": "Drift", "states": {"Drift": {"loop": True, "clip": {
                 "length": length, "loop": True, "tracks": [
                     {"property": "position", "keys": [[0, x, y], [length, x + 0.3, y + 3.5]]},

@@ -2,8 +2,12 @@
 // game, headless, thrown at by the bot's child hand (reaction time, aim at
 // where the answer's board is now, a shaky flick angle). Run by hand after a
 // change to the level tables or the board template:
-//   build/tests/child_play [samples a level [mode]] > table.md
-// (mode 0, 1 or 2 measures one mode only, so the three can run side by side).
+//   build/tests/child_play [samples a level [mode [hand [mapping]]]] > table.md
+// (mode 0, 1 or 2 measures one mode only, so the three can run side by side;
+// -1 all). hand "aiming" (default): the child who knows how the ball flies
+// and aims at the hoop; "pointing": the child who flicks straight at the
+// answer's picture, with a wider spread (5 degrees). mapping: the build
+// setting aim.flick_mapping, "follow_finger" (default) or "fixed_share".
 // Each level is set up under several word-choice seeds; every sample starts
 // from the level's first frame on a copy of the game and throws until it
 // scores, three throws at most. Also measured: the longest time the answer's
@@ -35,8 +39,11 @@ struct Sample {
     int scored = 0;
 };
 
+std::string mapping = "follow_finger";
+
 std::unique_ptr<HeadlessGame> LevelGame(int _mode, int _level, int _seed) {
     TestSupport::HeadlessOptions o;
+    o.settings["aim.flick_mapping"] = "\"" + mapping + "\"";
     o.width = 540;
     o.height = 960;
     o.tickCount = 1000 + 7919 * _seed + 31 * _level;
@@ -73,6 +80,10 @@ float LongestOffScreen(HeadlessGame& _game) {
 int main(int _argc, char** _argv) {
     const int samples = _argc > 1 ? std::max(kSeeds, std::atoi(_argv[1])) : 200;
     const int onlyMode = _argc > 2 ? std::atoi(_argv[2]) : -1;
+    const bool pointing = _argc > 3 && std::string(_argv[3]) == "pointing";
+    if (_argc > 4) mapping = _argv[4];
+    TestSupport::ChildHand hand;
+    if (pointing) hand.angleSigmaDeg = 5.0f;
     const char* modes[] = {"Practice", "Challenge", "Hard"};
     std::printf("| mode | level | boards | move | speed | thrown | scored | share | longest off screen (s) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
@@ -103,7 +114,7 @@ int main(int _argc, char** _argv) {
                         Sample out;
                         for (int k = 0; k < kMaxThrows && !out.scored; ++k) {
                             g.HP = Tavrino::Defines::MAX_HP;
-                            const auto o = bot.ChildThrow(rng);
+                            const auto o = pointing ? bot.PointingThrow(rng, hand) : bot.ChildThrow(rng, hand);
                             ++out.throws;
                             if (o.success) out.scored = 1;
                         }
@@ -121,7 +132,8 @@ int main(int _argc, char** _argv) {
                         move.c_str(), speed.c_str(), thrown, scored, thrown ? 100.0 * scored / thrown : 0.0, offScreen);
             std::fflush(stdout);
         }
-        std::fprintf(stderr, "%s: %d of %d throws scored (%.0f %%)\n", modes[mode], modeScored, modeThrows,
+        std::fprintf(stderr, "%s (%s, %s): %d of %d throws scored (%.0f %%)\n", modes[mode],
+                     pointing ? "pointing" : "aiming", mapping.c_str(), modeScored, modeThrows,
                      modeThrows ? 100.0 * modeScored / modeThrows : 0.0);
     }
     return 0;
