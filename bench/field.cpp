@@ -51,10 +51,7 @@ struct Field {
 
         // Hard level 6: six boards. Stop their slide and set them circling,
         // spread round the egg of a two-board circling level.
-        g->ChoiceMode(2);
-        if (g->Main_UI) g->Main_UI->SetActiveMainWindow(false);
-        g->SetCurrentModeLevel(5);
-        g->GameStart();
+        g->StartRunAt(2, g->SyncPlayerData()->current_Topic, 5);
         g->isLevelEnd = true;
         app->RunFrame();
         g->isLevelEnd = false;

@@ -159,11 +159,7 @@ int main(int argc, char** argv) {
                 if (gm->InitCount() == 0) return false;
                 // A direct run answers the first-game offer with no: it would hold the run.
                 if (gm->isPopUp && gm->Main_UI && gm->Main_UI->PopUpWnd) gm->Main_UI->PopUpWnd->ClickOK();
-                gm->ChoiceTopic(playTopic);
-                gm->ChoiceMode(playMode);
-                gm->SetCurrentModeLevel(playLevel);
-                if (gm->Main_UI) gm->Main_UI->SetActiveMainWindow(false);
-                gm->GameStart();
+                gm->StartRunAt(playMode, playTopic, playLevel);
                 return true;
             });
         }

@@ -78,7 +78,8 @@ function(ws_web_unit_tests)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/unit/${skip})
   endforeach()
   set(support ${CMAKE_SOURCE_DIR}/tests/support/HeadlessGame.cpp ${CMAKE_SOURCE_DIR}/tests/support/SaveFixtures.cpp
-              ${CMAKE_SOURCE_DIR}/tests/support/SaveFolder.cpp ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
+              ${CMAKE_SOURCE_DIR}/tests/support/SaveFolder.cpp ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
+              ${CMAKE_SOURCE_DIR}/tests/support/TestStart.cpp)
   add_executable(unit_tests_node ${sources} ${support})
   target_include_directories(unit_tests_node PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(unit_tests_node PRIVATE

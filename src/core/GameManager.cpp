@@ -261,4 +261,13 @@ void AssignBallPictures(std::vector<BallData>& _balls, const std::vector<std::ve
 void GameManager::SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha) { _sprite.color.a = _alpha; }
 void GameManager::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = _alpha; }
 
+void GameManager::StartRunAt(int _mode, int _topic, int _level, const std::function<void(GameManager&)>& _arrange) {
+    ChoiceTopic(_topic);
+    ChoiceMode(_mode);
+    SetCurrentModeLevel(_level);
+    if (_arrange) _arrange(*this);
+    if (Main_UI) Main_UI->SetActiveMainWindow(false);
+    GameStart();
+}
+
 }  // namespace Tavrino

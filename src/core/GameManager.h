@@ -117,6 +117,10 @@ public:
 
     // Level flow (LevelFlow.cpp).
     void GameStart();
+    // Straight from the menu into a run of this mode and topic from this level
+    // (0-based), as choosing them and pressing play would: --play, tests, benchmarks.
+    // _arrange runs once they are chosen, before the first level.
+    void StartRunAt(int _mode, int _topic, int _level, const std::function<void(GameManager&)>& _arrange = {});
     Engine::Sequence GameRoutine();
     Engine::Sequence QuizModePlayRoutine();
     Engine::Sequence WaitBallDropEnd(bool _failed);

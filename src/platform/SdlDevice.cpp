@@ -1,6 +1,7 @@
 // Device services on SDL2. Everything here answers at once: the game asks
 // these from inside a frame.
 #include "platform/SdlDevice.h"
+#include "platform/Strings.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserNet.h"
 #endif
@@ -47,13 +48,6 @@ const LanguageEntry kLanguages[] = {
     {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
     {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
 };
-
-std::string Lower(std::string _s)
-{
-    for (char& c : _s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return _s;
-}
 
 // A locale names no language when it is empty or the portable "C" one.
 bool IsNeutralLocale(const std::string& _locale)

@@ -1,4 +1,5 @@
 #include "platform/TextMarkup.h"
+#include "platform/Strings.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -18,11 +19,6 @@ struct Token {
     Color color;
     bool matched = false;
 };
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Unquote(std::string v) {
     if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))

@@ -56,13 +56,7 @@ struct WindowFixture {
         const float s = ui().node().GetComponent<Engine::Canvas>()->ScaleFactor(game.world().screenWidth, game.world().screenHeight);
         return {c.x * s, c.y * s};
     }
-    void Tap(Engine::Node& _n) {
-        const Engine::Vec2 p = ScreenCentre(_n);
-        game.PointerDown(p);
-        game.Frames(1);
-        game.PointerUp(p);
-        game.Frames(1);
-    }
+    void Tap(Engine::Node& _n) { game.Tap(&_n); }
     Engine::Node* ButtonOf(int _ball) { return gm().BallDatas()[size_t(_ball)].UI_Object; }
 };
 

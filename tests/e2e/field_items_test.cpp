@@ -37,7 +37,6 @@ protected:
         ASSERT_FALSE(g->GetIceCreams.empty());
         ASSERT_NE(g->Obj_FlyingGift, nullptr);
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
 
     int Wallet() const { return g->AnsyncPlayerData().IceCream; }
     // The ice cream in the wallet file as the next start would read it.

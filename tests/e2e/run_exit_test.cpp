@@ -44,7 +44,6 @@ protected:
         pop = ui->PopUpWnd;
         bot = std::make_unique<Bot>(*game);
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
 
     void Start(int _mode, int _level = 0) {
         game->StartRun(_mode, 0, _level);

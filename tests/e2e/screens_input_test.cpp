@@ -34,7 +34,6 @@ protected:
         ui = g->Main_UI;
         pop = ui->PopUpWnd;
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
     std::vector<Engine::Vec3> BoardPositions() const {
         std::vector<Engine::Vec3> out;
         for (auto* b : g->ActiveBoards) out.push_back(b->node().Position());

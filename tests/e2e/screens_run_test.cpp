@@ -44,20 +44,8 @@ protected:
         pop = ui->PopUpWnd;
         bot = std::make_unique<Bot>(*game);
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
 
-    // A touch on the middle of a button, down and up, as a finger would.
-    void Tap(Engine::Node* _node) {
-        auto* rt = _node->GetComponent<Engine::RectTransform>();
-        ASSERT_NE(rt, nullptr);
-        const Engine::Vec2 c = rt->CanvasCenter();
-        auto& w = game->world();
-        const float s = rt->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
-        game->PointerDown({c.x * s, c.y * s});
-        game->Frames(1);
-        game->PointerUp({c.x * s, c.y * s});
-        game->Frames(1);
-    }
+    void Tap(Engine::Node* _node) { game->Tap(_node); }
     void PressPlay() {
         Tap(ui->MainWnd->node().Find("PlayButton"));
         game->Frames(15);  // the ball's fade-in

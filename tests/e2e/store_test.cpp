@@ -44,19 +44,8 @@ protected:
         store = ui->IceCreamStoreWnd;
         ASSERT_NE(store, nullptr);
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
 
-    void Tap(Engine::Node* _node) {
-        auto* rt = _node->GetComponent<Engine::RectTransform>();
-        ASSERT_NE(rt, nullptr);
-        const Engine::Vec2 c = rt->CanvasCenter();
-        auto& w = game->world();
-        const float s = rt->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
-        game->PointerDown({c.x * s, c.y * s});
-        game->Frames(1);
-        game->PointerUp({c.x * s, c.y * s});
-        game->Frames(1);
-    }
+    void Tap(Engine::Node* _node) { game->Tap(_node); }
     void Open() {
         Tap(ui->MainWnd->node().Find("IceCreamStoreButton"));
         ASSERT_TRUE(store->node().activeSelf());

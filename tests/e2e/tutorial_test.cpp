@@ -42,18 +42,7 @@ std::unique_ptr<HeadlessGame> FirstStart(const std::string& _folder = "") {
     return game;
 }
 
-// A touch on the middle of an element of the interface, down and up.
-void Tap(HeadlessGame& _game, Engine::Node* _node) {
-    auto* rt = _node->GetComponent<Engine::RectTransform>();
-    ASSERT_NE(rt, nullptr);
-    const Engine::Vec2 c = rt->CanvasCenter();
-    auto& w = _game.world();
-    const float s = rt->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
-    _game.PointerDown({c.x * s, c.y * s});
-    _game.Frames(1);
-    _game.PointerUp({c.x * s, c.y * s});
-    _game.Frames(1);
-}
+void Tap(HeadlessGame& _game, Engine::Node* _node) { _game.Tap(_node); }
 
 bool QuestionShown(GameManager& _g) {
     auto* pop = _g.Main_UI->PopUpWnd;
@@ -62,7 +51,6 @@ bool QuestionShown(GameManager& _g) {
 
 class Tutorial : public ::testing::Test {
 protected:
-    void TearDown() override { Engine::Time::timeScale = 1; }
     void Start() {
         game = FirstStart(folder.Str());
         ASSERT_NE(game, nullptr);

@@ -121,13 +121,7 @@ bool HeadlessGame::RunUntilIconsLanded(int _limit) {
 }
 
 void HeadlessGame::StartRun(int _mode, int _topic, int _level, const std::function<void(Tavrino::GameManager&)>& _beforeStart) {
-    auto& g = gm();
-    g.ChoiceTopic(_topic);
-    g.ChoiceMode(_mode);
-    g.SetCurrentModeLevel(_level);
-    if (_beforeStart) _beforeStart(g);
-    if (g.Main_UI) g.Main_UI->SetActiveMainWindow(false);
-    g.GameStart();
+    gm().StartRunAt(_mode, _topic, _level, _beforeStart);
 }
 
 void HeadlessGame::PointerDown(Engine::Vec2 _s) { world().input().PointerDown(0, _s); }

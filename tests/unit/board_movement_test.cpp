@@ -30,7 +30,6 @@ protected:
         board = g->NotActiveBoards.front();
         board->node().SetActive(true);
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
     void Place(float _x, float _y) { board->node().localPosition = {_x, _y, 0}; }
     float X() const { return board->node().localPosition.x; }
     float Y() const { return board->node().localPosition.y; }

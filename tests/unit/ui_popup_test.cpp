@@ -45,7 +45,6 @@ protected:
         pop = game.gm().Main_UI->PopUpWnd;
         ASSERT_NE(pop, nullptr);
     }
-    void TearDown() override { Engine::Time::timeScale = 1; }
     Tavrino::GameManager& gm() { return game.gm(); }
     bool HostShown() const { return pop->node().activeSelf(); }
 

@@ -1,6 +1,7 @@
 // libcurl's multi interface, driven from the frame loop: no threads of our
 // own and no call that waits on the network.
 #include "platform/net/WebFetch.h"
+#include "platform/Strings.h"
 
 #include <curl/curl.h>
 
@@ -12,13 +13,6 @@
 namespace Engine {
 
 namespace {
-
-std::string Lower(std::string _s)
-{
-    for (char& c : _s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return _s;
-}
 
 bool StartsWith(const std::string& _s, const std::string& _prefix)
 {

@@ -2,6 +2,7 @@
 // does the transfer (and checks TLS); Poll() only hands finished ones over,
 // so a frame never waits on the network here either.
 #include "platform/net/WebFetch.h"
+#include "platform/Strings.h"
 
 #include <emscripten/fetch.h>
 
@@ -15,11 +16,6 @@ namespace Engine {
 namespace {
 
 bool StartsWith(const std::string& _s, const char* _prefix) { return _s.rfind(_prefix, 0) == 0; }
-
-std::string Lower(std::string _s) {
-    for (char& c : _s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return _s;
-}
 
 struct Transfer {
     std::shared_ptr<WebRequest> request;
