@@ -181,6 +181,7 @@ Engine::Sequence GameManager::SystemUIRun() {
 }
 
 void GameManager::GameQuit() {
+    BankIceCream();
     SaveWordRecord();
     AdvanceTimeReference();
     SaveSettings();

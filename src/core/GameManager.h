@@ -75,6 +75,8 @@ public:
     void OnQuitRequest();
     void OnBackground();
     void OnForeground();
+    // Every way out: icons in flight land and the wallet is written.
+    void BankIceCream();
     // Adds the play time counted since the last save to the settings' time reference.
     void AdvanceTimeReference();
     // Writes the settings record; false without a save manager or when the write failed.
@@ -97,6 +99,8 @@ public:
     // The gift button: 100 ice cream every five hours.
     void GetGift();
     bool IsUpdateGiftTime() const { return isUpdateGiftTime; }
+    // The tutorial declined: the gift button reacts again if the gift is ready.
+    void GiftButtonAfterTutorial();
     bool IsUpdateShareTime() const { return isUpdateShareTime; }
 
     // Tables and per-topic resources.
@@ -165,11 +169,15 @@ public:
     WordRecord& Words() { return *wordRecord; }
     bool PractiseMissedWords() const;
     void SetPractiseMissedWords(bool _on);
+    // A level set up outside the guided steps waits for its first throw to count as asked.
     void NoteLevelAsked();
+    void NoteLevelThrown();
     void NoteRightBasket();
     void NoteWrongBasket(const std::string& _chosen);
     // Writes what the run gathered; false when the write failed.
     bool SaveWordRecord();
+    // The run is over or left: nothing more of it is noted.
+    void EndWordRun();
     // A run's success rate as a fraction, and its bonus ice cream (may be negative).
     static float RunRate(int _cleared);
     static int RunBonus(int _cleared, int _mode);
@@ -180,6 +188,12 @@ public:
     // mirror key follows the change.
     void AddIceCream(int _amount);
     void AddRuby(int _num, bool isLog);
+    // Ice cream sent flying to the counter: the wallet written from now on
+    // counts it; the balance counts it when its icon lands.
+    void IceCreamLaunched(int _amount);
+    void IceCreamLanded(int _amount);
+    // What the icons still flying carry.
+    int IceCreamInFlight() const;
     // After loading the wallet: finishes the mirror keys of a wallet write
     // that a crash interrupted.
     void SettleMirrorKeys();
@@ -331,6 +345,8 @@ private:
     bool isTutorialGame = false;
     // A time-keeping pass has run: the countdowns have been counting in play since.
     bool isTimeKept = false;
+    // A time-keeping pass waits for the server's answer.
+    bool isAskingTime = false;
 
     SyncPlayerPtr syncPlayerData = std::make_shared<SyncPlayer>();
     AnsyncPlayer ansyncPlayerData;
@@ -349,6 +365,11 @@ private:
     // The level being played counts for the word record; a throw of it has ended.
     bool levelNoted = false;
     bool levelThrown = false;
+    // The level counts once its first throw has ended: its topic, word and day.
+    bool levelPending = false;
+    std::string pendingTopic;
+    std::string pendingWord;
+    std::string pendingDay;
     // The run being played is counted (until back at the menu).
     bool runNoted = false;
     void LoadWordRecord();
@@ -367,6 +388,8 @@ private:
     std::unique_ptr<AdClock> adClock;
     int adTimeAsks = 0;
     void ReadPlayerRecords();
+    // The balance and its counter, without the mirror key.
+    void CountIceCream(int _amount);
 };
 
 }  // namespace Tavrino

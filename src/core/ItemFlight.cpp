@@ -56,6 +56,7 @@ void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType
         while (next < GetIceCreams.size() && GetIceCreams[next]->Busy()) ++next;
         if (next < GetIceCreams.size()) {
             GetIceCreams[next++]->Init({_pos.x, _pos.y, 0}, _getItemType, v, batch);
+            IceCreamLaunched(v);
         } else {
             atOnce += v;
         }

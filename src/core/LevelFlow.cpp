@@ -148,6 +148,7 @@ Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
 void GameManager::BallDropEnd() {
     // A throw that outlived its run (left from the quit question) counts for nothing.
     if (!isPlayGame) return;
+    NoteLevelThrown();
     levelThrown = true;
     isColUnderBoard = false;
     if (isSuccess) {

@@ -44,6 +44,7 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
     const int bonus = RunBonus(cleared, syncPlayerData->current_Mode);
     SaveWallet();
     SaveWordRecord();
+    EndWordRun();
     const int shownBonus = _isFailed || bonus < 0 ? 0 : bonus;
     if (Main_UI && Main_UI->PopUpWnd) {
         StartSequence(Main_UI->PopUpWnd->PopResultWnd(rate, getIce_Count, shownBonus, _isFailed));
@@ -54,7 +55,7 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
 void GameManager::InitGame() {
     // The run is over or left: what it taught goes on disk before the next word choice reads it.
     SaveWordRecord();
-    runNoted = false;
+    EndWordRun();
     // At the tutorial's end (reward not yet taken) the menu still has to come back,
     // or the player is left on an empty play field; only the step is not advanced.
     if (!TutorialOver(*this)) SkipTutorialStep(*this);

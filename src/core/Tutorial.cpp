@@ -6,6 +6,8 @@
 #include "core/TutorialState.h"
 #include "core/TutorialWindow.h"
 #include "platform/Node.h"
+#include "platform/Prefs.h"
+#include "platform/Services.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 
@@ -13,8 +15,18 @@ namespace Tavrino {
 using ReadOnlys::Defines;
 using ReadOnlys::ToInt;
 
+namespace {
+// Set when this game offers the tutorial: the wallet is one it has seen, and
+// what the guided run changed in it is no sign of play from before.
+constexpr const char* TUTORIAL_OFFERED_KEY = "TutorialOffered";
+}  // namespace
+
 void GameManager::SkipTutorialForPlayedWallet() {
     if (ansyncPlayerData.playTutorial) return;
+    // An offered tutorial that was neither finished nor declined (the game
+    // closed on the guided run's result, or before the reward) comes back.
+    const Engine::PrefsStore* prefs = Engine::Services::Get().prefs;
+    if (prefs && prefs->GetInt(TUTORIAL_OFFERED_KEY, 0) == 1) return;
     // Wallets were written before the tutorial existed with the flag clear. A
     // player who has already played is not sent through the first-game guide;
     // only a wallet as fresh as a first start gets the offer.
@@ -33,6 +45,10 @@ void GameManager::SkipTutorialForPlayedWallet() {
 void GameManager::TutorialCheck() {
     if (TutorialOver(*this)) return;
     isTutorialGame = true;
+    if (Engine::PrefsStore* prefs = Engine::Services::Get().prefs; prefs && prefs->GetInt(TUTORIAL_OFFERED_KEY, 0) != 1) {
+        prefs->SetInt(TUTORIAL_OFFERED_KEY, 1);
+        prefs->Save();
+    }
     PopUpWindow* pop = Main_UI ? Main_UI->PopUpWnd : nullptr;
     if (!pop) return;
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy), IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN,
@@ -46,6 +62,7 @@ void GameManager::TutorialCheck() {
                              if (Main_UI->TutorialWnd) Main_UI->TutorialWnd->node().SetActive(true);
                          } else {
                              SetTutorialSuccess();
+                             GiftButtonAfterTutorial();
                          }
                      });
 }

@@ -161,9 +161,12 @@ void GetItem::LandNow() {
 void GetItem::Arrive(bool _sound) {
     // Each icon credits what it carries, so ice cream that could not get an
     // icon of its own (pool full) was credited at launch and nothing is counted twice.
-    GameMgr->AddIceCream(value);
+    // Nothing is left on board: a wallet written below counts it once, in the balance.
+    const int carried = value;
+    value = 0;
+    GameMgr->IceCreamLanded(carried);
     if (inBatch) {
-        GameMgr->GetIcecream -= value;
+        GameMgr->GetIcecream -= carried;
         if (GameMgr->GetIcecream <= 0) {
             GameMgr->GetIcecream = 0;
             if (GameMgr->Main_UI) GameMgr->Main_UI->SetEnableMainWnd(true, false, true);

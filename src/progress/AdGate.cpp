@@ -236,8 +236,9 @@ void GameManager::ShowRewardAd(int _reward) {
             if (Main_UI && Main_UI->PopUpWnd)
                 Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::RewardRuby), _reward);
         }
-        LoadRewardAd();
         isRewarded = false;
+        // The reload replaces this very handler: it runs on the next frame, once this one has returned.
+        StartSequence(StartAction([this] { LoadRewardAd(); }));
     };
     if (auto* prefs = Engine::Services::Get().prefs) {
         prefs->SetString(SHOW_REWARD_AD_TIME_KEY, DateTimeText(AdNow()));

@@ -2,7 +2,8 @@
 // the background or brings it back. The engine delivers these to
 // GameManager::OnAppLifecycle; the handlers below are the game's only
 // listeners, so every way out (window close, SIGTERM, SIGINT, the quit
-// question) ends in GameQuit and writes the settings record once.
+// question) ends in GameQuit: the wallet with every ice cream still flying,
+// then the settings record once.
 #include <cstdio>
 
 #include "core/GameManager.h"
@@ -29,6 +30,7 @@ void GameManager::OnQuitRequest() {
 
 void GameManager::OnBackground() {
     // The app may be killed from here on without another word.
+    BankIceCream();
     SaveWordRecord();
     AdvanceTimeReference();
     SaveSettings();
@@ -40,6 +42,14 @@ void GameManager::OnForeground() {
     device.HideNavigationBar();
     ActiveGameTime();
     device.KeepAwake(true);
+}
+
+void GameManager::BankIceCream() {
+    // Whatever flies lands now (a gift or share reward whose cool-down is
+    // saved, a tutorial reward, a result bonus), and the wallet is written
+    // before the settings record.
+    LandFlyingIcons();
+    SaveWallet();
 }
 
 void GameManager::AdvanceTimeReference() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/GameManager.h"
+#include "field/GetItem.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -36,14 +37,32 @@ constexpr const char* MIRROR_KEYS_NEXT = "MirrorKeysNext";
 }  // namespace
 
 void GameManager::AddIceCream(int _amount) {
+    CountIceCream(_amount);
+    // The mirror key moves with the next wallet write, so that a crash never
+    // leaves a mirror on disk ahead of the wallet it mirrors.
+    pendingIceCreamMirror += _amount;
+}
+
+void GameManager::CountIceCream(int _amount) {
     ansyncPlayerData.IceCream += _amount;
     if (Main_UI) {
         Main_UI->SetIceCreamNumber(std::max(ansyncPlayerData.IceCream, 0));
         if (Main_UI->MainWnd) Main_UI->MainWnd->SetStikerNewActive();
     }
-    // The mirror key moves with the next wallet write, so that a crash never
-    // leaves a mirror on disk ahead of the wallet it mirrors.
+}
+
+void GameManager::IceCreamLaunched(int _amount) {
+    // Mirrored from the launch on, as the saved wallet counts it from then.
     pendingIceCreamMirror += _amount;
+}
+
+void GameManager::IceCreamLanded(int _amount) { CountIceCream(_amount); }
+
+int GameManager::IceCreamInFlight() const {
+    int flying = 0;
+    for (const GetItem* icon : GetIceCreams)
+        if (icon->Busy()) flying += icon->value;
+    return flying;
 }
 
 void GameManager::AddRuby(int _num, bool isLog) {
@@ -55,20 +74,24 @@ void GameManager::AddRuby(int _num, bool isLog) {
 
 bool GameManager::SaveWallet() {
     if (!playerManager) return false;
+    // Ice cream on its way to the counter is the player's already: a game
+    // ended or killed before it lands finds it in the wallet, exactly once.
+    AnsyncPlayer wallet = ansyncPlayerData;
+    wallet.IceCream += IceCreamInFlight();
     Engine::PrefsStore* prefs = Engine::Services::Get().prefs;
     const bool mirrored = prefs && (pendingIceCreamMirror != 0 || pendingRubyMirror != 0);
     if (mirrored) {
         // Written ahead: a crash between the wallet and the mirrors is settled
         // at the next start by whether the wallet on disk is this one.
         char next[96];
-        std::snprintf(next, sizeof next, "%d %d %d %d", ansyncPlayerData.IceCream, ansyncPlayerData.Ruby,
+        std::snprintf(next, sizeof next, "%d %d %d %d", wallet.IceCream, wallet.Ruby,
                       MirrorValue("prefs.ice_cream_mirror_key") + pendingIceCreamMirror,
                       MirrorValue("prefs.ruby_mirror_key") + pendingRubyMirror);
         prefs->SetString(MIRROR_KEYS_NEXT, next);
         prefs->Save();
     }
     std::string error;
-    const bool saved = playerManager->SetPlayerData(ansyncPlayerData, &error);
+    const bool saved = playerManager->SetPlayerData(wallet, &error);
     if (!saved) {
         // The mirrors wait for a wallet write that lands.
         std::fprintf(stderr, "wordshoot: the wallet could not be saved: %s\n", error.c_str());

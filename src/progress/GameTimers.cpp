@@ -4,6 +4,7 @@
 // in play the countdowns run on game time.
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
+#include "field/GetItem.h"
 #include "platform/Animator.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -54,11 +55,13 @@ void GameManager::SetGiftButtonReacts(bool _on) {
 void GameManager::ActiveGameTime() {
     if (Engine::World::Current().ActiveSceneIndex() != ToInt(Defines::Scene::Play)) return;
     SetGiftButtonReacts(false);
+    isAskingTime = true;
     StartSequence(CreditOutsideTime(GetNTP()));
 }
 
 Engine::Sequence GameManager::CreditOutsideTime(NtpResultPtr _now) {
     while (!_now->done) co_await Engine::NextFrame{};
+    isAskingTime = false;
     // Without network time _now is the reference itself: nothing is credited.
     double elapsed = SecondsBetween(syncPlayerData->gameOff_DateTime, _now->time);
     // Frames that ran since the background save (a desktop window without
@@ -74,12 +77,19 @@ Engine::Sequence GameManager::CreditOutsideTime(NtpResultPtr _now) {
     syncPlayerData->getGift_RemaningTime -= elapsed;
     syncPlayerData->FB_Share_RemaningTime -= elapsed;
     if (syncPlayerData->getGift_RemaningTime <= 0) {
-        SetGiftButtonReacts(true);
+        // The answer may come frames after the tutorial locked the menu, or on
+        // a return from the background mid-tutorial: the lock holds.
+        if (TutorialOver(*this)) SetGiftButtonReacts(true);
         syncPlayerData->getGift_RemaningTime = 0;
     }
     if (!isUpdateGiftTime) StartSequence(UpdateGiftTime());
     if (syncPlayerData->FB_Share_RemaningTime <= 0) syncPlayerData->FB_Share_RemaningTime = 0;
     StartUpdateShareTime();
+}
+
+void GameManager::GiftButtonAfterTutorial() {
+    // A pass still waiting for the server turns the button on itself.
+    if (!isAskingTime && syncPlayerData->getGift_RemaningTime <= 0) SetGiftButtonReacts(true);
 }
 
 void GameManager::StartUpdateShareTime() {
@@ -118,12 +128,14 @@ Engine::Sequence GameManager::UpdateShareTime() {
 void GameManager::GetGift() {
     if (syncPlayerData->getGift_RemaningTime > 0) return;
     if (soundManager) soundManager->PlayClick();
+    // The menu waits while the ten icons fly from the button to the counter;
+    // the last one to land unlocks it and saves the wallet.
     if (Main_UI) Main_UI->SetEnableMainWnd(false, false, true);
-    // Until the icons fly from the button to the counter, the gift is paid at
-    // once and the menu unlocked, as the last icon of a batch would.
-    AddIceCream(Defines::GIFT_ICECREAM);
+    GetItemAction(Obj_GiftButton ? GetItem::ScreenPointOf(*Obj_GiftButton) : Engine::Vec2{0, 0},
+                  Defines::GetItem::Gift_IceCream, Defines::GIFT_ICECREAM, false);
+    // The wallet counts the icons in flight: written before the cool-down, a
+    // crash between the two writes can only give the gift again, never lose it.
     SaveWallet();
-    if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
     syncPlayerData->getGift_RemaningTime = Defines::GIFT_TIME;
     SaveSettings();
     if (Obj_GiftButton && Obj_GiftButton->Part("GiftGlow").activeSelf())

@@ -10,6 +10,7 @@
 #include "progress/WordRecord.h"
 
 namespace Tavrino {
+using ReadOnlys::ToInt;
 
 namespace {
 
@@ -41,30 +42,46 @@ void GameManager::SetPractiseMissedWords(bool _on) {
 }
 
 void GameManager::NoteLevelAsked() {
-    // The tutorial's levels teach the game, not the words.
-    levelNoted = TutorialOver(*this) && !isTutorialGame;
+    // The guided steps teach the throw on one word, not the words; every
+    // level set up after them counts, in the first run too.
     levelThrown = false;
+    levelNoted = false;
     const TopicData* t = CurrentTopic(*this);
-    if (!levelNoted || !t) return;
-    const std::string today = WordRecord::Today();
-    if (!runNoted) wordRecord->NoteRun(today);
+    levelPending = t && (TutorialOver(*this) || TutorialProgress(*this) > ToInt(Defines::Tutorial::Burrning));
+    if (!levelPending) return;
+    pendingTopic = t->Name;
+    pendingWord = answerData.Word;
+    pendingDay = WordRecord::Today();
+}
+
+void GameManager::NoteLevelThrown() {
+    // A word counts as asked once a throw of its level has ended or scored:
+    // one still waiting for the first throw when the run is left was not asked.
+    if (!levelPending) return;
+    levelPending = false;
+    levelNoted = true;
+    if (!runNoted) wordRecord->NoteRun(pendingDay);
     runNoted = true;
-    wordRecord->NoteAsked(t->Name, answerData.Word, today);
+    wordRecord->NoteAsked(pendingTopic, pendingWord, pendingDay);
 }
 
 void GameManager::NoteRightBasket() {
+    NoteLevelThrown();
     const TopicData* t = CurrentTopic(*this);
     if (levelNoted && !levelThrown && t) wordRecord->NoteFirstRight(t->Name, answerData.Word);
 }
 
 void GameManager::NoteWrongBasket(const std::string& _chosen) {
+    NoteLevelThrown();
     const TopicData* t = CurrentTopic(*this);
     if (levelNoted && t) wordRecord->NoteWrong(t->Name, answerData.Word, _chosen);
 }
 
-bool GameManager::SaveWordRecord() {
-    levelNoted = false;
-    return wordRecord->Flush();
+bool GameManager::SaveWordRecord() { return wordRecord->Flush(); }
+
+void GameManager::EndWordRun() {
+    levelPending = levelNoted = false;
+    runNoted = false;
 }
 
 }  // namespace Tavrino

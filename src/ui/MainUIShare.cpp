@@ -108,12 +108,15 @@ void MainUI::ShareButton() {
 
 Engine::Sequence MainUI::SharedReword() {
     co_await Engine::WaitForSeconds(1.0);
-    GameMgr->SyncPlayerData()->FB_Share_RemaningTime = SHARE_COOL_DOWN_SECONDS;
-    GameMgr->SaveSettings();
     // The icons start from the middle of the interface and add the ice cream as they arrive.
     const auto& world = Engine::World::Current();
     GameMgr->GetItemAction({float(world.screenWidth) * 0.5f, float(world.screenHeight) * 0.5f}, Defines::GetItem::Gift_IceCream,
                            SHARE_REWARD_ICE_CREAM, false);
+    // The wallet (which counts the icons in flight) before the cool-down: a
+    // game ended or killed from here on keeps the reward, never only its cool-down.
+    GameMgr->SaveWallet();
+    GameMgr->SyncPlayerData()->FB_Share_RemaningTime = SHARE_COOL_DOWN_SECONDS;
+    GameMgr->SaveSettings();
     GameMgr->StartUpdateShareTime();
 }
 

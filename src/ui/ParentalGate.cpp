@@ -49,8 +49,12 @@ bool ParentalGate::Open(Action _passed, Action _refused) {
     if (gate->open) return false;
     gate->onPassed = std::move(_passed);
     gate->onRefused = std::move(_refused);
-    gate->first = std::uniform_int_distribution<int>(LOWEST, HIGHEST)(gate->random);
-    gate->second = std::uniform_int_distribution<int>(LOWEST, HIGHEST)(gate->random);
+    do {
+        gate->first = std::uniform_int_distribution<int>(LOWEST, HIGHEST)(gate->random);
+    } while (!Askable(gate->first));
+    gate->second = std::uniform_int_distribution<int>(LOWEST_FACTOR, HIGHEST_FACTOR)(gate->random);
+    gate->showingWrong = false;
+    ++gate->openings;
     gate->entry.clear();
     const bool korean = !GameManager::IsNull() && GameManager::Inst()->IsKorean();
     if (gate->question) gate->question->text = QuestionText(gate->first, gate->second, korean);
@@ -95,8 +99,12 @@ void ParentalGate::RefreshEntry() {
     if (digits) digits->text = entry;
 }
 
+bool ParentalGate::Askable(int _n) { return _n >= 10 && _n <= 99 && _n % 10 != 0 && _n % 11 != 0; }
+
+std::string ParentalGate::ShownText() const { return question ? question->text : std::string(); }
+
 void ParentalGate::PressDigit(int _digit) {
-    if (!open || _digit < 0 || _digit > 9) return;
+    if (!open || showingWrong || _digit < 0 || _digit > 9) return;
     Click();
     if (int(entry.size()) >= MAX_DIGITS) return;
     entry.push_back(char('0' + _digit));
@@ -104,16 +112,32 @@ void ParentalGate::PressDigit(int _digit) {
 }
 
 void ParentalGate::Erase() {
-    if (!open) return;
+    if (!open || showingWrong) return;
     Click();
     if (!entry.empty()) entry.pop_back();
     RefreshEntry();
 }
 
 void ParentalGate::Confirm() {
-    if (!open) return;
+    if (!open || showingWrong) return;
     Click();
-    Close(!entry.empty() && std::stoi(entry) == first + second);
+    if (!entry.empty() && std::stoi(entry) == Answer()) {
+        Close(true);
+        return;
+    }
+    // Said before the gate goes, so a wrong key is not mistaken for a broken button.
+    showingWrong = true;
+    entry.clear();
+    RefreshEntry();
+    const bool korean = !GameManager::IsNull() && GameManager::Inst()->IsKorean();
+    if (question) question->text = korean ? WRONG_KOR : WRONG_EN;
+    StartSequence(ShowWrongThenClose(openings));
+}
+
+Engine::Sequence ParentalGate::ShowWrongThenClose(int _opening) {
+    co_await Engine::WaitForRealSeconds(WRONG_SHOWN_SECONDS);
+    // Unless it was closed meanwhile (and maybe opened again).
+    if (open && showingWrong && openings == _opening) Close(false);
 }
 
 void ParentalGate::Cancel() {
@@ -123,6 +147,8 @@ void ParentalGate::Cancel() {
 }
 
 void ParentalGate::Close(bool _passed) {
+    if (!open) return;
+    showingWrong = false;
     // Taken off first: the action may open the gate again.
     Action action = std::move(_passed ? onPassed : onRefused);
     onPassed = nullptr;
@@ -153,9 +179,9 @@ std::string ParentalGate::NumberWords(int _n, bool _korean) {
 
 std::string ParentalGate::QuestionText(int _first, int _second, bool _korean) {
     if (_korean)
-        return "보호자만 풀어 주세요.\n" + NumberWords(_first, true) + " 더하기 " + NumberWords(_second, true) +
+        return "보호자만 풀어 주세요.\n" + NumberWords(_first, true) + " 곱하기 " + NumberWords(_second, true) +
                "의\n답을 눌러 주세요.";
-    return "For a grown-up to answer:\nwhat is " + NumberWords(_first, false) + " plus " + NumberWords(_second, false) +
+    return "For a grown-up to answer:\nwhat is " + NumberWords(_first, false) + " times " + NumberWords(_second, false) +
            "?";
 }
 

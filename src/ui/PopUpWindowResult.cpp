@@ -102,6 +102,9 @@ Engine::Sequence PopUpWindow::StartScaleUp() {
 Engine::Sequence PopUpWindow::WaitBounus(int _bounusCount, Engine::Vec2 _pos) {
     isWaitBounus = true;
     GameMgr->GetItemAction(_pos, Defines::GetItem::Borad_IceCream, _bounusCount, false);
+    // Saved with the icons in flight: a bonus of one or two is no batch, and
+    // would otherwise wait for the window to close.
+    GameMgr->SaveWallet();
     co_await Engine::WaitForSeconds(1.0);
     isWaitBounus = false;
 }

@@ -30,7 +30,9 @@
 #include "support/SaveFolder.h"
 #include "support/ShotTable.h"
 #include "support/TempDir.h"
+#include "field/GetItem.h"
 #include "ui/MainUI.h"
+#include "ui/MainWindow.h"
 
 using Tavrino::Defines;
 using Tavrino::GameManager;
@@ -74,6 +76,62 @@ void PushWindowEvent(Uint8 _event) {
     SDL_PushEvent(&e);
 }
 
+std::vector<bool> MenuButtons(GameManager& _g) {
+    std::vector<Engine::Button*> buttons;
+    _g.Main_UI->MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
+    std::vector<bool> on;
+    for (auto* b : buttons) on.push_back(b->interactable);
+    return on;
+}
+
+int SavedIceCream(const HeadlessGame& _game) {
+    TestSupport::SaveFolder reader;
+    fs::copy_file(fs::path(_game.DataFolder()) / "Ansync_Player.bin", reader.Ansync());
+    Tavrino::AnsyncPlayer saved;
+    reader.Manager().GetPlayerData(saved);
+    return saved.IceCream;
+}
+
+// Frames the gift's icons take at most from the button to the counter.
+constexpr int kFlightFrames = 240;
+
+// Right after the tap: ten icons of ten fly from the gift button, the menu
+// waits, and the ice cream counts as they land; the last one saves the wallet
+// and gives the menu back.
+// Returns the frames the flight took.
+int ExpectTheGiftFlies(HeadlessGame& _game, int _before) {
+    auto& g = _game.gm();
+    EXPECT_EQ(_game.IconsInFlight(), 10);
+    for (auto* icon : g.GetIceCreams)
+        if (icon->Busy()) {
+            EXPECT_EQ(icon->value, 10);
+            EXPECT_EQ(icon->current_ItemType, Defines::GetItem::Gift_IceCream);
+        }
+    EXPECT_EQ(g.AnsyncPlayerData().IceCream, _before) << "nothing counts before an icon lands";
+    for (bool on : MenuButtons(g)) EXPECT_FALSE(on) << "the menu waits while the gift flies";
+    EXPECT_EQ(SavedIceCream(_game), _before + Defines::GIFT_ICECREAM) << "the saved wallet has the gift from the tap on";
+    int seen = _before, steps = 0, frames = 0;
+    EXPECT_TRUE(_game.RunUntil(
+        [&] {
+            const int now = g.AnsyncPlayerData().IceCream;
+            if (now != seen) {
+                EXPECT_EQ((now - seen) % 10, 0) << "ten ice creams an icon";
+                EXPECT_EQ(g.Main_UI->IceCreamNumber->text, "x " + std::to_string(now));
+                seen = now;
+                ++steps;
+            }
+            if (_game.IconsInFlight() == 0) return true;
+            ++frames;
+            return false;
+        },
+        kFlightFrames));
+    EXPECT_GT(steps, 2) << "counted as the icons land, not all at once";
+    EXPECT_EQ(g.AnsyncPlayerData().IceCream, _before + Defines::GIFT_ICECREAM);
+    for (bool on : MenuButtons(g)) EXPECT_TRUE(on) << "the last icon gives the menu back";
+    EXPECT_EQ(SavedIceCream(_game), _before + Defines::GIFT_ICECREAM) << "and the wallet is saved once, with the gift";
+    return frames;
+}
+
 // Starts the game and waits for the time-keeping pass to hear from the server.
 void StartAndAskTheServer(HeadlessGame& _game) {
     ASSERT_TRUE(_game.RunUntilMenu());
@@ -104,15 +162,16 @@ TEST(GiftTimer, TheGiftPaysAndCountsDownAndIsReadyAgainSixHoursLaterByNetworkTim
         EXPECT_TRUE(GiftGlows(g));
 
         game.Tap(g.Obj_GiftButton);
-        EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM);
         EXPECT_FALSE(GiftGlows(g));
         EXPECT_TRUE(g.IsUpdateGiftTime());
-        game.Frames(61);
-        EXPECT_EQ(GiftText(g).substr(0, 7), "04:59:5") << "shown from the first second on";
-        EXPECT_NEAR(g.SyncPlayerData()->getGift_RemaningTime, kFiveHours - 1.0, 0.1);
+        const int flight = ExpectTheGiftFlies(game, iceCream);
+        game.Frames(kFlightFrames - flight);
+        EXPECT_EQ(GiftText(g).substr(0, 7), "04:59:5") << "counted from the tap on";
+        EXPECT_NEAR(g.SyncPlayerData()->getGift_RemaningTime, kFiveHours - kFlightFrames / 60.0, 1.1);
 
         game.Tap(g.Obj_GiftButton);
-        EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM) << "no second gift while it counts";
+        EXPECT_EQ(game.IconsInFlight(), 0) << "no second gift while it counts";
+        EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM);
         g.GameQuit();
     }
     {
@@ -135,7 +194,7 @@ TEST(GiftTimer, TheGiftPaysAndCountsDownAndIsReadyAgainSixHoursLaterByNetworkTim
     EXPECT_TRUE(GiftButton(g).interactable);
     EXPECT_TRUE(GiftGlows(g));
     game.Tap(g.Obj_GiftButton);
-    EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + 2 * Defines::GIFT_ICECREAM);
+    ExpectTheGiftFlies(game, iceCream + Defines::GIFT_ICECREAM);
 }
 
 // Run by the test below in a child process whose clock libfaketime has moved.

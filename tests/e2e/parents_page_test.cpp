@@ -46,10 +46,14 @@ Engine::Node& GateWindow(ParentalGate& _gate) { return _gate.node().Part("Panel/
 void PassGate(HeadlessGame& _game, bool _right) {
     ParentalGate* gate = ParentalGate::Current();
     ASSERT_TRUE(gate && gate->IsOpen());
-    const std::string sum = std::to_string(gate->First() + gate->Second() + (_right ? 0 : 1));
-    for (char c : sum) _game.Tap(GateWindow(*gate).Find(std::string("Keys/Key") + c));
+    const std::string answer = std::to_string(gate->Answer() + (_right ? 0 : 1));
+    for (char c : answer) _game.Tap(GateWindow(*gate).Find(std::string("Keys/Key") + c));
     _game.Tap(GateWindow(*gate).Find("Keys/KeyOK"));
     _game.Frames(2);
+    // A wrong answer is shown for a moment before the gate closes.
+    if (!_right) {
+        ASSERT_TRUE(_game.RunUntil([&] { return !gate->IsOpen(); }, 300));
+    }
 }
 
 std::string TextAt(Engine::Node* _n) {

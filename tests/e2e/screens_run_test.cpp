@@ -102,7 +102,8 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
         std::filesystem::copy_file(wallet, reader.Ansync());
         Tavrino::AnsyncPlayer saved;
         reader.Manager().GetPlayerData(saved);
-        EXPECT_EQ(saved.IceCream, g->AnsyncPlayerData().IceCream) << "the wallet is saved before the result shows";
+        EXPECT_EQ(saved.IceCream, g->AnsyncPlayerData().IceCream + g->IceCreamInFlight())
+            << "the wallet is saved before the result shows, with the last basket's ice cream still flying";
     }
 
     Tap(pop->ResultWndTr->Find("OK"));

@@ -26,7 +26,7 @@ TEST(ServiceScreens, DrawInBothLanguages) {
          [](HeadlessGame& g) {
              Tavrino::ParentalGate::Open([] {});
              Tavrino::ParentalGate* gate = Tavrino::ParentalGate::Current();
-             gate->PressDigit((gate->First() + gate->Second()) / 10);
+             gate->PressDigit(std::to_string(gate->Answer())[0] - '0');
              g.Frames(2);
          }},
         {"update_notice",

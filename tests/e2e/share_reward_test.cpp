@@ -43,7 +43,7 @@ struct ShareGame {
     void PassGate() {
         ParentalGate* gate = ParentalGate::Current();
         ASSERT_TRUE(gate && gate->IsOpen());
-        for (char d : std::to_string(gate->First() + gate->Second())) gate->PressDigit(d - '0');
+        for (char d : std::to_string(gate->Answer())) gate->PressDigit(d - '0');
         gate->Confirm();
     }
     int IceCream() { return gm().AnsyncPlayerData().IceCream; }

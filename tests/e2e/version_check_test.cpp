@@ -160,7 +160,7 @@ TEST(VersionCheck, TheUpdateOpensTheStoreBehindTheGateThenQuits) {
         ASSERT_TRUE(s.game.RunUntil([] { return ParentalGate::IsOpenNow(); }, 30));
         ParentalGate* gate = ParentalGate::Current();
         if (grownUp) {
-            for (char d : std::to_string(gate->First() + gate->Second())) gate->PressDigit(d - '0');
+            for (char d : std::to_string(gate->Answer())) gate->PressDigit(d - '0');
             gate->Confirm();
         } else {
             gate->Cancel();

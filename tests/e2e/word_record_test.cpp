@@ -127,14 +127,14 @@ TEST(WordRecordPlay, PlannedWrongBasketsAreRecordedWhenTheRunIsLeftAndSurviveARe
         const std::string unanswered = p.Answer();
         p.Leave();
         ASSERT_TRUE(std::filesystem::exists(RecordPath(folder.Str())));
-        EXPECT_EQ(p.g.Words().Stats(p.Topic(), unanswered), Stats(1, 0, 0, {})) << "the level left counts as asked";
+        EXPECT_EQ(p.g.Words().Stats(p.Topic(), unanswered).asked, 0) << "a level left before its first throw was not asked";
     }
     Player again(folder.Str());
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), missed), Stats(1, 0, 1, {{chosen, 1}}));
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), missed).MostMistakenFor(), chosen);
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), known), Stats(1, 1, 0, {}));
-    EXPECT_EQ(again.g.Words().Weeks(WordRecord::Today(), 8).back(), (Tavrino::DayStats{1, 3, 1}))
-        << "this week: one run, three levels, one right at the first throw";
+    EXPECT_EQ(again.g.Words().Weeks(WordRecord::Today(), 8).back(), (Tavrino::DayStats{1, 2, 1}))
+        << "this week: one run, two levels, one right at the first throw";
 
     // A reset empties the record on disk too.
     ASSERT_TRUE(again.g.Words().Reset());
@@ -266,6 +266,7 @@ TEST_P(WordRecordFile, NeverStopsTheGameAndKeepsWhatItCan) {
     p.game->StartRun(Practice, 0);
     p.game->Frames(15);
     const std::string asked = p.Answer();
+    p.Aim([](const ThrowOutcome& t) { return t.ended; });
     p.Leave();
     EXPECT_GE(p.g.Words().Stats(topic, asked).asked, 1);
     EXPECT_NE(ReadText(RecordPath(folder.Str())).find(asked), std::string::npos);
