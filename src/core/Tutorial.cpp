@@ -16,8 +16,8 @@ using ReadOnlys::Defines;
 using ReadOnlys::ToInt;
 
 namespace {
-// Set when this game offers the tutorial: the wallet is one it has seen, and
-// what the guided run changed in it is no sign of play from before.
+// Set when the player takes the tutorial: the wallet is one this game has
+// seen, and what the guided run changes in it is no sign of play from before.
 constexpr const char* TUTORIAL_OFFERED_KEY = "TutorialOffered";
 }  // namespace
 
@@ -45,10 +45,6 @@ void GameManager::SkipTutorialForPlayedWallet() {
 void GameManager::TutorialCheck() {
     if (TutorialOver(*this)) return;
     isTutorialGame = true;
-    if (Engine::PrefsStore* prefs = Engine::Services::Get().prefs; prefs && prefs->GetInt(TUTORIAL_OFFERED_KEY, 0) != 1) {
-        prefs->SetInt(TUTORIAL_OFFERED_KEY, 1);
-        prefs->Save();
-    }
     PopUpWindow* pop = Main_UI ? Main_UI->PopUpWnd : nullptr;
     if (!pop) return;
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy), IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN,
@@ -58,6 +54,11 @@ void GameManager::TutorialCheck() {
                          pop->node().SetActive(false);
                          isPopUp = false;
                          if (_b) {
+                             // Before the guided run changes the wallet.
+                             if (Engine::PrefsStore* prefs = Engine::Services::Get().prefs) {
+                                 prefs->SetInt(TUTORIAL_OFFERED_KEY, 1);
+                                 prefs->Save();
+                             }
                              Main_UI->SetEnableMainWnd(false, true, false);
                              if (Main_UI->TutorialWnd) Main_UI->TutorialWnd->node().SetActive(true);
                          } else {

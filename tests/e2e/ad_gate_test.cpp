@@ -161,7 +161,12 @@ TEST(AdGate, ARewardedVideoPaysTheButtonsRubiesOnceWatched) {
     EXPECT_EQ(g.prefs().GetString(GameManager::SHOW_REWARD_AD_TIME_KEY), "2026-12-23 12:00:00");
     EXPECT_EQ(g.gm().AnsyncPlayerData().Ruby, rubies) << "nothing before the ad has closed";
 
+    const int loads = g.ads.loads[REWARDED];
     g.ads.CloseShown(true);
+    // The close handler's reload would replace the handler while it runs: it waits a frame.
+    EXPECT_EQ(g.ads.loads[REWARDED], loads) << "no reload inside the close handler";
+    g.game.Frames(1);
+    EXPECT_EQ(g.ads.loads[REWARDED], loads + 1) << "the next frame loads the next ad";
     EXPECT_EQ(g.gm().AnsyncPlayerData().Ruby, rubies + 3);
     EXPECT_EQ(g.prefs().GetInt(mirror, 0), mirrored + 3) << "the ruby mirror key follows the reward";
     EXPECT_TRUE(g.popUp().GetItemWndTr->activeSelf());

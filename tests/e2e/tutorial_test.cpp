@@ -3,7 +3,11 @@
 // relaxed rules while it runs, declining it, and which wallets get the offer.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "platform/net/FakeTimeServer.h"
+#include "progress/WordRecord.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"
@@ -27,6 +33,7 @@ using Tavrino::Defines;
 using Tavrino::GameManager;
 using TestSupport::HeadlessGame;
 using TestSupport::ThrowOutcome;
+using Tavrino::ReadOnlys::ToInt;
 
 namespace {
 
@@ -60,6 +67,11 @@ protected:
         wnd = ui->TutorialWnd;
         ASSERT_NE(wnd, nullptr);
         bot = std::make_unique<TestSupport::Bot>(*game);
+    }
+    void Restart() {
+        bot.reset();
+        game.reset();
+        Start();
     }
     std::string Row(int _k) const { return *(*g->GetTutorialData()->En)[size_t(_k)]; }
     std::string Text() const { return wnd->InfoText->text; }
@@ -151,6 +163,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         game->RunUntil([&] { return wnd->ProgressCount >= 11; }, 120);
     }
     ASSERT_EQ(wnd->ProgressCount, 11) << "a clean basket in burning mode counts the level";
+    EXPECT_EQ(g->Words().Stats(g->Topics()[0].Name, answer).asked, 0) << "the guided level teaches the throw, not the word";
     EXPECT_EQ(Text(), Row(10));
     EXPECT_EQ(g->CurrentModeLevel(), 1);
     EXPECT_TRUE(wnd->Panel_Image->raycastTarget);
@@ -287,5 +300,163 @@ INSTANTIATE_TEST_SUITE_P(
         OldWallet{"a second sticker", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Stikers->push_back(12); }, false},
         OldWallet{"a bought topic", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Topics->push_back(7); }, false},
         OldWallet{"a won run", [](Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer& s) { s.list_TopicSuccess[2].Success[0] = 55; }, false}));
+
+
+// --- an interrupted tutorial, the gift's lock, and the first run's word record ---
+
+Tavrino::AnsyncPlayer SavedWallet(const std::string& _folder) {
+    TestSupport::SaveFolder reader;
+    std::filesystem::copy_file(std::filesystem::path(_folder) / "Ansync_Player.bin", reader.Ansync());
+    Tavrino::AnsyncPlayer saved;
+    reader.Manager().GetPlayerData(saved);
+    return saved;
+}
+
+// Closing the game on the guided run, then before the reward notice is
+// tapped: each time the tutorial comes back, and it pays its reward once.
+TEST_F(Tutorial, AnInterruptedTutorialIsOfferedAgainAndPaysOnce) {
+    Start();
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    // The guided run from the ice-cream step on: a basket pays into the wallet.
+    wnd->ProgressCount = 10;
+    game->StartRun(0, 0);
+    wnd->SetTutorial();
+    TapOverlay();
+    game->Frames(15);
+    Aim([](const ThrowOutcome& o) { return o.success; });
+    ASSERT_TRUE(game->RunUntilIconsLanded());
+    const int earned = g->AnsyncPlayerData().IceCream;
+    ASSERT_GT(earned, 0);
+    g->GameQuit();  // as a window close does
+    EXPECT_FALSE(SavedWallet(folder.Str()).playTutorial);
+    EXPECT_EQ(SavedWallet(folder.Str()).IceCream, earned) << "the wallet the guided run changed";
+
+    Restart();
+    ASSERT_TRUE(QuestionShown(*g)) << "offered again, not taken for a played wallet";
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, earned);
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    wnd->ProgressCount = ToInt(Defines::Tutorial::End);
+    wnd->SetTutorial();
+    ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 300));
+    EXPECT_EQ(pop->Notice_Text->text, Defines::TUTORIAL_REWARD_EN);
+    g->GameQuit();  // the reward notice never tapped
+
+    Restart();
+    ASSERT_TRUE(QuestionShown(*g)) << "and again";
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    wnd->ProgressCount = ToInt(Defines::Tutorial::End);
+    wnd->SetTutorial();
+    ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 300));
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    ASSERT_TRUE(game->RunUntilIconsLanded());
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, earned + 100);
+    EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
+
+    Restart();
+    EXPECT_FALSE(QuestionShown(*g)) << "finished: never again";
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, earned + 100) << "paid once";
+}
+
+bool GiftReacts(GameManager& _g) { return _g.Obj_GiftButton->GetComponent<Engine::Button>()->interactable; }
+
+void PushWindow(Uint8 _event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = _event;
+    SDL_PushEvent(&e);
+}
+
+// The time server answers only frames after the tutorial locked the menu,
+// and again on a return from the background: the gift stays locked. Declined
+// instead, the gift is free at once.
+TEST(TutorialLock, ALateTimeAnswerAndABackgroundReturnKeepTheGiftLocked) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "declined");
+        TestSupport::HeadlessOptions o;
+        o.offerTutorial = true;
+        HeadlessGame game(o);
+        game.timeServer()->now = std::chrono::system_clock::now();
+        game.timeServer()->pollsToAnswer = 40;
+        ASSERT_TRUE(game.RunUntilMenu());
+        game.Frames(2);
+        auto& g = game.gm();
+        auto* pop = g.Main_UI->PopUpWnd;
+        ASSERT_TRUE(QuestionShown(g));
+        ASSERT_FALSE(g.isNetWork) << "the answer is still on its way";
+        Tap(game, pop->NoticeWndTr->GetChild(accept ? 0 : 1));
+        ASSERT_TRUE(game.RunUntil([&] { return g.isNetWork; }, 200)) << "the answer comes";
+        game.Frames(2);
+        EXPECT_EQ(g.SyncPlayerData()->getGift_RemaningTime, 0.0);
+        EXPECT_EQ(GiftReacts(g), !accept);
+        if (!accept) continue;
+        const int before = g.AnsyncPlayerData().IceCream;
+        Tap(game, g.Obj_GiftButton);
+        EXPECT_EQ(game.IconsInFlight(), 0) << "the locked gift pays nothing";
+
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+        game.Frames(2);
+        PushWindow(SDL_WINDOWEVENT_RESTORED);
+        game.Frames(80);
+        EXPECT_FALSE(GiftReacts(g)) << "back from the background, still locked";
+        Tap(game, g.Obj_GiftButton);
+        EXPECT_EQ(game.IconsInFlight(), 0);
+        EXPECT_EQ(g.AnsyncPlayerData().IceCream, before);
+        EXPECT_TRUE(g.Main_UI->TutorialWnd->node().activeSelf());
+    }
+}
+
+// The levels of the first run that come after the guided steps go into the
+// word record, those after the tutorial's end in that run too; the word on
+// screen when the run is left before a throw does not.
+TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
+    Start();
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    const std::string topic = g->Topics()[0].Name;
+    std::map<std::string, int> asked;
+    auto playLevel = [&] {
+        ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+        game->Frames(15);
+        asked[g->AnswerData().Word] += 1;
+        Aim([](const ThrowOutcome& o) { return o.success; });
+    };
+    // From the ice-cream step on, as a clean basket in burning mode brings it.
+    wnd->ProgressCount = 10;
+    game->StartRun(0, 0);
+    wnd->SetTutorial();
+    TapOverlay();
+    playLevel();
+    playLevel();
+    // The tutorial ends during the run: its reward, then more levels.
+    ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+    wnd->ProgressCount = ToInt(Defines::Tutorial::End);
+    wnd->SetTutorial();
+    ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 300));
+    Tap(*game, pop->NoticeWndTr->GetChild(0));
+    ASSERT_TRUE(g->AnsyncPlayerData().playTutorial);
+    EXPECT_TRUE(g->IsTutorialGame()) << "still the first run";
+    playLevel();
+    playLevel();
+    ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+    const std::string unthrown = g->AnswerData().Word;
+    ui->BackButtonClick();
+    ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
+    pop->QuitYes();
+    ASSERT_TRUE(game->RunUntil([&] { return ui->MainWnd->node().activeSelf(); }, 30));
+
+    int levels = 0;
+    for (const auto& [word, n] : asked) {
+        EXPECT_EQ(g->Words().Stats(topic, word).asked, n) << word;
+        levels += n;
+    }
+    EXPECT_EQ(levels, 4);
+    EXPECT_EQ(g->Words().Stats(topic, unthrown).asked, asked[unthrown]) << "not counted: left before its first throw";
+    const auto week = g->Words().Weeks(Tavrino::WordRecord::Today(), 1).back();
+    EXPECT_EQ(week.levels, 4);
+    EXPECT_EQ(week.runs, 1);
+    EXPECT_EQ(week.firstRight, 4);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(game->DataFolder()) / Tavrino::WordRecord::FILE_NAME))
+        << "written when the run was left";
+}
 
 }  // namespace
