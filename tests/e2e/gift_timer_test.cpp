@@ -359,11 +359,20 @@ TEST(GiftShots, TheMenuShowsTheGiftCountdown) {
         _o.savesFrom = folders.back()->Str();
     };
     TestSupport::DrawShotsInBothLanguages({
+        {"menu_gift_in_flight",
+         [](HeadlessGame& _g) {
+             _g.Frames(5);
+             _g.Tap(_g.gm().Obj_GiftButton);
+             _g.Frames(55);
+             EXPECT_GT(_g.IconsInFlight(), 0);
+         },
+         played},
         {"menu_gift_countdown",
          [](HeadlessGame& _g) {
              _g.Frames(5);
              _g.Tap(_g.gm().Obj_GiftButton);
-             _g.Frames(70);
+             EXPECT_TRUE(_g.RunUntilIconsLanded());
+             _g.Frames(30);
              EXPECT_EQ(GiftText(_g.gm()).substr(0, 7), "04:59:5");
          },
          played},

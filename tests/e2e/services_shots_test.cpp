@@ -29,6 +29,15 @@ TEST(ServiceScreens, DrawInBothLanguages) {
              gate->PressDigit(std::to_string(gate->Answer())[0] - '0');
              g.Frames(2);
          }},
+        {"parental_gate_wrong",
+         [](HeadlessGame& g) {
+             Tavrino::ParentalGate::Open([] {});
+             Tavrino::ParentalGate* gate = Tavrino::ParentalGate::Current();
+             for (char d : std::to_string(gate->Answer() + 1)) gate->PressDigit(d - '0');
+             gate->Confirm();
+             g.Frames(2);
+             EXPECT_TRUE(gate->ShowingWrong());
+         }},
         {"update_notice",
          [](HeadlessGame& g) {
              g.device().version = "1.0.0";
