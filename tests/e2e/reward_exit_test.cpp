@@ -255,7 +255,8 @@ TEST(RewardInFlightChild, DISABLED_LaunchesAndWaits) {
     for (;;) {
         lastFlying = game.IconsInFlight();
         if (!game.app().RunFrame()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Slow enough that the icons are still flying when the signal comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     journal.Add("quit " + std::to_string(lastFlying));
 }
