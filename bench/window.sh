@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The game in a real 540x960 window under Xvfb on SDL's plain software path,
 # run by run beside the minimal SDL2 program (bench_clear_present), which
-# clears and presents the same window at 60 Hz.
+# clears and presents the same window at 60 Hz, and beside Tux Typing at its
+# menu when it is installed (Debian package tuxtype; skipped otherwise).
 #   bench/window.sh [build-dir] [runs] [game options...]
-# Per run and program: time from launch to the first non-blank frame,
-# RssAnon and VmHWM 5 s after start, CPU % of a core of the program and of
-# the X server from 5 s to 15 s (the idle menu), and frames presented per
-# second over those 10 s (counted by the program, printed at exit).
+# Per run and program: time from launch to the first non-black pixel on the
+# screen (watched from outside by bench_first_pixels, so every program is
+# timed alike), RssAnon and VmHWM 5 s after start, CPU % of a core of the
+# program and of the X server from 5 s to 15 s (the idle menu), and frames
+# presented per second over those 10 s (counted by the program, printed at
+# exit; "-" for Tux Typing, which does not count them).
 # Extra game options (e.g. --play hard,0,6) measure other screens.
 set -euo pipefail
 BUILD=${1:-build}
@@ -15,12 +18,15 @@ shift $(( $# > 2 ? 2 : $# ))
 GAME_ARGS=("$@")
 GAME=$BUILD/wordshoot
 REF=$BUILD/bench/bench_clear_present
+PROBE=$BUILD/bench/bench_first_pixels
+TUX=$(command -v tuxtype || true); [ -n "$TUX" ] || TUX=$( [ -x /usr/games/tuxtype ] && echo /usr/games/tuxtype || true)
 command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)"; exit 1; }
 [ -x "$GAME" ] && [ -x "$REF" ] || { echo "build first: $GAME and $REF"; exit 1; }
 
 disp=90
 while [ -e /tmp/.X11-unix/X$disp ] || [ -e /tmp/.X$disp-lock ]; do disp=$((disp + 1)); done
-Xvfb :$disp -screen 0 600x1000x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+# A black root, so the first lit pixel is the program's.
+Xvfb :$disp -screen 0 700x1000x24 -br -nolisten tcp >/dev/null 2>&1 & xpid=$!
 WORK=$(mktemp -d)
 trap 'kill $xpid 2>/dev/null || true; rm -rf "$WORK"' EXIT
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
@@ -31,29 +37,44 @@ status_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/$1/status; }
 
 # One run of one program: prints "first_ms rss_anon_kb vm_hwm_kb cpu% xcpu% presents/s".
 measure() {
-  local out=$WORK/out.txt t0 pid c0 x0 w0 c1 x1 w1 anon hwm
+  local out=$WORK/out.txt probe=$WORK/probe.txt t0 pid c0 x0 w0 c1 x1 w1 anon hwm
+  : >"$probe"
+  if [ -x "$PROBE" ]; then
+    DISPLAY=:$disp "$PROBE" 5000 >"$probe" &
+    for _ in $(seq 200); do grep -q ready "$probe" && break; sleep 0.01; done
+  fi
   t0=$(date +%s%N)
-  DISPLAY=:$disp SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
-    "$@" >"$out" 2>/dev/null & pid=$!
+  DISPLAY=:$disp HOME=$WORK/home SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    SDL_AUDIODRIVER=dummy "$@" >"$out" 2>/dev/null & pid=$!
   sleep 5
   anon=$(status_kb $pid RssAnon); hwm=$(status_kb $pid VmHWM)
   c0=$(ticks $pid); x0=$(ticks $xpid); w0=$(date +%s%N)
   sleep 10
   c1=$(ticks $pid); x1=$(ticks $xpid); w1=$(date +%s%N)
   kill -TERM $pid; wait $pid 2>/dev/null || true
+  wait 2>/dev/null || true
+  grep -q '^frame-stats:' "$out" || echo "frame-stats: presents_last_10s=-10 first_frame_unix_us=0" >>"$out"
+  cat "$probe" >>"$out"
   awk -v t0="$t0" -v hz="$HZ" -v dt="$(( (w1 - w0) / 1000 ))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" \
       -v anon="$anon" -v hwm="$hwm" '
-    /^frame-stats:/ {
-      for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-      first = v["first_frame_unix_us"] > 0 ? (v["first_frame_unix_us"] - t0 / 1000) / 1000 : -1
+    /^frame-stats:/ { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] } }
+    /^first_pixels_unix_us=/ { split($1, kv, "="); seen = kv[2] }
+    END {
+      # Seen on the screen when watched, else what the program reports itself.
+      us = seen > 0 ? seen : v["first_frame_unix_us"]
+      first = us > 0 ? (us - t0 / 1000) / 1000 : -1
       printf "%.0f %d %d %.1f %.1f %.1f\n", first, anon, hwm, 100 * c / hz / (dt / 1e6), 100 * x / hz / (dt / 1e6), v["presents_last_10s"] / 10
     }' "$out"
 }
 
 printf "%-5s %-14s %10s %10s %10s %8s %8s %10s\n" run program first_ms RssAnon_kB VmHWM_kB cpu_% X_cpu_% presents/s
+PROGS=(reference game)
+[ -n "$TUX" ] && PROGS+=(tuxtype)
+mkdir -p "$WORK/home"
 for run in $(seq "$RUNS"); do
-  for prog in reference game; do
+  for prog in "${PROGS[@]}"; do
     if [ $prog = reference ]; then line=$(measure "$REF")
+    elif [ $prog = tuxtype ]; then line=$(measure "$TUX" --window --nosound)
     else line=$(measure "$GAME" --frame-stats --data "$WORK/data$run" "${GAME_ARGS[@]}"); fi
     [ -n "$line" ] || line="-1 0 0 0 0 0"
     echo "$prog $line" >>"$WORK/all.txt"
@@ -62,7 +83,7 @@ for run in $(seq "$RUNS"); do
 done
 
 echo "medians of $RUNS runs:"
-for prog in reference game; do
+for prog in "${PROGS[@]}"; do
   printf "%-20s" $prog
   for col in 2 3 4 5 6 7; do
     awk -v p=$prog -v c=$col '$1 == p {print $c}' "$WORK/all.txt" | sort -g |

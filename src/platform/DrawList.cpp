@@ -60,6 +60,35 @@ void DrawCommand::ComputeBounds(const PixelRect& output) {
     const int ix1 = int(std::ceil(std::clamp(x1, -lim, lim))) + 1, iy1 = int(std::ceil(std::clamp(y1, -lim, lim))) + 1;
     bounds = PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}.Intersect(output);
     if (clipped) bounds = bounds.Intersect(clip);
+    // FNV-1a over the fields SameAs compares.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    const float fields[] = {dst.x, dst.y, dst.w, dst.h, center.x, center.y, rotationDeg};
+    const int rects[] = {src.x, src.y, src.w, src.h, clipped ? clip.x : 0, clipped ? clip.y : 0, clipped ? clip.w : 0,
+                         clipped ? clip.h : 0};
+    const uint8_t flags[] = {uint8_t(kind), uint8_t(flipX), uint8_t(flipY), uint8_t(clipped)};
+    mix(&textureId, sizeof textureId);
+    mix(fields, sizeof fields);
+    mix(rects, sizeof rects);
+    mix(flags, sizeof flags);
+    mix(rgba.data(), rgba.size());
+    look = h;
+}
+
+void DrawList::GrowOverTurned(std::vector<PixelRect>& rects, const std::vector<DrawCommand>& commands) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& r : rects)
+            for (const auto& c : commands)
+                if (c.Turned() && r.Overlaps(c.bounds) && !r.Contains(c.bounds)) {
+                    r = r.Union(c.bounds);
+                    grew = true;
+                }
+        if (grew) MergeOverlaps(rects);
+    }
 }
 
 void DrawList::MergeOverlaps(std::vector<PixelRect>& rects) {
@@ -78,8 +107,9 @@ void DrawList::MergeOverlaps(std::vector<PixelRect>& rects) {
 }
 
 std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& after, const PixelRect& output,
-                                         bool wholeTurned) {
+                                         bool wholeTurned, std::vector<uint8_t>* changed) {
     const std::vector<PixelRect> whole{output};
+    if (changed) changed->assign(after.commands.size(), 1);
     if (before.clear != after.clear) return whole;
     const auto& a = before.commands;
     const auto& b = after.commands;
@@ -90,6 +120,12 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
     while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail].SameAs(b[b.size() - 1 - tail])) ++tail;
     std::vector<PixelRect> rects;
     const size_t na = a.size() - head - tail, nb = b.size() - head - tail;
+    if (changed) {
+        std::fill(changed->begin(), changed->begin() + static_cast<std::ptrdiff_t>(head), 0);
+        // Commands of the tail keep their neighbours below only when the middle
+        // pairs up (same count); otherwise what lies under them moved.
+        if (na == nb) std::fill(changed->end() - static_cast<std::ptrdiff_t>(tail), changed->end(), 0);
+    }
     if (na == nb) {
         // Pairwise: a pixel outside every changed pair is covered by the
         // same commands in the same order in both frames.
@@ -97,6 +133,8 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
             if (!a[i].SameAs(b[i])) {
                 rects.push_back(a[i].bounds);
                 rects.push_back(b[i].bounds);
+            } else if (changed) {
+                (*changed)[i] = 0;
             }
     } else {
         for (size_t i = head; i < head + na; ++i) rects.push_back(a[i].bounds);
@@ -105,19 +143,7 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
     for (auto& r : rects) r = r.Intersect(output);
     MergeOverlaps(rects);
     if (rects.empty()) return rects;
-    if (wholeTurned) {
-        // Grow each rectangle over the turned commands it cuts, until none is cut.
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (auto& r : rects)
-                for (const auto& c : b)
-                    if (c.Turned() && r.Overlaps(c.bounds) && !r.Contains(c.bounds)) {
-                        r = r.Union(c.bounds);
-                        grew = true;
-                    }
-            if (grew) MergeOverlaps(rects);
-        }
-    }
+    if (wholeTurned) GrowOverTurned(rects, b);
     long long area = 0;
     for (const auto& r : rects) area += r.Area();
     if (rects.size() > 48 || area * 10 > output.Area() * 7) return whole;

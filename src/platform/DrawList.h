@@ -39,6 +39,7 @@ struct DrawCommand {
     bool clipped = false;
     PixelRect clip;              // scroll views
     PixelRect bounds;            // every pixel the command can touch
+    uint64_t look = 0;           // hash of what SameAs compares (set with the bounds)
 
     // Turned or mirrored pictures are drawn through an intermediate copy on
     // the software renderer, which a cut would sample differently: such a
@@ -59,8 +60,13 @@ public:
     // drawn from `before` and `after`; empty when they draw the same. Turned
     // commands touched by a rectangle are taken in whole when `wholeTurned`.
     // Many or large changes come back as the whole output.
+    // When `changed` is given it gets one flag per command of `after`: set
+    // for a command that is new or differs from its counterpart in `before`;
+    // a clear command has the same neighbours below it in both frames.
     static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& after, const PixelRect& output,
-                                          bool wholeTurned);
+                                          bool wholeTurned, std::vector<uint8_t>* changed = nullptr);
+    // Grows each rectangle over the turned commands it cuts, until none is cut.
+    static void GrowOverTurned(std::vector<PixelRect>& rects, const std::vector<DrawCommand>& commands);
     // Merges overlapping rectangles until none overlap.
     static void MergeOverlaps(std::vector<PixelRect>& rects);
 };

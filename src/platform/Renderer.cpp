@@ -189,26 +189,41 @@ void Renderer::Flush() {
     const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
     const bool kept = EnsureTarget();
     std::vector<PixelRect> areas;
-    if (invalid_ || !kept || !partial_) {
+    const bool whole = invalid_ || !kept || !partial_;
+    if (whole) {
         // Nothing kept to build on, or asked to draw whole: any change redraws everything.
         if (invalid_ || !kept || !DrawList::Changes(previous_, current_, out, software_).empty()) areas.push_back(out);
+        ForgetUnders();
     } else {
-        areas = DrawList::Changes(previous_, current_, out, software_);
+        areas = DrawList::Changes(previous_, current_, out, software_, &changed_);
     }
     invalid_ = false;
     redrawnPixels_ = 0;
+    undersUsed_ = 0;
     for (const PixelRect& area : areas) {
-        redrawnPixels_ += area.Area();
-        if (!CoveredByFirstPicture(area)) FillArea(area, current_.clear);
-        for (const DrawCommand& c : current_.commands)
-            if (c.bounds.Overlaps(area)) Issue(c, area);
+        if (whole || area == out) DrawAreaWhole(area, 0, current_.commands.size());
+        else RedrawArea(area, changed_);
     }
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     if (!areas.empty()) drewSincePresent_ = true;
-    presentAreas_.insert(presentAreas_.end(), areas.begin(), areas.end());
     ForgetUnlistedCopies();
+    // Under-copies not drawn from for a second go.
+    unders_.erase(std::remove_if(unders_.begin(), unders_.end(), [this](const Under& u) { return frame_ - u.used > 60; }),
+                  unders_.end());
     std::swap(previous_, current_);
     current_.commands.clear();
+}
+
+void Renderer::DrawAreaWhole(const PixelRect& area, size_t from, size_t to) {
+    if (from == 0) {
+        redrawnPixels_ += area.Area();
+        presentAreas_.push_back(area);
+        if (!CoveredByFirstPicture(area)) FillArea(area, current_.clear);
+    }
+    for (size_t i = from; i < to; ++i) {
+        const DrawCommand& c = current_.commands[i];
+        if (c.bounds.Overlaps(area)) Issue(c, area);
+    }
 }
 
 bool Renderer::EndFrame() {

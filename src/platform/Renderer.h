@@ -66,6 +66,9 @@ public:
     bool EndFrame();
     // The next frame is drawn whole and presented (window shown, exposed, resized).
     void Invalidate() { invalid_ = true; }
+    // Under-copies kept and how many areas the last Flush drew from one.
+    size_t UnderCopyCount() const { return unders_.size(); }
+    int UnderCopiesUsed() const { return undersUsed_; }
     uint64_t FrameIndex() const { return frame_; }
     // Pictures and fills recorded since BeginFrame.
     int DrawCount() const { return int(current_.commands.size()); }
@@ -132,6 +135,16 @@ private:
     void* SizedCopy(const DrawCommand& command, int w, int h);
     bool EnsureTarget();
     void ForgetUnlistedCopies();
+    // Redraws one changed area. On the software renderer, the pixels under
+    // the lowest changed command are kept (an under-copy) while it animates:
+    // the next frame copies them back and draws only that command and what
+    // lies over it, so animating a small element costs its area.
+    void RedrawArea(const PixelRect& area, const std::vector<uint8_t>& changed);
+    void DrawAreaWhole(const PixelRect& area, size_t from, size_t to);
+    // Hash of the clear colour and the commands below `level` that touch the rectangle.
+    uint64_t UnderLook(const PixelRect& rect, size_t level) const;
+    void* TargetSurface() const;  // SDL_Surface* the software renderer draws into
+    void ForgetUnders();
 
     struct SizedKey {
         uint64_t texture;
@@ -160,8 +173,18 @@ private:
     bool partial_ = true;
     bool drewSincePresent_ = false;
     long long redrawnPixels_ = 0;
+    int undersUsed_ = 0;
     std::vector<PixelRect> presentAreas_;  // drawn since the last present
     std::map<SizedKey, SizedEntry> sized_;
+    struct Under {
+        PixelRect rect;
+        size_t level = 0;  // commands below this index are in the copy
+        uint64_t look = 0;
+        std::shared_ptr<void> pixels;  // SDL_Surface*
+        uint64_t used = 0;
+    };
+    std::vector<Under> unders_;
+    std::vector<uint8_t> changed_;  // per command of the frame being flushed
     uint64_t id_ = 0;
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;

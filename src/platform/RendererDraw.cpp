@@ -139,9 +139,24 @@ void* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
 }
 
 void Renderer::ForgetUnlistedCopies() {
+    // A picture that breathes (scaled up and down in a loop) comes back to
+    // the same few sizes: copies not needed this frame stay for a while,
+    // within a small budget, so each size is scaled once per loop at most.
+    constexpr size_t kSpareBytes = 512 * 1024;
+    constexpr uint64_t kSpareFrames = 120;
+    std::vector<std::pair<uint64_t, std::map<SizedKey, SizedEntry>::iterator>> spare;
     for (auto it = sized_.begin(); it != sized_.end();) {
-        if (it->second.listed < frame_) it = sized_.erase(it);
-        else ++it;
+        if (it->second.listed + kSpareFrames < frame_) it = sized_.erase(it);
+        else {
+            if (it->second.listed < frame_) spare.emplace_back(it->second.listed, it);
+            ++it;
+        }
+    }
+    std::sort(spare.begin(), spare.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    size_t bytes = 0;
+    for (auto& [listed, it] : spare) {
+        bytes += it->second.copy->Bytes();
+        if (bytes > kSpareBytes) sized_.erase(it);
     }
 }
 

@@ -1,0 +1,117 @@
+// Under-copies: while an element animates, the pixels under it stay the
+// same from frame to frame. The software renderer keeps them for the area
+// around it and copies them back instead of drawing every layer below again,
+// so a breathing mascot or a colour-cycling label costs about its own area.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/Renderer.h"
+#include "platform/RendererSdl.h"
+
+namespace Engine {
+using namespace RendererSdl;
+
+namespace {
+
+// Areas larger than this share of the output are drawn as before.
+constexpr long long kMaxUnderShare = 8;
+constexpr size_t kMaxUnders = 24;
+
+// Copies pixels between two surfaces of the same format, unblended and unclipped.
+void CopyPixels(SDL_Surface* from, const PixelRect& fromRect, SDL_Surface* to, int toX, int toY) {
+    const int bpp = from->format->BytesPerPixel;
+    for (int row = 0; row < fromRect.h; ++row) {
+        const auto* src = static_cast<const uint8_t*>(from->pixels) + (fromRect.y + row) * from->pitch + fromRect.x * bpp;
+        auto* dst = static_cast<uint8_t*>(to->pixels) + (toY + row) * to->pitch + toX * bpp;
+        std::copy(src, src + fromRect.w * bpp, dst);
+    }
+}
+
+}  // namespace
+
+void* Renderer::TargetSurface() const {
+    if (surface_) return surface_;
+    if (!window_ || !software_) return nullptr;
+    return SDL_GetWindowSurface(static_cast<SDL_Window*>(window_));
+}
+
+void Renderer::ForgetUnders() { unders_.clear(); }
+
+uint64_t Renderer::UnderLook(const PixelRect& rect, size_t level) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : current_.clear) h = (h ^ b) * 1099511628211ull;
+    h ^= uint64_t(rect.x) << 1 ^ uint64_t(rect.y) << 17 ^ uint64_t(rect.w) << 33 ^ uint64_t(rect.h) << 49;
+    for (size_t i = 0; i < level; ++i) {
+        const DrawCommand& c = current_.commands[i];
+        if (c.bounds.Overlaps(rect)) h = (h ^ c.look) * 1099511628211ull + i;
+    }
+    return h;
+}
+
+void Renderer::RedrawArea(const PixelRect& area, const std::vector<uint8_t>& changed) {
+    const auto& cmds = current_.commands;
+    const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
+    auto* target = static_cast<SDL_Surface*>(TargetSurface());
+    if (!target || area.Area() * kMaxUnderShare > out.Area()) {
+        DrawAreaWhole(area, 0, cmds.size());
+        return;
+    }
+    // The lowest command in the area that is new or changed: what lies
+    // under it in the area looks as it did.
+    size_t level = 0;
+    while (level < cmds.size() && !(changed[level] && cmds[level].bounds.Overlaps(area))) ++level;
+    if (level == 0) {
+        DrawAreaWhole(area, 0, cmds.size());
+        return;
+    }
+    SDL_Renderer* ren = R(renderer_);
+    for (Under& u : unders_) {
+        if (u.level != level || !u.rect.Contains(area) || UnderLook(u.rect, level) != u.look) continue;
+        // The pixels go in directly: what the renderer queued goes first.
+        SDL_RenderFlush(ren);
+        auto* copy = static_cast<SDL_Surface*>(u.pixels.get());
+        CopyPixels(copy, {area.x - u.rect.x, area.y - u.rect.y, area.w, area.h}, target, area.x, area.y);
+        u.used = frame_;
+        ++undersUsed_;
+        redrawnPixels_ += area.Area();
+        presentAreas_.push_back(area);
+        DrawAreaWhole(area, level, cmds.size());
+        return;
+    }
+    // Keep the pixels under the element with room for it to grow or move a
+    // little; a turned picture is drawn whole or not at all.
+    const int mx = std::max(8, area.w / 4), my = std::max(8, area.h / 4);
+    std::vector<PixelRect> grown{PixelRect{area.x - mx, area.y - my, area.w + 2 * mx, area.h + 2 * my}.Intersect(out)};
+    DrawList::GrowOverTurned(grown, cmds);
+    const PixelRect room = grown.front();
+    if (room.Area() * kMaxUnderShare > out.Area()) {
+        DrawAreaWhole(area, 0, cmds.size());
+        return;
+    }
+    DrawAreaWhole(room, 0, level);
+    SDL_RenderFlush(ren);
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, room.w, room.h, target->format->BitsPerPixel, target->format->format);
+    if (copy) {
+        CopyPixels(target, room, copy, 0, 0);
+        if (unders_.size() >= kMaxUnders) {
+            auto oldest = std::min_element(unders_.begin(), unders_.end(),
+                                           [](const Under& a, const Under& b) { return a.used < b.used; });
+            unders_.erase(oldest);
+        }
+        // An older copy of the same place at the same level is replaced.
+        unders_.erase(std::remove_if(unders_.begin(), unders_.end(),
+                                     [&](const Under& u) { return u.level == level && u.rect.Overlaps(room); }),
+                      unders_.end());
+        Under u;
+        u.rect = room;
+        u.level = level;
+        u.look = UnderLook(room, level);
+        u.pixels = std::shared_ptr<void>(copy, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+        u.used = frame_;
+        unders_.push_back(std::move(u));
+    }
+    DrawAreaWhole(room, level, cmds.size());
+}
+
+}  // namespace Engine
