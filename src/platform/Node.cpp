@@ -11,9 +11,17 @@
 
 namespace Engine {
 
+namespace {
+uint64_t gTreeVersion = 1;
+}
+
+uint64_t Node::TreeVersion() { return gTreeVersion; }
+void Node::TreeChanged() { ++gTreeVersion; }
+
 void Component::SetEnabled(bool _on) {
     if (isEnabled == _on) return;
     isEnabled = _on;
+    Node::TreeChanged();
     if (!owner || !owner->activeInHierarchy() || !awoken) return;
     if (_on) OnEnable(); else OnDisable();
 }
@@ -83,6 +91,7 @@ void Node::SetSiblingIndex(int _index) {
     const int cur = SiblingIndex();
     _index = std::clamp(_index, 0, int(sib.size()) - 1);
     if (cur == _index) return;
+    TreeChanged();
     auto self = std::move(sib[size_t(cur)]);
     sib.erase(sib.begin() + cur);
     sib.insert(sib.begin() + _index, std::move(self));
@@ -92,6 +101,7 @@ Node* Node::AddChild(std::unique_ptr<Node> _child) {
     Node* raw = _child.get();
     raw->parent = this;
     children.push_back(std::move(_child));
+    TreeChanged();
     if (inWorld) {
         raw->ForEach([](Node& n) { n.inWorld = true; });
         if (raw->activeInHierarchy()) raw->AwakeTree();
@@ -103,6 +113,7 @@ Node* Node::CreateChild(const std::string& _name) { return AddChild(std::make_un
 
 void Node::SetParent(Node* _parent, bool _worldPositionStays) {
     if (_parent == parent) return;
+    TreeChanged();
     const Vec3 wp = Position();
     const float wr = Rotation();
     const bool wasActive = activeInHierarchy();
@@ -201,6 +212,7 @@ bool Node::activeInHierarchy() const { return active && !destroyed && (!parent |
 
 void Node::SetActive(bool _active) {
     if (active == _active) return;
+    TreeChanged();
     const bool before = activeInHierarchy();
     active = _active;
     const bool after = activeInHierarchy();
@@ -258,6 +270,7 @@ void Node::Attach(std::unique_ptr<Component> _c) {
     Component* raw = _c.get();
     raw->owner = this;
     components.push_back(std::move(_c));
+    TreeChanged();
     if (inWorld && activeInHierarchy()) {
         raw->awoken = true;
         raw->Awake();
@@ -267,6 +280,7 @@ void Node::Attach(std::unique_ptr<Component> _c) {
 
 void Node::RemoveComponent(Component* _c) {
     if (!_c || _c->destroyed) return;
+    TreeChanged();
     _c->enabledWhenDestroyed = _c->awoken && _c->isEnabled && activeInHierarchy();
     _c->destroyed = true;
     if (auto* b = dynamic_cast<Behaviour*>(_c)) b->StopAllSequences();
@@ -275,6 +289,7 @@ void Node::RemoveComponent(Component* _c) {
 
 void Node::Destroy() {
     if (destroyed) return;
+    TreeChanged();
     // The object goes at the end of the frame (OnDisable and OnDestroy run
     // then); from now on it is skipped and its sequences have ended.
     const bool wasActive = activeInHierarchy();

@@ -110,6 +110,13 @@ public:
     void DontDestroyOnLoad();
     bool Persistent() const { return persistent; }
 
+    // Counts every change of what is in a world and active: nodes added,
+    // moved, reordered, shown, hidden or destroyed, components added, enabled,
+    // started or removed. Lists built from the tree (what updates, what is
+    // drawn) are built again only when it moved on.
+    static uint64_t TreeVersion();
+    static void TreeChanged();
+
     // Internal: called by the world.
     void AwakeTree();
     void ForEach(const std::function<void(Node&)>& _fn, bool _includeInactive = true);

@@ -26,13 +26,6 @@ RenderPass::~RenderPass() = default;
 
 namespace {
 
-struct WorldItem {
-    int order;
-    int sequence;
-    SpriteRenderer* sprite;
-    Canvas* canvas;
-};
-
 Camera* MainCameraOf(World& _w) {
     if (Node* n = _w.FindWithTag("MainCamera"))
         if (auto* c = n->GetComponent<Camera>()) return c;
@@ -51,44 +44,78 @@ TextAlignV AlignV(TextAnchor _a) {
 
 }  // namespace
 
-void RenderPass::Draw(World& _world) {
-    ++frame;
-    const PixelSize out = renderer.OutputSize();
-    _world.screenWidth = out.w;
-    _world.screenHeight = out.h;
-    Camera* cam = MainCameraOf(_world);
-    renderer.BeginFrame(cam ? cam->background : Color{0, 0, 0, 1});
-
-    std::vector<WorldItem> items;
-    std::vector<Canvas*> overlays;
+void RenderPass::Rebuild(World& _world) {
+    camera = MainCameraOf(_world);
+    items.clear();
+    overlays.clear();
+    canvasEntries.clear();
     int seq = 0;
     _world.VisitActive([&](Node& n) {
         for (const auto& c : n.Components()) {
             if (!c->enabled()) continue;
-            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->sprite) items.push_back({s->sortingOrder, seq++, s, nullptr});
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) items.push_back({s->sortingOrder, seq++, s, nullptr});
             if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
                 // Nested canvases draw with their parent canvas.
                 bool nested = false;
                 for (Node* p = n.Parent(); p; p = p->Parent())
                     if (p->GetComponent<Canvas>()) nested = true;
                 if (nested) continue;
-                if (cv->drawnWithCamera) items.push_back({cv->sortingOrder, seq++, nullptr, cv});
-                else overlays.push_back(cv);
+                items.push_back({cv->sortingOrder, seq++, nullptr, cv});
+                FlattenCanvas(n, canvasEntries[cv]);
             }
         }
     });
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    builtAt = Node::TreeVersion();
+}
+
+void RenderPass::FlattenCanvas(Node& _node, std::vector<CanvasEntry>& _out) {
+    if (!_node.activeInHierarchy()) return;
+    for (const auto& c : _node.Components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<UiImage*>(c.get())) _out.push_back({CanvasEntry::Kind::Image, &_node, c.get()});
+        else if (dynamic_cast<Text*>(c.get())) _out.push_back({CanvasEntry::Kind::Text, &_node, c.get()});
+    }
+    // A mask clips its children to its own rectangle.
+    auto* maskRect = _node.GetComponent<RectMask>() ? _node.GetComponent<RectTransform>() : nullptr;
+    if (maskRect) _out.push_back({CanvasEntry::Kind::PushMask, &_node, maskRect});
+    for (int i = 0; i < _node.ChildCount(); ++i) FlattenCanvas(*_node.GetChild(i), _out);
+    if (maskRect) _out.push_back({CanvasEntry::Kind::PopMask, &_node, nullptr});
+}
+
+void RenderPass::Draw(World& _world) {
+    ++frame;
+    const PixelSize out = renderer.OutputSize();
+    _world.screenWidth = out.w;
+    _world.screenHeight = out.h;
+    if (builtAt != Node::TreeVersion()) Rebuild(_world);
+    Camera* cam = camera;
+    renderer.BeginFrame(cam ? cam->background : Color{0, 0, 0, 1});
+
+    // The drawing order may change without the tree changing.
+    std::vector<WorldItem> drawn;
+    drawn.reserve(items.size());
+    overlays.clear();
+    for (const WorldItem& it : items) {
+        if (it.sprite) {
+            if (it.sprite->sprite) drawn.push_back({it.sprite->sortingOrder, it.sequence, it.sprite, nullptr});
+        } else if (it.canvas->drawnWithCamera) {
+            drawn.push_back({it.canvas->sortingOrder, it.sequence, nullptr, it.canvas});
+        } else {
+            overlays.push_back(it.canvas);
+        }
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
     std::stable_sort(overlays.begin(), overlays.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     const float screenH = float(out.h);
     // On a screen wider than the field, the field's sprites stay in its column.
     const bool banded = cam && cam->FieldPixels().w < float(out.w);
     bool clipped = false;
-    for (const auto& it : items) {
+    for (const auto& it : drawn) {
         if (it.canvas) {
             if (clipped) renderer.PopClip();
             clipped = false;
-            DrawCanvasTree(it.canvas->node(), it.canvas->ScaleFactor(out.w, out.h), screenH);
+            DrawCanvas(*it.canvas, it.canvas->ScaleFactor(out.w, out.h), screenH);
             continue;
         }
         if (!cam) continue;
@@ -106,7 +133,7 @@ void RenderPass::Draw(World& _world) {
                             s.flipX, s.flipY);
     }
     if (clipped) renderer.PopClip();
-    for (Canvas* c : overlays) DrawCanvasTree(c->node(), c->ScaleFactor(out.w, out.h), screenH);
+    for (Canvas* c : overlays) DrawCanvas(*c, c->ScaleFactor(out.w, out.h), screenH);
 
     // Pictures of a finished scene or topic go after ten seconds unused.
     if (frame % 600 == 0) renderer.ReleaseUnused(600);
@@ -118,43 +145,45 @@ void RenderPass::Draw(World& _world) {
     }
 }
 
-void RenderPass::DrawCanvasTree(Node& _node, float _scale, float _screenH) {
-    if (!_node.activeInHierarchy()) return;
-    for (const auto& c : _node.Components()) {
-        if (!c->enabled()) continue;
-        if (auto* img = dynamic_cast<UiImage*>(c.get())) {
-            const UiFrame f = ComputeUiFrame(_node);
-            if (img->color.a <= 0) continue;
-            const Vec2 center = f.ToCanvas({f.size.x * (0.5f - f.pivot.x), f.size.y * (0.5f - f.pivot.y)});
-            const Vec2 sizePx{f.size.x * f.scale.x * _scale, f.size.y * f.scale.y * _scale};
-            const Vec2 centerPx{center.x * _scale, _screenH - center.y * _scale};
-            if (img->sprite) {
-                Vec2 drawn = sizePx;
-                if (img->preserveAspect && img->sprite->rect.w > 0 && img->sprite->rect.h > 0) {
-                    const float aspect = float(img->sprite->rect.w) / float(img->sprite->rect.h);
-                    if (drawn.x / drawn.y > aspect) drawn.x = drawn.y * aspect;
-                    else drawn.y = drawn.x / aspect;
+void RenderPass::DrawCanvas(const Canvas& _canvas, float _scale, float _screenH) {
+    auto found = canvasEntries.find(&_canvas);
+    if (found == canvasEntries.end()) return;
+    for (const CanvasEntry& e : found->second) {
+        Node& node = *e.node;
+        switch (e.kind) {
+            case CanvasEntry::Kind::Image: {
+                auto* img = static_cast<UiImage*>(e.component);
+                const UiFrame f = ComputeUiFrame(node);
+                if (img->color.a <= 0) break;
+                const Vec2 center = f.ToCanvas({f.size.x * (0.5f - f.pivot.x), f.size.y * (0.5f - f.pivot.y)});
+                const Vec2 sizePx{f.size.x * f.scale.x * _scale, f.size.y * f.scale.y * _scale};
+                const Vec2 centerPx{center.x * _scale, _screenH - center.y * _scale};
+                if (img->sprite) {
+                    Vec2 size = sizePx;
+                    if (img->preserveAspect && img->sprite->rect.w > 0 && img->sprite->rect.h > 0) {
+                        const float aspect = float(img->sprite->rect.w) / float(img->sprite->rect.h);
+                        if (size.x / size.y > aspect) size.x = size.y * aspect;
+                        else size.y = size.x / aspect;
+                    }
+                    // Draw about the rectangle's centre whatever the sprite's own pivot.
+                    Sprite centred = *img->sprite;
+                    centred.pivot = {0.5f, 0.5f};
+                    renderer.DrawSprite(centred, centerPx, size, node.Rotation(), img->color);
+                } else {
+                    renderer.FillRect({centerPx.x - sizePx.x / 2, centerPx.y - sizePx.y / 2, sizePx.x, sizePx.y}, img->color);
                 }
-                // Draw about the rectangle's centre whatever the sprite's own pivot.
-                Sprite centred = *img->sprite;
-                centred.pivot = {0.5f, 0.5f};
-                renderer.DrawSprite(centred, centerPx, drawn, _node.Rotation(), img->color);
-            } else {
-                renderer.FillRect({centerPx.x - sizePx.x / 2, centerPx.y - sizePx.y / 2, sizePx.x, sizePx.y}, img->color);
+                break;
             }
-        } else if (auto* t = dynamic_cast<Text*>(c.get())) {
-            DrawText(*t, _node, _scale, _screenH);
+            case CanvasEntry::Kind::Text: DrawText(*static_cast<Text*>(e.component), node, _scale, _screenH); break;
+            case CanvasEntry::Kind::PushMask: {
+                // In output pixels, y down.
+                const RectF r = static_cast<RectTransform*>(e.component)->CanvasRect();
+                renderer.PushClip({r.x * _scale, _screenH - (r.y + r.h) * _scale, r.w * _scale, r.h * _scale});
+                break;
+            }
+            case CanvasEntry::Kind::PopMask: renderer.PopClip(); break;
         }
     }
-    // A mask clips its children to its own rectangle (in output pixels, y down).
-    const auto* mask = _node.GetComponent<RectMask>();
-    const auto* maskRect = mask ? _node.GetComponent<RectTransform>() : nullptr;
-    if (maskRect) {
-        const RectF r = maskRect->CanvasRect();
-        renderer.PushClip({r.x * _scale, _screenH - (r.y + r.h) * _scale, r.w * _scale, r.h * _scale});
-    }
-    for (int i = 0; i < _node.ChildCount(); ++i) DrawCanvasTree(*_node.GetChild(i), _scale, _screenH);
-    if (maskRect) renderer.PopClip();
 }
 
 void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH) {

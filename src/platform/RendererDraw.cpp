@@ -31,6 +31,14 @@ void Renderer::Record(DrawCommand&& command) {
         command.clipped = true;
         command.clip = *clip_;
     }
+    if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
+        // The software renderer copies an unturned picture into whole pixels:
+        // keep those, so a picture that moves or breathes by a fraction of a
+        // pixel compares equal to the last frame and is not drawn again.
+        const SDL_Rect d = SoftwarePixels(command.dst);
+        command.dst = {float(d.x), float(d.y), float(d.w), float(d.h)};
+        command.center = {};
+    }
     command.ComputeBounds({0, 0, frameSize_.w, frameSize_.h});
     if (command.bounds.Empty()) return;
     if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {

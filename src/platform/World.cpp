@@ -40,6 +40,7 @@ Node* World::AddRoot(std::unique_ptr<Node> _node) {
     Node* raw = _node.get();
     raw->parent = nullptr;
     roots.push_back(std::move(_node));
+    Node::TreeChanged();
     raw->ForEach([](Node& n) { n.inWorld = true; });
     raw->AwakeTree();
     return raw;
@@ -68,6 +69,7 @@ std::unique_ptr<Node> World::TakeRoot(Node* _n) {
         if (it->get() != _n) continue;
         std::unique_ptr<Node> taken = std::move(*it);
         roots.erase(it);
+        Node::TreeChanged();
         return taken;
     }
     return nullptr;
@@ -98,25 +100,39 @@ void World::SendLifecycle(AppLifecycle _event) {
 }
 
 void World::RunStarts() {
+    // A component waits for its Start only after the tree changed (it was
+    // added, shown or enabled): an unchanged tree has none waiting.
+    if (startsCheckedAt == Node::TreeVersion()) return;
     std::vector<Component*> pending;
     VisitActive([&](Node& n) {
         for (auto& c : n.components)
             if (!c->started && c->awoken && c->isEnabled && !c->destroyed) pending.push_back(c.get());
     });
+    bool startedAny = false;
     for (Component* c : pending) {
         if (c->started || c->destroyed || !c->isActiveAndEnabled()) continue;
         c->started = true;
+        startedAny = true;
         c->Start();
     }
+    // What Start changed is looked at again next frame.
+    if (startedAny) Node::TreeChanged();
+    startsCheckedAt = pending.empty() ? Node::TreeVersion() : 0;
 }
 
 void World::RunUpdates() {
-    std::vector<Component*> list;
-    VisitActive([&](Node& n) {
-        for (auto& c : n.components)
-            if (c->started && c->isEnabled && !c->destroyed) list.push_back(c.get());
-    });
-    for (Component* c : list)
+    if (updatesBuiltAt != Node::TreeVersion()) {
+        updates.clear();
+        VisitActive([&](Node& n) {
+            for (auto& c : n.components)
+                if (c->started && c->isEnabled && !c->destroyed) updates.push_back(c.get());
+        });
+        updatesBuiltAt = Node::TreeVersion();
+    }
+    // An Update may change the tree: the list stays as it was at the start
+    // of the pass (nothing is freed before the frame ends), and each
+    // component is asked again before its turn.
+    for (Component* c : updates)
         if (!c->destroyed && c->isActiveAndEnabled()) c->Update();
 }
 
@@ -138,6 +154,7 @@ void World::Frame(float _realDt) {
 
 void World::FlushDestroyed() {
     if (destroyQueue.empty()) return;
+    Node::TreeChanged();
     // OnDestroy handlers may destroy more: notify until nothing new is queued,
     // then free everything at once.
     std::vector<Node*> queue;

@@ -2,6 +2,7 @@
 // The world holds the root nodes of the loaded scene and the nodes kept
 // across scenes, and runs the frame: input, physics, updates, sequences,
 // destruction. Rendering is asked for separately.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,10 @@ private:
     int activeScene = -1;
     int pendingScene = -1;
     World* previous = nullptr;
+    // Built from the tree at a Node::TreeVersion (0: never).
+    std::vector<Component*> updates;
+    uint64_t updatesBuiltAt = 0;
+    uint64_t startsCheckedAt = 0;
 };
 
 }  // namespace Engine
