@@ -52,8 +52,16 @@ void PhysicsSystem::Step(World&, float _gameDt) {
     }
     for (Collider2D* c : colliders) {
         if (c->ownBody) {
-            physics->SetPosition(c->ownBody, c->node().Position().xy());
-            physics->SetAngle(c->ownBody, c->node().Rotation());
+            const Vec2 p = c->node().Position().xy();
+            const float a = c->node().Rotation();
+            const bool moved = !c->ownPlaced || !(p == c->ownPosition), turned = !c->ownPlaced || a != c->ownAngle;
+            if (moved) physics->SetPosition(c->ownBody, p);
+            if (turned) physics->SetAngle(c->ownBody, a);
+            // Putting a body wakes it; one left in place is kept awake the same way.
+            if (!moved && !turned) physics->SetAwake(c->ownBody, true);
+            c->ownPlaced = true;
+            c->ownPosition = p;
+            c->ownAngle = a;
         }
         c->SyncScale(*physics);
     }
@@ -192,6 +200,7 @@ void Collider2D::Awake() {
         def.position = node().Position().xy();
         def.angle = node().Rotation();
         ownBody = sys->world().CreateBody(def);
+        ownPlaced = false;
         target = ownBody;
     }
     ColliderDef def;

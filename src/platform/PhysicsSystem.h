@@ -112,6 +112,10 @@ protected:
     friend class PhysicsSystem;
     Rigidbody2D* body = nullptr;
     BodyId ownBody;  // a static body of its own when no rigidbody is attached
+    // Where the own body was last put; a collider that stays is not put again.
+    bool ownPlaced = false;
+    Vec2 ownPosition;
+    float ownAngle = 0;
     ColliderId id;
 };
 
