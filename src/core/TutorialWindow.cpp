@@ -95,7 +95,10 @@ void TutorialWindow::SetTutorial() {
         ProgressCount = 7;
     } else if (p == ToInt(Defines::Tutorial::Play)) {
         if (PointAni) PointAni->SetActive(false);
-        if (InfoAni) InfoAni->SetActive(true);
+        if (InfoAni) {
+            InfoAni->SetActive(true);
+            StartSequence(FlickDemo());
+        }
         if (InfoText) {
             if (auto* rt = InfoText->node().GetComponent<Engine::RectTransform>()) rt->anchoredPosition = PLAY_TEXT_POS;
             InfoText->node().localPosition = {0, 0, 0};

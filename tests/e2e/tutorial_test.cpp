@@ -144,6 +144,26 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_FALSE(wnd->PointAni->activeSelf());
     EXPECT_EQ(wnd->InfoText->node().GetComponent<Engine::RectTransform>()->anchoredPosition.y, 100.0f);
     game->Frames(15);
+    {
+        // The demo's hand starts with its fingertip on the real ball, whatever
+        // the window; a child who copies it (press there, flick up) throws.
+        const auto hand = Engine::ComputeUiFrame(wnd->InfoAni->Part("Hand"));
+        auto& w = game->world();
+        const float s = wnd->InfoAni->GetComponent<Engine::RectTransform>()->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
+        const Engine::Vec2 tip = hand.ToCanvas(Tavrino::TutorialWindow::DEMO_FINGERTIP) * s;
+        const Engine::Vec2 ball = game->WorldToScreen(g->ball->node().Position().xy());
+        const float radius = game->WorldToScreen({g->ball->node().Position().x + 0.4f, 0}).x - ball.x;
+        EXPECT_LT((tip - ball).Length(), 0.5f * radius) << "the fingertip presses the ball";
+        const auto copied = TestSupport::InCopy<bool>([&] {
+            game->PointerDown(tip);
+            game->Frames(1);
+            game->PointerMove({tip.x, tip.y + 0.31f * float(w.screenHeight)});
+            game->Frames(1);
+            game->PointerUp({tip.x, tip.y + 0.31f * float(w.screenHeight)});
+            return game->RunUntil([&] { return g->isSuccess; }, 300);
+        });
+        EXPECT_TRUE(copied.value_or(false)) << "the flick copied from the demo scores";
+    }
     const std::string answer = g->AnswerData().Word;
     const auto miss = Aim([](const ThrowOutcome& o) { return o.ended && !o.success && !o.wrong; });
     EXPECT_EQ(miss.hpAfter, 5) << "a miss costs no heart while the throw is taught";

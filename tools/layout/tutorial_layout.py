@@ -1,7 +1,7 @@
 """The tutorial overlay of the play scene (imported by play_layout.py).
 
-Children by position, as the game finds them: 0 pointer, 1 flick picture,
-2 text on its panel. The text is anchored at the bottom edge: the menu steps
+Children by position, as the game finds them: 0 pointer, 1 flick demo (its
+ghost ball and hand), 2 text on its panel. The text is anchored at the bottom edge: the menu steps
 show it high over the title, the play steps at the bottom (the code moves it).
 """
 
@@ -19,13 +19,6 @@ def tutorial_window():
         "states": {"Point": {"clip": "Point", "loop": True}},
         "transitions": [],
     }
-    swipe = {
-        "parameters": {},
-        "default": "InfoSwipe",
-        "states": {"InfoSwipe": {"clip": None, "loop": True}},
-        "transitions": [],
-        "overrides": "Animation/UI/InfoSwipe",
-    }
     return {
         "name": "TutorialWindow", "pos": [0, 0, 0], "active": False,
         "components": [{"type": "Rect", "size": [1080, 1920]}, {"type": "Image", "color": "#00000000"},
@@ -35,10 +28,19 @@ def tutorial_window():
              "components": [{"type": "Rect", "size": [150, 150]},
                             {"type": "Image", "sprite": "Image/UI/Pointer", "raycast": False},
                             dict({"type": "Animator"}, **pulse)]},
-            {"name": "InfoAni", "pos": [150, -400, 0], "active": False,
-             "components": [{"type": "Rect", "size": [240, 400]},
-                            {"type": "Image", "sprite": "Image/UI/InfoSwipe_0", "raycast": False},
-                            dict({"type": "Animator"}, **swipe)]},
+            # The flick demo, played by the tutorial on the real ball: a ghost
+            # ball and a hand that starts on the ball and flicks it, up and
+            # once to the side (the code places and moves both).
+            {"name": "InfoAni", "pos": [0, 0, 0], "active": False,
+             "components": [{"type": "Rect", "size": [100, 100]}],
+             "children": [
+                 {"name": "GhostBall", "pos": [0, 0, 0],
+                  "components": [{"type": "Rect", "size": [100, 100]},
+                                 {"type": "Image", "sprite": "Image/Ball/Ball0#Ball_0_0_0", "color": "#FFFFFF99",
+                                  "raycast": False}]},
+                 {"name": "Hand", "pos": [0, 0, 0],
+                  "components": [{"type": "Rect", "size": [150, 150]},
+                                 {"type": "Image", "sprite": "Image/UI/Pointer", "raycast": False}]}]},
             {"name": "InfoText", "pos": [0, 0, 0],
              "components": [{"type": "Rect", "anchor": [0.5, 0], "pos": [0, 1450], "size": [1000, 180]},
                             {"type": "Image", "sprite": "Image/UI/QuestionBar", "raycast": False},
