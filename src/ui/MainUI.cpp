@@ -1,12 +1,13 @@
 #include "ui/MainUI.h"
 
+#include <algorithm>
 #include <cmath>
-
 #include <string>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
+#include "field/Ball.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Node.h"
@@ -112,11 +113,42 @@ void MainUI::Awake() {
     StartSequence(HeartIdle());
 }
 
+void MainUI::Update() {
+    if (MainWnd && MainWnd->node().activeSelf()) PlaceMenuLine();
+}
+
+void MainUI::PlaceMenuLine() {
+    Engine::Node* line = Child(Defines::UI_Childs::LevelText);
+    if (!line) return;
+    Engine::Vec2 p = LEVEL_TEXT_MENU_POS;
+    auto* rt = line->GetComponent<Engine::RectTransform>();
+    auto* canvas = node().GetComponent<Engine::Canvas>();
+    Engine::Camera* cam = GameMgr ? GameMgr->MainCamera : nullptr;
+    Ball* ball = GameMgr ? GameMgr->ball : nullptr;
+    const auto& w = Engine::World::Current();
+    if (rt && canvas && cam && ball && w.screenHeight > 0) {
+        // The lowest point of the ball and its shadow, in canvas units.
+        float lowest = ball->node().Position().y - 0.4f;
+        if (ball->Shadow) lowest = std::min(lowest, ball->Shadow->Position().y - 0.11f);
+        const float scale = canvas->ScaleFactor(w.screenWidth, w.screenHeight);
+        const float lowestY = cam->WorldToScreenPoint({0, lowest}).y / scale;
+        const Engine::UiFrame me = Engine::ComputeUiFrame(node());
+        const float half = rt->Size().y * 0.5f;
+        // Under the shadow, but never below the screen's edge.
+        const float top = (lowestY - MENU_LINE_GAP - me.pivotPoint.y) / me.scale.y;
+        const float bottom = (-me.pivotPoint.y) / me.scale.y + half;
+        p.y = std::max(std::min(p.y, top - half), bottom);
+    }
+    line->localPosition = {p.x, p.y, 0};
+}
+
 void MainUI::SetActiveMainWindow(bool _bool) {
     if (Engine::Node* l = Child(Defines::UI_Childs::LevelText)) {
         const Engine::Vec2 p = _bool ? LEVEL_TEXT_MENU_POS : LEVEL_TEXT_PLAY_POS;
         l->localPosition = {p.x, p.y, 0};
+        l->Part("Plate").SetActive(_bool);
     }
+    if (_bool) PlaceMenuLine();
     if (MainWnd) MainWnd->node().SetActive(_bool);
     if (Ruby) Ruby->SetActive(!_bool);
     if (Icecream) Icecream->SetActive(!_bool);
@@ -246,7 +278,8 @@ Engine::Sequence MainUI::InitHearts() {
 
 Engine::Sequence MainUI::StartNeonsign() {
     const int generation = ++neonGeneration;
-    const float step = 0.015f, upper = 0.75f, lower = 0.35f, alpha = 0.75f;
+    // Light, opaque colours: with the line's dark edge they read on every backdrop.
+    const float step = 0.015f, upper = 1.0f, lower = 0.72f, alpha = 1.0f;
     for (;;) {
         float r = upper, g = lower, b = lower;
         while (g < upper) {

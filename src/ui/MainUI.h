@@ -36,6 +36,12 @@ public:
 
     // Menu or play.
     void SetActiveMainWindow(bool _bool);
+    // On the menu, the topic and mode line stays under the resting ball and
+    // its shadow on every window shape (a narrow window brings them closer).
+    void Update() override;
+    void PlaceMenuLine();
+    // Canvas units kept between the ball's shadow and the line.
+    static constexpr float MENU_LINE_GAP = 50.0f;
     void SetEnableMainWnd(bool _bool, bool isUpdate, bool isGetItem);
 
     // An empty shadow writes _str to both labels.

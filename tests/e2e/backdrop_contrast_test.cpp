@@ -21,6 +21,7 @@
 #include "platform/Ui.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
+#include "ui/MainWindow.h"
 
 using namespace Tavrino;
 using TestSupport::HeadlessGame;
@@ -108,6 +109,99 @@ TEST(BackdropContrast, PromptAndCountersReadOnEveryBackdrop) {
         EXPECT_GE(edge, 4.5f) << "the prompt's fill and edge run together";
         EXPECT_GE(ruby.fifth, 4.5f) << "the ruby count is hard to read on its plate";
         EXPECT_GE(ice.fifth, 4.5f) << "the ice-cream count is hard to read on its plate";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The colours the menu's line cycles through (its fill changes every frame).
+std::vector<Engine::Color> CycleColours(HeadlessGame& _g, const Engine::Text& _line) {
+    std::vector<Engine::Color> out;
+    for (int f = 0; f < 400; f += 8) {
+        out.push_back(_line.color);
+        _g.Frames(8);
+    }
+    return out;
+}
+
+float WorstFillToEdge(const std::vector<Engine::Color>& _fills, const Engine::Text& _label) {
+    float worst = 100;
+    const float edge = Luminance(Over(_label.outlineColor, {0, 0, 0}));
+    for (const Engine::Color& c : _fills) worst = std::min(worst, Contrast(Luminance(Over(c, {0, 0, 0})), edge));
+    return worst;
+}
+
+// The lowest share-of-area contrast of a label over the colours its fill takes.
+Measure UnderLabelInColours(const Engine::PixelBuffer& _frame, Engine::Text& _label, float _scale,
+                            const std::vector<Engine::Color>& _fills) {
+    Measure m{100, 100};
+    const Engine::Color was = _label.color;
+    for (const Engine::Color& c : _fills) {
+        _label.color = c;
+        const Measure one = UnderLabel(_frame, _label, _scale, true);
+        m.worst = std::min(m.worst, one.worst);
+        m.fifth = std::min(m.fifth, one.fifth);
+    }
+    _label.color = was;
+    return m;
+}
+
+TEST(BackdropContrast, MenuAndLevelLinesAndButtonLabelsReadOnEveryBackdrop) {
+    TestSupport::HeadlessOptions o;
+    o.render = true;
+    o.width = 540;
+    o.height = 960;
+    HeadlessGame g(o);
+    ASSERT_TRUE(g.RunUntilMenu());
+    auto& gm = g.gm();
+    MainUI& ui = *gm.Main_UI;
+    const float scale = ui.node().GetComponent<Engine::Canvas>()->ScaleFactor(o.width, o.height);
+    Engine::Text& line = *ui.LevelText;
+    const std::vector<Engine::Color> fills = CycleColours(g, line);
+    ASSERT_GE(fills.size(), 10u);
+    // The mode's name is orange inside the line.
+    std::vector<Engine::Color> withOrange = fills;
+    withOrange.push_back({1.0f, 0.647f, 0.0f, 1});
+    const float fillToEdge = WorstFillToEdge(withOrange, line);
+    std::printf("topic and level line: fill to edge at worst %.2f\n", fillToEdge);
+    EXPECT_GE(fillToEdge, 4.5f) << "the line's colours run into its edge";
+
+    std::vector<Engine::Text*> labels;
+    for (const char* b : {"ModeButton/Label", "TopicButton/Label", "StikerButton/Label", "GiftButton/Label"})
+        labels.push_back(ui.MainWnd->node().Part(b).GetComponent<Engine::Text>());
+    std::vector<int> skins{0};
+    for (const auto& b : gm.BallDatas())
+        if (b.isTakeBG) skins.push_back(b.Index);
+    for (int skin : skins) {
+        SCOPED_TRACE(skin);
+        gm.ChoiceCustom(skin);
+        for (const bool menu : {true, false}) {
+            ui.SetActiveMainWindow(menu);
+            const std::string text = line.text, shadow = ui.LevelTextShadow->text;
+            std::vector<std::string> words;
+            ui.SetLevelText("", std::string());
+            if (menu)
+                for (auto* l : labels) words.push_back(l->text), l->text.clear();
+            g.Frames(2);
+            Engine::PixelBuffer frame;
+            ASSERT_TRUE(g.app().renderer()->ReadPixels(&frame));
+            const Measure m = UnderLabelInColours(frame, line, scale, withOrange);
+            std::printf("backdrop of ball %3d, %s line: %5.2f (worst %5.2f)", skin, menu ? "topic" : "level", m.fifth, m.worst);
+            EXPECT_GE(m.fifth, 4.5f) << (menu ? "the topic line" : "the level line") << " is hard to read here";
+            EXPECT_GE(m.worst, 3.0f);
+            if (menu) {
+                for (size_t i = 0; i < labels.size(); ++i) {
+                    const Measure b = UnderLabel(frame, *labels[i], scale, true);
+                    std::printf("; %s %5.2f", words[i].c_str(), b.fifth);
+                    EXPECT_GE(b.fifth, 4.5f) << "the button label " << words[i];
+                    labels[i]->text = words[i];
+                }
+            }
+            std::printf("\n");
+            ui.SetLevelText(text, shadow);
+        }
     }
 }
 

@@ -18,6 +18,12 @@ def rect(w, h):
     return {"type": "Rect", "size": [w, h]}
 
 
+# The edge of white labels over the field and the backdrops: black, so that
+# behind every pixel either the white letters or their edge stand 4.5:1 out
+# (white and black meet at 4.58:1 on the worst mid-tone).
+EDGE = "#000000"
+
+
 def img(sprite=None, color=None, raycast=True):
     c = {"type": "Image"}
     if sprite:
@@ -84,7 +90,7 @@ def counter_plate(name, pos, icon, with_button=False, active=True):
 
 def menu_button(name, pos, sprite, ko, en, children=()):
     return button(name, pos, 200, 200, sprite, list(children) + [
-        label("Label", (0, -128), 260, 56, ko, en, 44, WHITE, outline=True, outlineColor=BROWN)])
+        label("Label", (0, -128), 260, 56, ko, en, 44, WHITE, outline=True, outlineColor=EDGE, outlineWidth=3)])
 
 
 def main_window():
@@ -95,10 +101,10 @@ def main_window():
         menu_button("StikerButton", (115, -330), "Image/UI/Button_Sticker", "스티커", "Stickers", [
             node("New", (72, 72), [rect(72, 72), img("Image/UI/NewBadge", raycast=False)], active=False)]),
         button("GiftButton", (345, -330), 200, 200, "Image/UI/Button_Gift", [
-            node("TimeText", (0, -178), [rect(300, 44), text("", 34, WHITE, outline=True, outlineColor=BROWN)]),
+            node("TimeText", (0, -178), [rect(300, 44), text("", 34, WHITE, outline=True, outlineColor=EDGE, outlineWidth=3)]),
             node("GiftGlow", (0, 0), [rect(240, 240), img("Image/UI/GiftGlow", "#FFFFFF00", raycast=False),
                                       {"type": "Animator", "controller": "Animation/Controller/GiftButton"}]),
-            label("Label", (0, -128), 260, 56, "선물", "Gift", 44, WHITE, outline=True, outlineColor=BROWN)]),
+            label("Label", (0, -128), 260, 56, "선물", "Gift", 44, WHITE, outline=True, outlineColor=EDGE, outlineWidth=3)]),
         counter_plate("RubyPlate", (-380, 880), "Image/UI/Ruby"),
         counter_plate("IceCreamStoreButton", (-60, 880), "Image/UI/IceCream", with_button=True),
         button("InfoButton", (470, 600), 110, 110, "Image/UI/Button_Info"),
@@ -143,7 +149,12 @@ def play_scene():
                                                                 outline=True, outlineColor="#1F140F")])]),
         main_window(),
         node("LevelTextShadow", (0, -870), [rect(760, 170), text("", 56, "#00000090", bestFit=True, minSize=24)], [
-            node("LevelText", (-4, 4), [rect(760, 170), text("", 56, WHITE, bestFit=True, minSize=24)])]),
+            # On the menu the topic and mode line sits on grass or a backdrop's
+            # busiest part: a soft dark plate under it (the code hides it in play).
+            node("Plate", (0, 0), [rect(780, 180), img("Image/UI/Button_WideGray", "#0A1433CC", raycast=False)]),
+            # A dark edge keeps the line readable on sky, grass and every backdrop.
+            node("LevelText", (-4, 4), [rect(760, 170), text("", 56, WHITE, bestFit=True, minSize=24, outline=True,
+                                                             outlineColor="#0A1433", outlineWidth=4)])]),
         node("RubyNunber", (-320, 880), [rect(170, 80), text("x 0", 44, BROWN, "MiddleLeft", bestFit=True, minSize=24)]),
         node("IcecreamNumber", (0, 880), [rect(170, 80), text("x 0", 44, BROWN, "MiddleLeft", bestFit=True, minSize=24)]),
         button("Pause", (470, 740), 120, 120, "Image/UI/Button_Pause"),
