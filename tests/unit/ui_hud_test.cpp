@@ -139,14 +139,15 @@ TEST_F(Hud, LevelLineColourCycleRunsOnceAndKeepsGoingWhilePaused) {
         seen.push_back(ui->LevelText->color);
     }
     Engine::Time::timeScale = 1;
-    EXPECT_FLOAT_EQ(seen[0].r, 0.75f);
-    EXPECT_FLOAT_EQ(seen[0].g, 0.35f);
-    EXPECT_NEAR(seen[0].b, 0.365f, 1e-6);
-    // Red to magenta: blue rises alone for 27 or 28 frames, then red falls alone.
+    // Light colours only (the line's dark edge keeps them readable).
+    EXPECT_FLOAT_EQ(seen[0].r, 1.0f);
+    EXPECT_FLOAT_EQ(seen[0].g, 0.72f);
+    EXPECT_NEAR(seen[0].b, 0.735f, 1e-6);
+    // Red to magenta: blue rises alone for 18 to 20 frames, then red falls alone.
     int leg = 0;
     while (leg + 1 < int(seen.size()) && seen[size_t(leg + 1)].b > seen[size_t(leg)].b) ++leg;
-    EXPECT_GE(leg + 1, 27);
-    EXPECT_LE(leg + 1, 28);
+    EXPECT_GE(leg + 1, 18);
+    EXPECT_LE(leg + 1, 20);
     int restarts = 0;
     for (size_t i = 1; i < seen.size(); ++i) {
         const auto& a = seen[i - 1];
@@ -155,7 +156,7 @@ TEST_F(Hud, LevelLineColourCycleRunsOnceAndKeepsGoingWhilePaused) {
         EXPECT_GE(moved, 1) << "frame " << i;
         // A new pass starts from the reset values, which may move a second channel once.
         if (moved > 1) ++restarts;
-        EXPECT_FLOAT_EQ(b.a, 0.75f);
+        EXPECT_FLOAT_EQ(b.a, 1.0f);
     }
     EXPECT_LE(restarts, 1);
 }
