@@ -52,9 +52,9 @@ struct Field {
         // Hard level 6: six boards. Stop their slide and set them circling,
         // spread round the egg of a two-board circling level.
         g->StartRunAt(2, g->SyncPlayerData()->current_Topic, 5);
-        g->isLevelEnd = true;
+        g->ArrangeLevelEnd(true);
         app->RunFrame();
-        g->isLevelEnd = false;
+        g->ArrangeLevelEnd(false);
         for (size_t i = 0; i < g->ActiveBoards.size(); ++i) {
             const float a = float(i) * 60.0f * Engine::kDeg2Rad;
             auto* b = g->ActiveBoards[i];

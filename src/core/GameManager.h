@@ -272,21 +272,53 @@ public:
     const std::vector<WordData>& QestionDatas() const { return qestionDatas; }
     WordData AnswerData() const { return answerData; }
 
-    // Flags (all false after creation).
-    bool isPlayControl = false;
-    bool isLoading = false;
-    bool isPlayGame = false;
-    bool isLevelEnd = false;
-    bool isQuizMode = false;
-    bool isSuccess = false;
-    bool isWrong = false;
-    bool isNetWork = false;
-    bool isNotCleanShout = false;
-    bool isBurningMode = false;
-    bool isColUnderBoard = false;
-    bool isPopUp = false;
-    bool isBackMenu = false;
-    bool isTutorialGift = false;
+    // Flags (all false after creation), read here; the controller's operations set them.
+    bool IsPlayControl() const { return isPlayControl; }
+    bool IsLoading() const { return isLoading; }
+    bool IsPlayGame() const { return isPlayGame; }
+    bool IsLevelEnd() const { return isLevelEnd; }
+    bool IsQuizMode() const { return isQuizMode; }
+    bool IsSuccess() const { return isSuccess; }
+    bool IsWrong() const { return isWrong; }
+    bool IsNetWork() const { return isNetWork; }
+    bool IsNotCleanShout() const { return isNotCleanShout; }
+    bool IsBurningMode() const { return isBurningMode; }
+    bool IsColUnderBoard() const { return isColUnderBoard; }
+    bool IsPopUp() const { return isPopUp; }
+    bool IsBackMenu() const { return isBackMenu; }
+    bool IsTutorialGift() const { return isTutorialGift; }
+
+    // Pop-ups: at most one is open; throws and further pop-ups wait while it is.
+    // Every pop-up opens and closes through these two. OpenPopUp is false
+    // (and changes nothing) when one is open already.
+    bool OpenPopUp();
+    void ClosePopUp();
+    // A panel over everything (the parental gate, the parents' page, a house
+    // ad card) holds throws and pop-ups while it is up, and on closing puts
+    // the pop-up state back as it found it. OpenOverlay hands back that state.
+    bool OpenOverlay();
+    void CloseOverlay(bool _popUpWasOpen);
+
+    // The throw, as the field judges it. A new throw has touched no rim yet.
+    void NewThrow();
+    // The ball touched a rim (of a second-row board: a first-row basket of this throw is wrong).
+    void RimTouched(bool _secondRow);
+    // A basket in a board that is not the answer.
+    void WrongBasket();
+    // A clean right basket starts burning mode.
+    void StartBurningMode();
+    // The quit question's yes during a run: the run ends as if the hearts ran
+    // out and goes back to the menu without a result.
+    void AskBackMenu();
+    // The tutorial's last step holds item pop-ups back until its reward notice.
+    void SetTutorialGift(bool _on) { isTutorialGift = _on; }
+
+    // Test arrangement: tests, benchmarks and the play-measure tool set up a
+    // scene with these; the game itself never calls them.
+    void ArrangeLoading(bool _on) { isLoading = _on; }
+    void ArrangeLevelEnd(bool _on) { isLevelEnd = _on; }
+    void ArrangeQuizMode(bool _on) { isQuizMode = _on; }
+    void ArrangeBurningMode(bool _on) { isBurningMode = _on; }
 
     // Object references.
     Ball* ball = nullptr;
@@ -328,6 +360,21 @@ public:
     int InitCount() const { return initCount; }
 
 private:
+    bool isPlayControl = false;
+    bool isLoading = false;
+    bool isPlayGame = false;
+    bool isLevelEnd = false;
+    bool isQuizMode = false;
+    bool isSuccess = false;
+    bool isWrong = false;
+    bool isNetWork = false;
+    bool isNotCleanShout = false;
+    bool isBurningMode = false;
+    bool isColUnderBoard = false;
+    bool isPopUp = false;
+    bool isBackMenu = false;
+    bool isTutorialGift = false;
+
     float game_PlayTime = 0;
     int currentModeLevel = 0;
     int getIce_Count = 0;

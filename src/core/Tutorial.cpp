@@ -52,7 +52,7 @@ void GameManager::TutorialCheck() {
                          if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
                          if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
                          pop->node().SetActive(false);
-                         isPopUp = false;
+                         ClosePopUp();
                          if (_b) {
                              // Before the guided run changes the wallet.
                              if (Engine::PrefsStore* prefs = Engine::Services::Get().prefs) {

@@ -107,14 +107,14 @@ void TutorialWindow::SetTutorial() {
         ProgressCount = 8;
     } else if (p == ToInt(Defines::Tutorial::Control)) {
         if (InfoAni) InfoAni->SetActive(false);
-        if (GameMgr->isBurningMode) {
+        if (GameMgr->IsBurningMode()) {
             ShowText(ToInt(Defines::Tutorial::Burrning));
             ProgressCount = 9;
         } else {
             ShowText(p);
         }
     } else if (p == ToInt(Defines::Tutorial::Burrning)) {
-        if (GameMgr->isNotCleanShout) return;
+        if (GameMgr->IsNotCleanShout()) return;
         ProgressCount = 10;
         SetTutorial();
     } else if (p == ToInt(Defines::Tutorial::GetIceCream)) {
@@ -140,7 +140,7 @@ void TutorialWindow::SetTutorial() {
     } else if (p == ToInt(Defines::Tutorial::End)) {
         ShowText(p);
         isEnd = true;
-        GameMgr->isTutorialGift = true;
+        GameMgr->SetTutorialGift(true);
         StartSequence(WaitHideInfo(END_HIDE_WAIT));
         ProgressCount = 13;
     } else {
@@ -184,7 +184,7 @@ Engine::Sequence TutorialWindow::TextFadeAction(bool) {
         SetTutorial();
     } else if (ProgressCount > ToInt(Defines::Tutorial::End)) {
         // Another pop-up may be open (a result): the reward waits for it.
-        while (GameMgr->isPopUp) co_await Engine::NextFrame{};
+        while (GameMgr->IsPopUp()) co_await Engine::NextFrame{};
         OpenReward();
     }
 }
@@ -204,12 +204,12 @@ void TutorialWindow::OpenReward() {
                              if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
                              if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
                              pop->node().SetActive(false);
-                             g->isPopUp = false;
+                             g->ClosePopUp();
                              g->GetItemAction(screen, Defines::GetItem::Gift_IceCream, Defines::GIFT_ICECREAM, false);
                              g->SetTutorialSuccess();
                          });
     }
-    g->isTutorialGift = false;
+    g->SetTutorialGift(false);
     // Last: hiding the window ends this sequence.
     node().SetActive(false);
 }

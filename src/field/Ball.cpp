@@ -64,7 +64,7 @@ void Ball::Init() {
     }
     Shadow->SetActive(true);
     bShooting = false;
-    GameMgr->isNotCleanShout = false;
+    GameMgr->NewThrow();
     if (rig) {
         rig->SetVelocity({0, 0});
         rig->SetAngularVelocity(0);

@@ -118,7 +118,7 @@ std::vector<Engine::SpriteRenderer*> Board::FadeSprites() const {
     return out;
 }
 
-bool Board::Stopped() const { return GameMgr->isLevelEnd || GameMgr->HP <= 0; }
+bool Board::Stopped() const { return GameMgr->IsLevelEnd() || GameMgr->HP <= 0; }
 
 void Board::Move(float _dx, float _dy) {
     node().localPosition.x += _dx;

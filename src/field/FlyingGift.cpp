@@ -43,8 +43,8 @@ void FlyingGift::Init() {
 }
 
 Engine::Sequence FlyingGift::DistCheck() {
-    while (GameMgr->isPlayGame && !isClick) {
-        if (GameMgr->isBackMenu) co_await Engine::NextFrame{};
+    while (GameMgr->IsPlayGame() && !isClick) {
+        if (GameMgr->IsBackMenu()) co_await Engine::NextFrame{};
         if (GameMgr->ball) {
             const Engine::Vec2 d = GameMgr->ball->node().Position().xy() - node().Position().xy();
             if (d.Length() < CATCH_DISTANCE) {
@@ -54,7 +54,7 @@ Engine::Sequence FlyingGift::DistCheck() {
         }
         co_await Engine::NextFrame{};
     }
-    if (!GameMgr->isPlayGame) EndAni();
+    if (!GameMgr->IsPlayGame()) EndAni();
 }
 
 void FlyingGift::End() {

@@ -53,12 +53,12 @@ void Goal::OnTriggerEnter2D(Engine::Collider2D& _other) {
 
 void Goal::OnTriggerExit2D(Engine::Collider2D& _other) {
     if (InBurningTutorialStep(*GameMgr)) {
-        if (borad && borad->Word == GameMgr->AnswerData().Word && GameMgr->isNotCleanShout) {
+        if (borad && borad->Word == GameMgr->AnswerData().Word && GameMgr->IsNotCleanShout()) {
             GameMgr->SetGoalBoard(borad);
             PlayEffect(*GameMgr, Defines::EffectSound::Success, Defines::EffectAudioType::Third);
             return;
         }
-    } else if (GameMgr->isWrong || GameMgr->isSuccess || !isBallColEnter || _other.Tag() != Defines::TEXT_BALL) {
+    } else if (GameMgr->IsWrong() || GameMgr->IsSuccess() || !isBallColEnter || _other.Tag() != Defines::TEXT_BALL) {
         return;
     }
     Judge();
@@ -68,9 +68,9 @@ void Goal::OnTriggerExit2D(Engine::Collider2D& _other) {
 void Goal::Judge() {
     if (!borad) return;
     const bool wrong = borad->Word != GameMgr->AnswerData().Word ||
-                       (GameMgr->isColUnderBoard && borad->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA);
+                       (GameMgr->IsColUnderBoard() && borad->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA);
     if (wrong) {
-        GameMgr->isWrong = true;
+        GameMgr->WrongBasket();
         GameMgr->NoteWrongBasket(borad->Word);
         PlayEffect(*GameMgr, Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
         // Show the child which board it was and which one it should have been.
@@ -83,15 +83,15 @@ void Goal::Judge() {
     const Engine::Vec2 p = GameMgr->MainCamera ? GameMgr->MainCamera->WorldToScreenPoint(node().Position().xy())
                                                : node().Position().xy();
     GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, borad->Changed ? 2 : 1, false);
-    if (GameMgr->isQuizMode) GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, 1, false);
+    if (GameMgr->IsQuizMode()) GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, 1, false);
     else GameMgr->GetHeart();
-    if (GameMgr->isBurningMode) {
+    if (GameMgr->IsBurningMode()) {
         GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, Defines::BURRNIG_ICECREAM_BOUNUS, false);
-    } else if (!GameMgr->isNotCleanShout) {
-        GameMgr->isBurningMode = true;
+    } else if (!GameMgr->IsNotCleanShout()) {
+        GameMgr->StartBurningMode();
         SetMascotMood(*GameMgr, Defines::ANI_STR_PARAM_BURNING, true);
     }
-    PlayEffect(*GameMgr, GameMgr->isBurningMode ? Defines::EffectSound::CleanShoot : Defines::EffectSound::Success,
+    PlayEffect(*GameMgr, GameMgr->IsBurningMode() ? Defines::EffectSound::CleanShoot : Defines::EffectSound::Success,
                Defines::EffectAudioType::Third);
 }
 

@@ -45,8 +45,8 @@ void InputManager::UpdateGuide() {
 
 void InputManager::Update() {
     // However a drag ends, the guide goes with it (each drag frame shows it again).
-    if (!GameMgr->isPlayControl || GameMgr->isPopUp || !GameMgr->ball || GameMgr->ball->bShooting) guide.Hide();
-    if (GameMgr->isPlayControl && !GameMgr->isPopUp) BallTouchBegin();
+    if (!GameMgr->IsPlayControl() || GameMgr->IsPopUp() || !GameMgr->ball || GameMgr->ball->bShooting) guide.Hide();
+    if (GameMgr->IsPlayControl() && !GameMgr->IsPopUp()) BallTouchBegin();
     BackButton();
 }
 
@@ -87,7 +87,7 @@ Engine::Sequence InputManager::BallTouchEnd() {
         }
         if (in.GetTouch(0).phase == Engine::TouchPhase::Ended) break;
         time += Engine::Time::deltaTime;
-        if (time > Defines::BALL_CTRL_WAIT_TIME || GameMgr->isPopUp) {
+        if (time > Defines::BALL_CTRL_WAIT_TIME || GameMgr->IsPopUp()) {
             guide.Hide();
             co_return;
         }
@@ -136,7 +136,7 @@ void InputManager::BackAction() {
     MainUI* ui = GameMgr ? GameMgr->Main_UI : nullptr;
     if (!ui || !ui->PopUpWnd) return;
     PopUpWindow* popUp = ui->PopUpWnd;
-    if (GameMgr->isPopUp) {
+    if (GameMgr->IsPopUp()) {
         if (popUp->isPopInfo) popUp->InfoExitButton();
         else popUp->ClickOK();
     } else if (popUp->isPopInfo) {

@@ -4,7 +4,6 @@
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "field/FieldCalls.h"
-#include "core/TutorialState.h"
 #include "platform/Node.h"
 #include "platform/PhysicsSystem.h"
 
@@ -22,15 +21,7 @@ void Rim::OnCollisionEnter2D(Engine::Collider2D& _other, const Engine::ContactIn
     if (_other.Tag() != Defines::TEXT_BALL) return;
     if (Ball* b = GameMgr->ball) b->node().localScale = {0.6f, 0.6f};
     PlayEffect(*GameMgr, Defines::EffectSound::Bounce, Defines::EffectAudioType::First);
-    if (InBurningTutorialStep(*GameMgr)) {
-        GameMgr->isSuccess = false;
-        GameMgr->isNotCleanShout = true;
-    } else if (!GameMgr->isSuccess) {
-        GameMgr->isNotCleanShout = true;
-        GameMgr->isBurningMode = false;
-        SetMascotMood(*GameMgr, Defines::ANI_STR_PARAM_BURNING, false);
-    }
-    if (parentBoard && parentBoard->BoardIndex > Defines::BOARD_SECOND_LINE_CRITERIA) GameMgr->isColUnderBoard = true;
+    GameMgr->RimTouched(parentBoard && parentBoard->BoardIndex > Defines::BOARD_SECOND_LINE_CRITERIA);
     PlayBallHit(*GameMgr);
 }
 

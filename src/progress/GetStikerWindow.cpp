@@ -96,12 +96,12 @@ void GetStikerWindow::NotEnoughIceCream() {
                            if (popUp->NoticeSad) popUp->NoticeSad->SetActive(false);
                            if (popUp->NoticeWndTr) popUp->NoticeWndTr->SetActive(false);
                            popUp->node().SetActive(false);
-                           GameMgr->isPopUp = false;
+                           GameMgr->ClosePopUp();
                            if (_yes) OpenIceCreamStore();
                        });
     // The notice may not have opened (another pop-up was up): then it offers nothing more.
-    if (GameMgr->isPopUp && GameMgr->isLoadedRewardAd()) popUp->SetActvieRewardAdButton(true);
-    if (!GameMgr->isPopUp && PushImage) PushImage->SetActive(true);
+    if (GameMgr->IsPopUp() && GameMgr->isLoadedRewardAd()) popUp->SetActvieRewardAdButton(true);
+    if (!GameMgr->IsPopUp() && PushImage) PushImage->SetActive(true);
 }
 
 void GetStikerWindow::OpenIceCreamStore() {

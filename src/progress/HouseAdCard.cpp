@@ -48,8 +48,7 @@ void HouseAdCard::Begin(Engine::AdFormat _format, double _seconds, const std::st
         close->SetActive(format == Engine::AdFormat::Rewarded);
     }
     if (!GameManager::IsNull()) {
-        wasPopUp = GameManager::Inst()->isPopUp;
-        GameManager::Inst()->isPopUp = true;
+        wasPopUp = GameManager::Inst()->OpenOverlay();
     }
     ShowCountdown();
 }
@@ -92,7 +91,7 @@ void HouseAdCard::Close() {
     if (!GameManager::IsNull()) {
         GameManager* gm = GameManager::Inst();
         if (gm->soundManager) gm->soundManager->PlayClick();
-        gm->isPopUp = wasPopUp;
+        gm->CloseOverlay(wasPopUp);
     }
     node().Destroy();
     auto done = std::move(onClosed);

@@ -64,7 +64,7 @@ void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
     const int price = PriceOf(_type);
     if (price <= 0 || GameMgr->AnsyncPlayerData().Ruby < price) return;
     PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
-    if (!pop || GameMgr->isPopUp) return;
+    if (!pop || GameMgr->IsPopUp()) return;
     isBuyIceCream = true;
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
                      GameMgr->IsKorean() ? Defines::WANT_BUY_ICE_QESTION_KOR : Defines::WANT_BUY_ICE_QESTION_EN,
@@ -72,7 +72,7 @@ void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
                          if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
                          if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
                          pop->node().SetActive(false);
-                         GameMgr->isPopUp = false;
+                         GameMgr->ClosePopUp();
                          if (_yes) StartSequence(BuyIceCream(price, _type));
                          else isBuyIceCream = false;
                      });

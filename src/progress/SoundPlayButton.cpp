@@ -25,7 +25,7 @@ void SoundPlayButton::ButtonClick() {
             GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
         return;
     }
-    if (GameMgr->isPlayGame && !GameMgr->isQuizMode) sound->PlayEffectSound(nullptr, Defines::EffectAudioType::First);
+    if (GameMgr->IsPlayGame() && !GameMgr->IsQuizMode()) sound->PlayEffectSound(nullptr, Defines::EffectAudioType::First);
 }
 
 }  // namespace Tavrino

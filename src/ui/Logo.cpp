@@ -39,7 +39,7 @@ Engine::Sequence Logo::Faid() {
         co_await Engine::NextFrame{};
     }
     for (;;) {
-        if (GameMgr && GameMgr->isLoading) {
+        if (GameMgr && GameMgr->IsLoading()) {
             Engine::World::Current().LoadSceneAsync(ReadOnlys::ToInt(Defines::Scene::Play));
             co_return;
         }

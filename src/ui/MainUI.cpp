@@ -302,12 +302,12 @@ Engine::Sequence MainUI::StartNeonsign() {
 }
 
 void MainUI::PauseButton() {
-    if (!GameMgr || GameMgr->isPopUp || !PopUpWnd) return;
+    if (!GameMgr || GameMgr->IsPopUp() || !PopUpWnd) return;
     if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
     Engine::Time::timeScale = 0;
     PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
     // The host refuses while the ball flies or the tutorial gift waits: undo the pause.
-    if (!GameMgr->isPopUp) Engine::Time::timeScale = 1;
+    if (!GameMgr->IsPopUp()) Engine::Time::timeScale = 1;
 }
 
 void MainUI::BackButtonClick() {

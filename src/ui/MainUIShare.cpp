@@ -93,7 +93,7 @@ void MainUI::ShareButton() {
         if (PopUpWnd->NoticeHappy) PopUpWnd->NoticeHappy->SetActive(false);
         if (PopUpWnd->NoticeWndTr) PopUpWnd->NoticeWndTr->SetActive(false);
         PopUpWnd->node().SetActive(false);
-        GameMgr->isPopUp = false;
+        GameMgr->ClosePopUp();
         if (!_b) return;
         // The dialog leaves the game: a grown-up lets it open. Refused, nothing is shared or paid.
         ParentalGate::Open([this, kor] {

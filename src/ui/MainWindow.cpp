@@ -66,7 +66,7 @@ void MainWindow::PlayButton() {
                                if (popUp->NoticeHappy) popUp->NoticeHappy->SetActive(false);
                                if (popUp->NoticeWndTr) popUp->NoticeWndTr->SetActive(false);
                                popUp->node().SetActive(false);
-                               GameMgr->isPopUp = false;
+                               GameMgr->ClosePopUp();
                                if (_b) GameMgr->ShowInterstitialAd([this] { StartPlay(); });
                            });
         return;

@@ -88,10 +88,9 @@ void ParentalGate::Show(bool _shown) {
     if (GameManager::IsNull()) return;
     GameManager* gm = GameManager::Inst();
     if (_shown) {
-        wasPopUp = gm->isPopUp;
-        gm->isPopUp = true;
+        wasPopUp = gm->OpenOverlay();
     } else {
-        gm->isPopUp = wasPopUp;
+        gm->CloseOverlay(wasPopUp);
     }
 }
 

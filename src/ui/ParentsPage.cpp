@@ -59,8 +59,7 @@ ParentsPage* ParentsPage::Open() {
     }
     GameManager* g = Game();
     if (!page->open && g) {
-        page->wasPopUp = g->isPopUp;
-        g->isPopUp = true;
+        page->wasPopUp = g->OpenOverlay();
     }
     page->open = true;
     if (page->panel) page->panel->SetActive(true);
@@ -241,7 +240,7 @@ void ParentsPage::Close() {
     open = false;
     if (confirm) confirm->SetActive(false);
     if (panel) panel->SetActive(false);
-    if (GameManager* g = Game()) g->isPopUp = wasPopUp;
+    if (GameManager* g = Game()) g->CloseOverlay(wasPopUp);
 }
 
 }  // namespace Tavrino

@@ -134,14 +134,14 @@ void PopUpWindow::ClickOK() {
 void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
     Setup();
     if (!GameMgr) GameMgr = GameManager::Inst();
-    if (GameMgr->isPopUp || BallThrowing(*GameMgr) || GameMgr->isTutorialGift) return;
+    if (GameMgr->IsPopUp() || BallThrowing(*GameMgr) || GameMgr->IsTutorialGift()) return;
     Show(true);
-    GameMgr->isPopUp = true;
+    GameMgr->OpenPopUp();
     const auto type = Defines::PopUpType(_popupType);
     if (type == Defines::PopUpType::GameQuit) {
         if (TutorialPending(*GameMgr) && TutorialProgress(*GameMgr) < 11) {
             Show(false);
-            GameMgr->isPopUp = false;
+            GameMgr->ClosePopUp();
             return;
         }
         ListPopUpAction.push_back([this](bool) {
@@ -150,27 +150,27 @@ void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
             SetActive(PartOf(GameQuitWndTr, "MenuMessage"), false);
             Show(false);
             Engine::Time::timeScale = 1;
-            GameMgr->isPopUp = false;
+            GameMgr->ClosePopUp();
             if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->UnPause();
         });
         if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->Pause();
         Engine::Time::timeScale = 0;
         SetActive(GameQuitWndTr, true);
-        SetActive(PartOf(GameQuitWndTr, GameMgr->isPlayGame ? "InGameMessage" : "MenuMessage"), true);
+        SetActive(PartOf(GameQuitWndTr, GameMgr->IsPlayGame() ? "InGameMessage" : "MenuMessage"), true);
     } else if (type == Defines::PopUpType::GetItem) {
         ListPopUpAction.push_back([this](bool) {
             for (Engine::Node* img : {Img_GetItemBall, Img_GetItemIceCream, Img_GetItemRuby, Img_GetItemTopic})
                 SetActive(img, false);
             SetActive(GetItemWndTr, false);
             Show(false);
-            GameMgr->isPopUp = false;
+            GameMgr->ClosePopUp();
         });
         SetActive(GetItemWndTr, true);
     } else if (type == Defines::PopUpType::Option) {
         ListPopUpAction.push_back([this](bool) {
             SetActive(OptionWndTr, false);
             Show(false);
-            GameMgr->isPopUp = false;
+            GameMgr->ClosePopUp();
             Engine::Time::timeScale = 1;
         });
         SetActive(OptionWndTr, true);
@@ -234,16 +234,16 @@ void PopUpWindow::DefaultNoticeClose(bool) {
     SetActive(NoticeSad, false);
     SetActive(NoticeWndTr, false);
     Show(false);
-    GameMgr->isPopUp = false;
+    GameMgr->ClosePopUp();
 }
 
 void PopUpWindow::PopUpNotice(int _type, const std::string& _message, PopUpAction _action) {
     Setup();
     if (!GameMgr) GameMgr = GameManager::Inst();
-    if (GameMgr->isPopUp) return;
+    if (GameMgr->IsPopUp()) return;
     Show(true);
     if (TutorialPending(*GameMgr) && Notice_Text) Notice_Text->fontSize = 45;
-    GameMgr->isPopUp = true;
+    GameMgr->OpenPopUp();
     SetActive(NoticeWndTr, true);
     const bool sad = Defines::NoticeType(_type) == Defines::NoticeType::Sad;
     SetActive(sad ? NoticeSad : NoticeHappy, true);
@@ -254,7 +254,7 @@ void PopUpWindow::PopUpNotice(int _type, const std::string& _message, PopUpActio
 
 void PopUpWindow::QuitYes() {
     Click();
-    if (!GameMgr->isPlayGame || GameMgr->isBackMenu) {
+    if (!GameMgr->IsPlayGame() || GameMgr->IsBackMenu()) {
         GameMgr->GameQuit();
         return;
     }
@@ -264,8 +264,7 @@ void PopUpWindow::QuitYes() {
     // What is still flying lands now, so the take-back meets every ice cream of the run.
     GameMgr->LandFlyingIcons();
     GameMgr->AddIceCream(-GameMgr->GetIce_Count());
-    GameMgr->isBackMenu = true;
-    GameMgr->HP = 0;
+    GameMgr->AskBackMenu();
 }
 
 }  // namespace Tavrino

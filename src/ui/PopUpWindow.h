@@ -1,7 +1,7 @@
 #pragma once
 // The one pop-up host: option window, quit question, item window, the two
 // result windows, the notice, the info window and the rewarded-video panel.
-// At most one pop-up is open (GameManager::isPopUp); each opened pop-up puts
+// At most one pop-up is open (GameManager::IsPopUp); each opened pop-up puts
 // its close actions on ListPopUpAction and the close buttons run them.
 //
 // Children by position: 0 option, 1 quit, 2 item, 3 result, 4 failed result,

@@ -61,7 +61,7 @@ void PopUpWindow::InfoExitButton() {
     if (InfoWndTr) InfoWndTr->SetActive(false);
     isPopInfo = false;
     // Hide the host again unless a pop-up is still open beneath.
-    if (!GameMgr->isPopUp) Show(false);
+    if (!GameMgr->IsPopUp()) Show(false);
 }
 
 void PopUpWindow::InfoParentsButton() {

@@ -28,7 +28,7 @@ const char* PopUpWindow::ResultWord(float _rate) {
 
 Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _bounusCount, bool isFailed) {
     Setup();
-    while (GameMgr->isPopUp) co_await Engine::NextFrame{};
+    while (GameMgr->IsPopUp()) co_await Engine::NextFrame{};
     Show(true);
     Engine::Node* wnd = isFailed ? ResultFailedWndTr : ResultWndTr;
     ListPopUpAction.push_back([this, wnd](bool) { ResultClose(wnd); });
@@ -52,7 +52,7 @@ Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _b
         if (Result_Text) Result_Text->text = ResultWord(rate);
         GameMgr->StartSequence(StartScaleUp());
     }
-    GameMgr->isPopUp = true;
+    GameMgr->OpenPopUp();
     if (wnd) wnd->SetActive(true);
     const auto& topics = GameMgr->Topics();
     const int topic = GameMgr->SyncPlayerData()->current_Topic;
@@ -79,7 +79,7 @@ void PopUpWindow::ResultClose(Engine::Node* _window) {
     if (_window) _window->SetActive(false);
     Show(false);
     GameMgr->InitGame();
-    GameMgr->isPopUp = false;
+    GameMgr->ClosePopUp();
     GameMgr->SaveWallet();
 }
 

@@ -87,12 +87,12 @@ void TopicWindow::SetTopic(int _index, bool _haveTopic) {
                                  if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
                                  if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
                                  pop->node().SetActive(false);
-                                 GameMgr->isPopUp = false;
+                                 GameMgr->ClosePopUp();
                                  if (_b) StartSequence(BuyTopic(_index));
                                  else isBuyTopic = false;
                              });
             // Another pop-up was open: the question was not asked.
-            if (!GameMgr->isPopUp) isBuyTopic = false;
+            if (!GameMgr->IsPopUp()) isBuyTopic = false;
             return;
         }
         PlaceMarker(_index);

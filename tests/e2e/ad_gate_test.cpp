@@ -73,7 +73,7 @@ TEST(AdGate, AnInterstitialComesBeforeAGameOnlyAfter120SecondsOfNetworkTime) {
     ASSERT_TRUE(g.popUp().NoticeWndTr->activeSelf());
     EXPECT_EQ(g.popUp().Notice_Text->text, Tavrino::MainWindow::AD_NOTICE_EN);
     g.game.Tap(g.NoticeClose());
-    EXPECT_FALSE(g.gm().isPlayGame);
+    EXPECT_FALSE(g.gm().IsPlayGame());
     EXPECT_EQ(g.ads.shows[INTERSTITIAL], 0);
 
     // Play again, OK: the ad shows, and the game starts only once it has closed.
@@ -83,11 +83,11 @@ TEST(AdGate, AnInterstitialComesBeforeAGameOnlyAfter120SecondsOfNetworkTime) {
     EXPECT_EQ(g.ads.shows[INTERSTITIAL], 1);
     EXPECT_EQ(g.prefs().GetString(GameManager::SHOW_INTERSTITIAL_AD_TIME_KEY), "2026-12-23 12:00:00");
     g.game.Frames(30);
-    EXPECT_FALSE(g.gm().isPlayGame);
+    EXPECT_FALSE(g.gm().IsPlayGame());
     const int loadsBefore = g.ads.loads[INTERSTITIAL];
     g.ads.CloseShown(false);
     g.game.Frames(2);
-    EXPECT_TRUE(g.gm().isPlayGame);
+    EXPECT_TRUE(g.gm().IsPlayGame());
     EXPECT_EQ(g.ads.loads[INTERSTITIAL], loadsBefore + 1) << "a new ad is loaded after the show";
     ASSERT_FALSE(g.gm().isLoadedinterstitialAd()) << "loaded, but inside the cool-down";
 
@@ -181,7 +181,7 @@ TEST(AdGate, ARewardedVideoPaysTheButtonsRubiesOnceWatched) {
     g.gm().ShowRewardAd(2);
     g.ads.CloseShown(false);
     EXPECT_EQ(g.gm().AnsyncPlayerData().Ruby, rubies + 3);
-    EXPECT_FALSE(g.gm().isPopUp);
+    EXPECT_FALSE(g.gm().IsPopUp());
 }
 
 TEST(AdGate, AFailedLoadIsRetriedOnceASecondWhileTheNetworkIsUp) {
@@ -214,7 +214,7 @@ TEST(AdGate, NothingIsOfferedWhileTheNetworkIsDown) {
     EXPECT_FALSE(g.gm().isLoadedRewardAd());
     // Play starts the game at once, without a notice.
     g.game.Tap(g.PlayButton());
-    EXPECT_TRUE(g.gm().isPlayGame);
+    EXPECT_TRUE(g.gm().IsPlayGame());
     EXPECT_FALSE(g.popUp().NoticeWndTr->activeSelf());
     g.gm().InitGame();
     g.game.Frames(5);
@@ -257,7 +257,7 @@ TEST(AdGate, AdsSwitchedOffOfferNothing) {
     EXPECT_FALSE(g.gm().isLoadedinterstitialAd());
     EXPECT_FALSE(g.gm().isLoadedRewardAd());
     g.game.Tap(g.PlayButton());
-    EXPECT_TRUE(g.gm().isPlayGame) << "play starts the game without a notice";
+    EXPECT_TRUE(g.gm().IsPlayGame()) << "play starts the game without a notice";
 }
 
 TEST(AdGate, ShowTimesReadBackToTheSecond) {

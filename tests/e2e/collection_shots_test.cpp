@@ -132,7 +132,7 @@ const std::vector<TestSupport::Shot> kShots = {
      [](HeadlessGame& g) {
          g.StartRun(ToInt(Defines::ModeType::Challenge), 0, 5);
          g.Frames(40);
-         g.gm().isBurningMode = true;
+         g.gm().ArrangeBurningMode(true);
          g.gm().Tavrino_Ani->SetAni(Defines::ANI_STR_PARAM_BURNING, true);
          g.Frames(7);
      }},

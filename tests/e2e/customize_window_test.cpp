@@ -85,7 +85,7 @@ TEST(CustomizeWindow, AFreshPlayerSeesTheStartingBallAloneAndTheBackKeyLeaves) {
     EXPECT_FALSE(w.node().activeSelf());
     EXPECT_FALSE(f.ui().UseCustomWindow);
     EXPECT_TRUE(f.ui().MainWnd->node().activeSelf());
-    EXPECT_FALSE(f.gm().isPopUp) << "the back key closed the window, it did not ask to quit";
+    EXPECT_FALSE(f.gm().IsPopUp()) << "the back key closed the window, it did not ask to quit";
 }
 
 TEST(CustomizeWindow, GridsGrowByRowsAndTheNewestBallSitsTopLeft) {

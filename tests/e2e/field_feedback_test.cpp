@@ -50,10 +50,10 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
     ASSERT_TRUE(game.RunUntilMenu());
     game.StartRun(c.mode, 0, c.level, [&](GameManager& _g) {
         if (c.quiz) _g.SetCurrentModeLevel(_g.GetQuizLevel1());
-        else _g.isQuizMode = true;  // the level itself, not a quiz in front of it
+        else _g.ArrangeQuizMode(true);  // the level itself, not a quiz in front of it
     });
     auto& g = game.gm();
-    ASSERT_EQ(g.isQuizMode, c.quiz);
+    ASSERT_EQ(g.IsQuizMode(), c.quiz);
     game.Frames(15);
     Bot bot(game);
     const int hp = g.HP;
@@ -79,7 +79,7 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
         ASSERT_TRUE(bot.FindAndThrow([](const auto& _o) { return _o.success; }, kWaits).has_value());
     }
     // The next level's boards come without marks.
-    ASSERT_TRUE(game.RunUntil([&] { return g.Main_UI->LevelText->text != line || (c.quiz && !g.isQuizMode); }, 600));
+    ASSERT_TRUE(game.RunUntil([&] { return g.Main_UI->LevelText->text != line || (c.quiz && !g.IsQuizMode()); }, 600));
     game.Frames(2);
     for (Board* b : g.ActiveBoards) {
         EXPECT_FALSE(Shown(b->WrongMark())) << "slot " << b->BoardIndex;

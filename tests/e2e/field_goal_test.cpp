@@ -58,8 +58,8 @@ TEST_P(GoalEntry, OnlyABallFromAboveIsJudged) {
     }
     ASSERT_GT(c.direction * (ball.node().Position().y - at.y), 1.0f) << "the ball went through the goal";
     EXPECT_EQ(entered, c.judged);
-    EXPECT_EQ(g.isSuccess, c.judged) << "the right board's goal scores only a ball from above";
-    EXPECT_FALSE(g.isWrong);
+    EXPECT_EQ(g.IsSuccess(), c.judged) << "the right board's goal scores only a ball from above";
+    EXPECT_FALSE(g.IsWrong());
 }
 
 INSTANTIATE_TEST_SUITE_P(Balls, GoalEntry,

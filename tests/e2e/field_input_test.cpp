@@ -164,13 +164,13 @@ TEST_F(Flick, TheBackKeyIsLockedFromTheShotUntilTheBallFallsBelowItsShrinkLine) 
     ASSERT_TRUE(g->ball->isTrowing);
     game->PressBack();
     game->Frames(2);
-    EXPECT_FALSE(g->isPopUp) << "no quit question while the ball flies up";
+    EXPECT_FALSE(g->IsPopUp()) << "no quit question while the ball flies up";
     ASSERT_TRUE(game->RunUntil([&] { return !g->inputManager->isBackButton; }, 300));
     EXPECT_LE(g->ball->node().Position().y, 2.61f);
     EXPECT_FALSE(g->ball->isTrowing);
     game->PressBack();
     game->Frames(2);
-    EXPECT_TRUE(g->isPopUp) << "unlocked: the back key asks to quit";
+    EXPECT_TRUE(g->IsPopUp()) << "unlocked: the back key asks to quit";
 }
 
 TEST_F(Flick, EveryThrowOfALevelStartsFromTheSameRestAndANewLevelDrawsAgain) {
@@ -181,7 +181,7 @@ TEST_F(Flick, EveryThrowOfALevelStartsFromTheSameRestAndANewLevelDrawsAgain) {
     const float x = g->ball->BallSetPosX;
     const float allowed[] = {-0.7f, -1.3f, -1.9f, 0.0f, 0.7f, 1.3f, 1.9f};
     EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), x), std::end(allowed));
-    game->RunUntil([&] { return g->isPlayControl; }, 200);
+    game->RunUntil([&] { return g->IsPlayControl(); }, 200);
     game->Frames(15);
     bot.FindAndThrow([](const TestSupport::ThrowOutcome& o) { return o.ended && !o.success; });
     EXPECT_EQ(g->ball->BallSetPosX, x) << "a miss keeps the level's rest";

@@ -160,7 +160,7 @@ TEST_F(Items, ARunLeftWhileIconsFlyTakesBackExactlyWhatItEarned) {
     ASSERT_TRUE(f.has_value());
     game->Frames(f->waitFrames);
     game->Flick(f->dirX);
-    ASSERT_TRUE(game->RunUntil([&] { return g->isSuccess; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsSuccess(); }, 400));
     ASSERT_GT(g->GetIce_Count(), 0);
     ASSERT_GT(game->IconsInFlight(), 0);
     ASSERT_TRUE(game->RunUntil([&] { return !game->ball().isTrowing; }, 200));

@@ -70,11 +70,11 @@ TEST_P(RightBoard, TheLevelAdvancesAfterTheBoardsFade) {
     EXPECT_EQ(o.enteredSlot, AnswerSlot());
     EXPECT_EQ(o.hpAfter, 5) << "a right basket at full hearts changes nothing";
     EXPECT_EQ(g->CurrentModeLevel(), 1);
-    EXPECT_FALSE(g->isPlayControl) << "no more throws once the level is won";
+    EXPECT_FALSE(g->IsPlayControl()) << "no more throws once the level is won";
     const int frames = FramesToNextLine();
     EXPECT_NEAR(frames, GetParam().frames, 3);
     EXPECT_EQ(LevelLine(), "LEVEL ( 2 / 20 )");
-    EXPECT_TRUE(g->isPlayControl);
+    EXPECT_TRUE(g->IsPlayControl());
     EXPECT_NE(g->AnswerData().Word, answer);
 }
 
@@ -89,10 +89,10 @@ TEST_F(Level, AWrongBoardCostsAHeartAndCountsAndTheLevelGoesOn) {
     EXPECT_FALSE(o.success);
     EXPECT_EQ(o.hpAfter, 4);
     EXPECT_EQ(g->WrongCount, 1);
-    EXPECT_FALSE(g->isWrong) << "cleared at the end of the throw";
+    EXPECT_FALSE(g->IsWrong()) << "cleared at the end of the throw";
     EXPECT_EQ(g->CurrentModeLevel(), 2);
     EXPECT_EQ(g->AnswerData().Word, answer) << "same boards, same word";
-    EXPECT_TRUE(g->isPlayControl);
+    EXPECT_TRUE(g->IsPlayControl());
     EXPECT_EQ(g->ball->node().Position().y, -3.5f) << "the ball is back at rest";
 }
 
@@ -107,30 +107,30 @@ TEST_F(Level, AMissCostsAHeartButCountsNoWrongAnswer) {
 TEST_F(Level, ARimBeforeTheBasketStartsNoBurningMode) {
     Start(Practice);
     const auto o = Aim([](const ThrowOutcome& t) { return t.success && t.rim; });
-    EXPECT_FALSE(g->isBurningMode);
+    EXPECT_FALSE(g->IsBurningMode());
     EXPECT_EQ(g->GetIce_Count(), 1);
     EXPECT_EQ(g->CurrentModeLevel(), 1);
-    EXPECT_FALSE(g->isNotCleanShout) << "cleared when the ball is put back";
+    EXPECT_FALSE(g->IsNotCleanShout()) << "cleared when the ball is put back";
     (void)o;
 }
 
 TEST_F(Level, ACleanBasketStartsBurningModeAndTheNextCleanOnePaysExtra) {
     Start(Practice);
     ScoreClean();
-    EXPECT_TRUE(g->isBurningMode);
+    EXPECT_TRUE(g->IsBurningMode());
     EXPECT_EQ(g->GetIce_Count(), 1);
     FramesToNextLine();
     game->Frames(15);
     ScoreClean();
-    EXPECT_TRUE(g->isBurningMode);
+    EXPECT_TRUE(g->IsBurningMode());
     EXPECT_EQ(g->GetIce_Count(), 1 + 1 + Tavrino::ReadOnlys::Defines::BURRNIG_ICECREAM_BOUNUS);
     // A miss leaves burning mode on; only a rim ends it.
     FramesToNextLine();
     game->Frames(15);
     Aim([](const ThrowOutcome& t) { return t.ended && t.enteredSlot < 0 && !t.rim; });
-    EXPECT_TRUE(g->isBurningMode);
+    EXPECT_TRUE(g->IsBurningMode());
     Aim([](const ThrowOutcome& t) { return t.rim && !t.success; });
-    EXPECT_FALSE(g->isBurningMode);
+    EXPECT_FALSE(g->IsBurningMode());
 }
 
 TEST_F(Level, ASecondRowRimSpoilsAFirstRowBasket) {
@@ -139,9 +139,9 @@ TEST_F(Level, ASecondRowRimSpoilsAFirstRowBasket) {
     // the ball into the answer's hoop.
     Start(Hard, 0, 5);
     ASSERT_EQ(g->ActiveBoards.size(), 6u);
-    g->isLevelEnd = true;  // ends the movement sequences
+    g->ArrangeLevelEnd(true);  // ends the movement sequences
     game->Frames(1);
-    g->isLevelEnd = false;
+    g->ArrangeLevelEnd(false);
     Tavrino::Board* answer = g->ActiveBoards[size_t(AnswerSlot())];
     int upperSlot = 3;
     if (g->ActiveBoards[3]->Changed) upperSlot = 4;
@@ -155,7 +155,7 @@ TEST_F(Level, ASecondRowRimSpoilsAFirstRowBasket) {
     EXPECT_FALSE(o.success);
     EXPECT_EQ(o.hpAfter, 4);
     EXPECT_EQ(g->WrongCount, 1);
-    EXPECT_FALSE(g->isColUnderBoard) << "cleared when the ball drops out";
+    EXPECT_FALSE(g->IsColUnderBoard()) << "cleared when the ball drops out";
 }
 
 TEST_F(Level, WhenTheHeartsRunOutTheRunEndsWithTheFailureResult) {
@@ -166,8 +166,8 @@ TEST_F(Level, WhenTheHeartsRunOutTheRunEndsWithTheFailureResult) {
     }
     game->Frames(5);
     EXPECT_EQ(g->HP, 0);
-    EXPECT_FALSE(g->isPlayControl);
-    EXPECT_FALSE(g->isPlayGame) << "the result takes over";
+    EXPECT_FALSE(g->IsPlayControl());
+    EXPECT_FALSE(g->IsPlayGame()) << "the result takes over";
     EXPECT_EQ(g->CurrentModeLevel(), 1) << "one more than the levels won";
     // The ball rests in the middle once the hearts are gone.
     EXPECT_EQ(g->ball->BallSetPosX, 0.0f);
@@ -183,7 +183,7 @@ TEST_F(Level, AChallengeQuizComesBeforeItsLevelAndCostsNoHeart) {
     Aim([](const ThrowOutcome& t) { return t.success; });
     FramesToNextLine();
     EXPECT_EQ(LevelLine(), "QUIZ");
-    EXPECT_TRUE(g->isQuizMode);
+    EXPECT_TRUE(g->IsQuizMode());
     EXPECT_EQ(g->ActiveBoards.size(), 2u);
     EXPECT_EQ(Prompt().rfind("QUIZ TIME !\n", 0), 0u) << Prompt();
     EXPECT_EQ(g->CurrentModeLevel(), quiz);
@@ -195,7 +195,7 @@ TEST_F(Level, AChallengeQuizComesBeforeItsLevelAndCostsNoHeart) {
     EXPECT_EQ(g->WrongCount, 1);
     FramesToNextLine();
     EXPECT_EQ(LevelLine(), "LEVEL ( " + std::to_string(quiz + 1) + " / 20 )") << "the quiz's own level follows";
-    EXPECT_FALSE(g->isQuizMode);
+    EXPECT_FALSE(g->IsQuizMode());
     EXPECT_EQ(g->CurrentModeLevel(), quiz);
 }
 
@@ -206,8 +206,8 @@ TEST_P(WholeRun, PlaysEveryMovementOfItsTableAndChallengeSlipsInTwoQuizzes) {
     const bool challenge = GetParam() == Challenge;
     const int q1 = challenge ? g->GetQuizLevel1() : -1, q2 = challenge ? g->GetQuizLevel2() : -1;
     std::vector<std::string> lines{LevelLine()};
-    for (int guard = 0; guard < 30 && g->isPlayGame; ++guard) {
-        const bool quiz = g->isQuizMode;
+    for (int guard = 0; guard < 30 && g->IsPlayGame(); ++guard) {
+        const bool quiz = g->IsQuizMode();
         const int level = g->CurrentModeLevel();
         Aim([](const ThrowOutcome& t) { return t.success; });
         if (quiz) {
@@ -221,7 +221,7 @@ TEST_P(WholeRun, PlaysEveryMovementOfItsTableAndChallengeSlipsInTwoQuizzes) {
         game->Frames(15);
     }
     game->Frames(5);
-    EXPECT_FALSE(g->isPlayGame) << "the result follows the 20th level";
+    EXPECT_FALSE(g->IsPlayGame()) << "the result follows the 20th level";
     EXPECT_EQ(g->WrongCount, 0);
     // Levels 1..20 with "QUIZ" in front of the quiz levels.
     std::vector<std::string> want;

@@ -139,7 +139,7 @@ void StartAndAskTheServer(HeadlessGame& _game) {
     ASSERT_TRUE(_game.RunUntil(
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return _game.gm().isNetWork;
+            return _game.gm().IsNetWork();
         },
         1000))
         << "the time server answered";
@@ -327,7 +327,7 @@ TEST(GiftTimer, TheTimeKeepingPassWaitsForTheAnswerAndTheFramesGoOn) {
     game.Frames(20);
     EXPECT_EQ(g.SyncPlayerData()->gameOff_DateTime, firstStart) << "still waiting, the frames go on";
     game.Frames(15);
-    EXPECT_TRUE(g.isNetWork);
+    EXPECT_TRUE(g.IsNetWork());
     EXPECT_NEAR(Tavrino::SecondsBetween(g.SyncPlayerData()->gameOff_DateTime, Tavrino::ToLocalDateTime(*server.now)),
                 double(g.Game_PlayTime()), 0.3)
         << "the first start's year-9999 reference became the network time (less the play time so far)";

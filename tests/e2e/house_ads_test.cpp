@@ -52,7 +52,7 @@ TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     game.gm().ShowInterstitialAd([&] { ++actions; });
     HouseAdCard* card = HouseAdCard::Current();
     ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(game.gm().isPopUp) << "throws and pop-ups wait under the card";
+    EXPECT_TRUE(game.gm().IsPopUp()) << "throws and pop-ups wait under the card";
     EXPECT_FALSE(CardPart(*card, CLOSE_CHILD)->activeSelf());
     EXPECT_EQ(CardText(*card, COUNTDOWN_CHILD), "You can close this in 5");
 
@@ -67,7 +67,7 @@ TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     game.Frames(2);
     EXPECT_EQ(HouseAdCard::Current(), nullptr);
     EXPECT_EQ(actions, 1);
-    EXPECT_FALSE(game.gm().isPopUp);
+    EXPECT_FALSE(game.gm().IsPopUp());
     EXPECT_TRUE(game.gm().interstitialAd->IsLoaded()) << "the next card is ready";
 }
 
@@ -88,7 +88,7 @@ TEST(HouseAds, ARewardedCardPaysAfterItsCountdownAndNotBefore) {
     game.Frames(2);
     EXPECT_EQ(HouseAdCard::Current(), nullptr);
     EXPECT_EQ(game.gm().AnsyncPlayerData().Ruby, rubies);
-    EXPECT_FALSE(game.gm().isPopUp);
+    EXPECT_FALSE(game.gm().IsPopUp());
 
     // Watched to the end: paid once it closes, with the item window.
     game.gm().ShowRewardAd(2);

@@ -47,7 +47,7 @@ TEST_P(ParentalGateTest, OnlyTheRightAnswerLetsTheActionThrough) {
     ParentalGate* gate = ParentalGate::Current();
     ASSERT_NE(gate, nullptr);
     EXPECT_TRUE(gate->IsOpen());
-    EXPECT_TRUE(game.gm().isPopUp) << "throws and other pop-ups wait while the gate is up";
+    EXPECT_TRUE(game.gm().IsPopUp()) << "throws and other pop-ups wait while the gate is up";
     EXPECT_FALSE(ParentalGate::Open([&] { ++passed; })) << "one gate at a time";
 
     const int answer = gate->Answer();
@@ -92,7 +92,7 @@ TEST_P(ParentalGateTest, OnlyTheRightAnswerLetsTheActionThrough) {
     EXPECT_EQ(passed, GetParam().passes ? 1 : 0);
     EXPECT_EQ(refused, GetParam().passes ? 0 : 1);
     // Where it was: the menu, no pop-up, no quit question opened by the back key.
-    EXPECT_FALSE(game.gm().isPopUp);
+    EXPECT_FALSE(game.gm().IsPopUp());
     EXPECT_TRUE(game.gm().Main_UI->MainWnd->node().activeSelf());
     EXPECT_FALSE(game.gm().Main_UI->PopUpWnd->node().activeSelf());
     EXPECT_FLOAT_EQ(Engine::Time::timeScale, 1.0f);
@@ -111,10 +111,10 @@ TEST(ParentalGate, KeepsAnOpenPopUpOpenBehindIt) {
     HeadlessGame game;
     ASSERT_TRUE(game.RunUntilMenu());
     game.gm().Main_UI->PopUpWnd->PopUpNotice(0, "behind", nullptr);
-    ASSERT_TRUE(game.gm().isPopUp);
+    ASSERT_TRUE(game.gm().IsPopUp());
     ASSERT_TRUE(ParentalGate::Open([] {}));
     ParentalGate::Current()->Cancel();
-    EXPECT_TRUE(game.gm().isPopUp) << "the notice under the gate is still open";
+    EXPECT_TRUE(game.gm().IsPopUp()) << "the notice under the gate is still open";
 }
 
 // A wrong answer on a paused game still closes (the wait is in real time),

@@ -89,7 +89,7 @@ TEST(ParentsPage, OpensOnlyThroughTheGrownUpCheck) {
     TapForParents(game);
     PassGate(game, true);
     ASSERT_TRUE(PageOpen());
-    EXPECT_TRUE(game.gm().isPopUp) << "throws wait while the page is up";
+    EXPECT_TRUE(game.gm().IsPopUp()) << "throws wait while the page is up";
     game.Tap(Window(*ParentsPage::Current())->Find("Close"));
     EXPECT_FALSE(PageOpen());
 
@@ -111,7 +111,7 @@ TEST(ParentsPage, OpensOnlyThroughTheGrownUpCheck) {
     game.PressBack();
     game.Frames(2);
     EXPECT_FALSE(pop->isPopInfo);
-    EXPECT_FALSE(game.gm().isPopUp);
+    EXPECT_FALSE(game.gm().IsPopUp());
 }
 
 TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {

@@ -51,7 +51,7 @@ protected:
     }
     void StartQuiz() {
         game->StartRun(Challenge, 0, 0, [](GameManager& _g) { _g.SetCurrentModeLevel(_g.GetQuizLevel1()); });
-        ASSERT_TRUE(g->isQuizMode);
+        ASSERT_TRUE(g->IsQuizMode());
         game->Frames(15);
     }
     // Throws a flick whose trial met _want, and stops watching it once _until holds.
@@ -94,17 +94,17 @@ protected:
         }
         EXPECT_TRUE(MenuUp());
         EXPECT_FALSE(ResultShown()) << "no result after leaving";
-        EXPECT_FALSE(g->isPopUp);
+        EXPECT_FALSE(g->IsPopUp());
         EXPECT_FALSE(Heard()) << "nothing is heard at the menu";
         EXPECT_EQ(g->HP, 0) << "the hearts the quit took, and no heart lost after it";
         EXPECT_EQ(g->WrongCount, 0);
         EXPECT_EQ(g->CurrentModeLevel(), 0);
         EXPECT_EQ(g->GetIce_Count(), 0);
         EXPECT_TRUE(g->ActiveBoards.empty()) << "no next level is set up";
-        EXPECT_FALSE(g->isPlayGame);
-        EXPECT_FALSE(g->isPlayControl);
-        EXPECT_FALSE(g->isBackMenu);
-        EXPECT_FALSE(g->isQuizMode);
+        EXPECT_FALSE(g->IsPlayGame());
+        EXPECT_FALSE(g->IsPlayControl());
+        EXPECT_FALSE(g->IsBackMenu());
+        EXPECT_FALSE(g->IsQuizMode());
         EXPECT_FALSE(g->ball->bShooting);
         EXPECT_EQ(g->ball->node().Position().y, -3.5f) << "the ball is at rest";
         EXPECT_EQ(game->device().quitCalls, 0);
@@ -114,9 +114,9 @@ protected:
         Start(Practice);
         EXPECT_EQ(g->HP, 5);
         EXPECT_EQ(g->WrongCount, 0);
-        EXPECT_FALSE(g->isQuizMode);
+        EXPECT_FALSE(g->IsQuizMode());
         EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
-        EXPECT_TRUE(g->isPlayControl);
+        EXPECT_TRUE(g->IsPlayControl());
         Leave();
         EXPECT_TRUE(game->RunUntil([&] { return MenuUp(); }, 5));
         EXPECT_EQ(game->device().quitCalls, 0) << "the second run's quit question leaves the run, not the game";
@@ -142,7 +142,7 @@ TEST_F(RunExit, AMissStillFalling) {
 
 TEST_F(RunExit, AWrongBasketStillFalling) {
     Start(Practice, 2);  // two still boards
-    ThrowUntil([](const ThrowOutcome& o) { return o.wrong; }, [&] { return g->isWrong; });
+    ThrowUntil([](const ThrowOutcome& o) { return o.wrong; }, [&] { return g->IsWrong(); });
     ASSERT_TRUE(Falling());
     Leave();
     ExpectBackAtMenu();
@@ -151,7 +151,7 @@ TEST_F(RunExit, AWrongBasketStillFalling) {
 
 TEST_F(RunExit, TheWinningBallOfAnOrdinaryLevelFalling) {
     Start(Practice);
-    ThrowUntil([](const ThrowOutcome& o) { return o.success; }, [&] { return g->isSuccess; });
+    ThrowUntil([](const ThrowOutcome& o) { return o.success; }, [&] { return g->IsSuccess(); });
     game->Frames(1);  // the level is counted; the flow waits for the drop
     ASSERT_TRUE(Falling());
     ASSERT_EQ(g->CurrentModeLevel(), 1);
@@ -162,7 +162,7 @@ TEST_F(RunExit, TheWinningBallOfAnOrdinaryLevelFalling) {
 
 TEST_F(RunExit, TheWinningBallOfTheLastLevelFalling) {
     Start(Practice, 19);
-    ThrowUntil([](const ThrowOutcome& o) { return o.success; }, [&] { return g->isSuccess; });
+    ThrowUntil([](const ThrowOutcome& o) { return o.success; }, [&] { return g->IsSuccess(); });
     game->Frames(1);  // the result waits for the drop
     ASSERT_TRUE(Falling());
     ASSERT_EQ(g->CurrentModeLevel(), 20);
@@ -182,9 +182,9 @@ TEST_F(RunExit, AQuizLevelsFadeTakesNoThrowAndLeavesCleanly) {
     StartQuiz();
     ThrowUntil([](const ThrowOutcome& o) { return o.ended; }, [&] { return g->IsDropEnd(); });
     game->Frames(1);
-    EXPECT_FALSE(g->isPlayControl) << "the quiz is decided by its first throw";
+    EXPECT_FALSE(g->IsPlayControl()) << "the quiz is decided by its first throw";
     game->Frames(15);  // the ball fades in at rest while the boards fade out
-    ASSERT_TRUE(g->isQuizMode);
+    ASSERT_TRUE(g->IsQuizMode());
     const int hp = g->HP;
     game->Flick(0);
     game->Frames(5);

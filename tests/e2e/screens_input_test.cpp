@@ -76,7 +76,7 @@ TEST_F(Controls, PauseFreezesTheBoardsAndTheHeartBurst) {
 
     Back();  // closes the option window
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     game->Frames(40);
     EXPECT_NE(BoardPositions()[0].x, frozen[0].x);
     EXPECT_FALSE(ui->Heart[4]->activeSelf());
@@ -87,7 +87,7 @@ TEST_F(Controls, TheBoardFadeWaitsUnderTheQuitQuestion) {
     game->Frames(15);
     TestSupport::Bot bot(*game);
     ASSERT_TRUE(bot.FindAndThrow([](const TestSupport::ThrowOutcome& o) { return o.success; }, {0, 10, 20}));
-    ASSERT_FALSE(g->isPlayControl) << "between levels";
+    ASSERT_FALSE(g->IsPlayControl()) << "between levels";
     Back();  // the quit question
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
     const std::string line = ui->LevelText->text;
@@ -108,7 +108,7 @@ TEST_F(Controls, BackKeyClosesWhatIsOpenOneThingPerPress) {
     EXPECT_TRUE(pop->GameQuitWndTr->activeSelf()) << "one press, one action";
     Back();
     EXPECT_FALSE(pop->GameQuitWndTr->activeSelf());
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     EXPECT_EQ(game->device().quitCalls, 0);
 
     // The mode window closes back to the menu.
@@ -118,14 +118,14 @@ TEST_F(Controls, BackKeyClosesWhatIsOpenOneThingPerPress) {
     EXPECT_FALSE(ui->UseModeWindow);
     EXPECT_FALSE(ui->ModeWnd->node().activeSelf());
     EXPECT_TRUE(MenuUp());
-    EXPECT_FALSE(g->isPopUp) << "no quit question behind it";
+    EXPECT_FALSE(g->IsPopUp()) << "no quit question behind it";
 
     // The info window closes before anything else.
     pop->InfoOpenButton();
     Back();
     EXPECT_FALSE(pop->isPopInfo);
     EXPECT_FALSE(pop->InfoWndTr->activeSelf());
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
 
     // A notice closes through its close action.
     bool answered = true;
@@ -133,11 +133,11 @@ TEST_F(Controls, BackKeyClosesWhatIsOpenOneThingPerPress) {
         answered = b;
         pop->NoticeWndTr->SetActive(false);
         pop->node().SetActive(false);
-        g->isPopUp = false;
+        g->ClosePopUp();
     });
     Back();
     EXPECT_FALSE(answered) << "the back key answers like the close button";
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
 }
 
 TEST_F(Controls, BackKeyIsLockedWhileTheBallRises) {
@@ -147,7 +147,7 @@ TEST_F(Controls, BackKeyIsLockedWhileTheBallRises) {
     game->RunUntil([&] { return g->ball->isTrowing; }, 30);
     ASSERT_TRUE(g->ball->isTrowing);
     Back();
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     EXPECT_FALSE(pop->GameQuitWndTr->activeSelf());
 }
 

@@ -49,7 +49,7 @@ void TutorialAt(HeadlessGame& _g, int _step) {
     gm.Main_UI->MainWnd->PlayButton();  // shows step 7
     _g.Frames(40);
     if (_step == 7) return;
-    gm.isBurningMode = _step == 9;
+    gm.ArrangeBurningMode(_step == 9);
     wnd->SetTutorial();  // step 8 puts the flick picture away
     if (_step > 9) {
         wnd->ProgressCount = _step;

@@ -53,7 +53,7 @@ public:
     // Until the ball is at rest and a throw may be made (or the run is over).
     bool WaitForThrow() {
         const bool ok = game->RunUntil(
-            [&] { return (G().isPlayControl && !G().isSuccess && !game->ball().bShooting) || !G().isPlayGame; }, 900);
+            [&] { return (G().IsPlayControl() && !G().IsSuccess() && !game->ball().bShooting) || !G().IsPlayGame(); }, 900);
         game->Frames(15);  // the ball's fade-in
         return ok;
     }
@@ -75,7 +75,7 @@ public:
     }
     // Scores levels until the level (from 0) is reached, outside a quiz.
     bool ScoreUntil(int _level) {
-        while (Level() < _level || G().isQuizMode)
+        while (Level() < _level || G().IsQuizMode())
             if (!Score()) return false;
         return true;
     }
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<Bot> bot;
 };
 
-bool ResultShown(GameManager& _g) { return _g.isPopUp && !_g.isPlayGame; }
+bool ResultShown(GameManager& _g) { return _g.IsPopUp() && !_g.IsPlayGame(); }
 
 void PlayRuns(const std::filesystem::path& _dir, const std::string& _lang) {
     {

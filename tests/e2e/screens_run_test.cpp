@@ -62,7 +62,7 @@ protected:
         while (!ResultShown() && scored < _limit && !::testing::Test::HasFailure()) {
             Aim([](const ThrowOutcome& o) { return o.success; });
             ++scored;
-            game->RunUntil([&] { return g->isPlayControl || ResultShown(); }, 400);
+            game->RunUntil([&] { return g->IsPlayControl() || ResultShown(); }, 400);
             if (!ResultShown()) game->Frames(15);
         }
         return scored;
@@ -80,7 +80,7 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     g->ChoiceTopic(0);
     g->ChoiceMode(Practice);
     PressPlay();
-    ASSERT_TRUE(g->isPlayGame) << "the play button starts the run";
+    ASSERT_TRUE(g->IsPlayGame()) << "the play button starts the run";
     EXPECT_FALSE(MenuUp());
     EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
     EXPECT_EQ(ui->LevelTextShadow->node().localPosition.y, 730.0f);
@@ -91,7 +91,7 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
 
     EXPECT_EQ(ScoreToTheEnd(), 20);
     ASSERT_TRUE(pop->ResultWndTr->activeSelf());
-    EXPECT_FALSE(g->isPlayGame);
+    EXPECT_FALSE(g->IsPlayGame());
     EXPECT_EQ(pop->Result_Text->text, "Perfect!");
     EXPECT_EQ(TextOf(pop->ResultWndTr->Find("Rate")), "100%");
     EXPECT_EQ(TextOf(pop->ResultWndTr->Find("IceCream")), "+" + std::to_string(g->GetIce_Count()));
@@ -107,7 +107,7 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     }
 
     Tap(pop->ResultWndTr->Find("OK"));
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     EXPECT_TRUE(MenuUp());
     EXPECT_EQ(g->CurrentModeLevel(), 0);
     EXPECT_EQ(ui->QrestionText->text, "");
@@ -136,7 +136,7 @@ TEST_F(Run, ARunLostByHeartsShowsTheFailureWindowAndStoresNoRate) {
     g->SyncPlayerData()->list_TopicSuccess[0].Success[Practice] = 45;
     PressPlay();
     Aim([](const ThrowOutcome& o) { return o.success; });
-    game->RunUntil([&] { return g->isPlayControl; }, 400);
+    game->RunUntil([&] { return g->IsPlayControl(); }, 400);
     game->Frames(15);
     for (int i = 0; i < 5 && !ResultShown(); ++i) {
         Aim([](const ThrowOutcome& o) { return !o.success && !o.wrong; });
@@ -162,7 +162,7 @@ TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) 
     PressPlay();
     for (int level = 0; level < 2; ++level) {
         Aim([](const ThrowOutcome& o) { return o.success; });
-        game->RunUntil([&] { return g->isPlayControl; }, 400);
+        game->RunUntil([&] { return g->IsPlayControl(); }, 400);
         game->Frames(15);
     }
     const int earned = g->GetIce_Count();
@@ -181,11 +181,11 @@ TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) 
     EXPECT_EQ(wallet, start + earned) << "the baskets paid into the wallet";
     EXPECT_EQ(g->AnsyncPlayerData().IceCream, start) << "and leaving took it back";
     EXPECT_EQ(ui->IceCreamNumber->text, "x " + std::to_string(start));
-    EXPECT_FALSE(g->isPlayGame);
-    EXPECT_FALSE(g->isBackMenu);
+    EXPECT_FALSE(g->IsPlayGame());
+    EXPECT_FALSE(g->IsBackMenu());
     game->Frames(60);
     EXPECT_FALSE(ResultShown());
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     EXPECT_EQ(game->device().quitCalls, 0);
 }
 

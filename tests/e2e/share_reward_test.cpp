@@ -113,7 +113,7 @@ TEST(ShareReward, TheAddressEscapesEveryParameterAndTheRewardFollowsASecondLater
     EXPECT_GT(g.gm().SyncPlayerData()->FB_Share_RemaningTime, MainUI::SHARE_COOL_DOWN_SECONDS - 1);
     EXPECT_TRUE(g.gm().IsUpdateShareTime()) << "the cool-down counts down";
     ASSERT_TRUE(g.game.RunUntil([&] { return g.IceCream() == before + 100; }, FPS * 10));
-    EXPECT_FALSE(g.gm().isPopUp);
+    EXPECT_FALSE(g.gm().IsPopUp());
 }
 
 TEST(ShareReward, TheRewardIsSavedWithTheSettings) {
@@ -149,7 +149,7 @@ TEST(ShareReward, TheCoolDownBlocksAndShowsTheTimeLeft) {
         EXPECT_FALSE(ParentalGate::IsOpenNow());
         EXPECT_TRUE(g.game.device().openedAddresses.empty());
         EXPECT_EQ(g.IceCream(), before);
-        EXPECT_FALSE(g.gm().isPopUp);
+        EXPECT_FALSE(g.gm().IsPopUp());
     }
 }
 
@@ -186,7 +186,7 @@ TEST_P(ShareRefusedTest, NothingIsSharedOrPaid) {
     EXPECT_TRUE(g.game.device().openedAddresses.empty());
     EXPECT_EQ(g.IceCream(), before);
     EXPECT_EQ(g.gm().SyncPlayerData()->FB_Share_RemaningTime, 0.0);
-    EXPECT_FALSE(g.gm().isPopUp);
+    EXPECT_FALSE(g.gm().IsPopUp());
     EXPECT_TRUE(g.gm().Main_UI->MainWnd->node().activeSelf()) << "back on the menu";
 }
 

@@ -53,7 +53,7 @@ TEST(Startup, LogoGivesWayToThePlaySceneAndInitRunsOnce) {
     auto s = StartHeadless(1080, 1920);
     GameManager* gm = GameManager::Inst();
     ASSERT_NE(gm, nullptr);
-    EXPECT_TRUE(gm->isLoading) << "loading finished inside the controller's creation";
+    EXPECT_TRUE(gm->IsLoading()) << "loading finished inside the controller's creation";
     EXPECT_EQ(gm->Topics().size(), 20u);
     EXPECT_EQ(gm->ModeDatas().size(), 3u);
     EXPECT_FALSE(gm->Sprites().empty()) << "the saved topic's pictures load before the play scene";
@@ -242,7 +242,7 @@ TEST(LogoScreen, LongFirstFrameEndsTheFadeAtFullAlpha) {
 TEST(LogoScreen, WaitsFadedUntilTheControllerHasLoaded) {
     auto s = StartHeadless(540, 960);
     auto& world = s->world();
-    GameManager::Inst()->isLoading = false;
+    GameManager::Inst()->ArrangeLoading(false);
     for (int i = 0; i < 400; ++i) world.Frame(1.0f / 60);
     EXPECT_EQ(world.ActiveSceneIndex(), 0);
     const auto alphas = LogoAlphas(world);
@@ -252,7 +252,7 @@ TEST(LogoScreen, WaitsFadedUntilTheControllerHasLoaded) {
         EXPECT_GT(alphas[i], 0.0f) << "the last alpha applied is taken before the last frame's time";
         EXPECT_LT(alphas[i], 0.05f);
     }
-    GameManager::Inst()->isLoading = true;
+    GameManager::Inst()->ArrangeLoading(true);
     world.Frame(1.0f / 60);
     world.Frame(1.0f / 60);
     EXPECT_EQ(world.ActiveSceneIndex(), 1);

@@ -239,13 +239,13 @@ TEST(StickerDraw, TheButtonWantsAHundredAnimatesFourSecondsAndBlocksLeaving) {
     PopUpWindow& popUp = *ui.PopUpWnd;
     f.gm.AddIceCream(99);
     f.window.OnClickPush();
-    EXPECT_TRUE(f.gm.isPopUp);
+    EXPECT_TRUE(f.gm.IsPopUp());
     EXPECT_EQ(popUp.Notice_Text->text, "Not enough ice-cream !");
     EXPECT_TRUE(popUp.NoticeSad->activeSelf());
     EXPECT_FALSE(f.window.PushImage->activeSelf());
     EXPECT_FALSE(f.window.isPush);
     popUp.ClickOK();  // the close button
-    EXPECT_FALSE(f.gm.isPopUp);
+    EXPECT_FALSE(f.gm.IsPopUp());
     EXPECT_TRUE(f.window.PushImage->activeSelf());
     EXPECT_EQ(f.Wallet().IceCream, 99) << "nothing was spent";
     EXPECT_TRUE(ui.UseStikerWindow);
@@ -270,7 +270,7 @@ TEST(StickerDraw, TheButtonWantsAHundredAnimatesFourSecondsAndBlocksLeaving) {
     // Back on the customisation window, the new ball is in its grid.
     f.game.PressBack();  // closes the result
     f.game.Frames(2);
-    EXPECT_FALSE(f.gm.isPopUp);
+    EXPECT_FALSE(f.gm.IsPopUp());
     f.game.PressBack();  // leaves the draw
     f.game.Frames(2);
     EXPECT_FALSE(ui.UseStikerWindow);
@@ -287,9 +287,9 @@ TEST(StickerDraw, ShortOfIceCreamYesLeadsToTheExchangeAndBackToTheBalls) {
     MainUI& ui = *f.gm.Main_UI;
     f.gm.AddIceCream(40);
     f.window.OnClickPush();
-    ASSERT_TRUE(f.gm.isPopUp);
+    ASSERT_TRUE(f.gm.IsPopUp());
     ui.PopUpWnd->NoticeOk();  // yes: to the exchange
-    EXPECT_FALSE(f.gm.isPopUp);
+    EXPECT_FALSE(f.gm.IsPopUp());
     EXPECT_FALSE(f.window.node().activeSelf());
     EXPECT_FALSE(ui.UseStikerWindow);
     EXPECT_TRUE(ui.UseIceCreamStoreWindow);

@@ -150,7 +150,7 @@ TEST_F(Store, TheBackKeyWhileItAsksSaysNoAndASecondPressClosesTheWindow) {
     game->PressBack();
     game->Frames(3);
     EXPECT_FALSE(Asking());
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     EXPECT_FALSE(store->isBuyIceCream);
     EXPECT_TRUE(store->node().activeSelf()) << "the back key answered the question, not the window";
     game->Frames(60);

@@ -79,7 +79,7 @@ protected:
     bool MarkerOn(int _i) { return window->SelectTr->localPosition == Picture(_i)->localPosition; }
     int Rubies() { return game->gm().AnsyncPlayerData().Ruby; }
     int GameTopic() { return game->gm().SyncPlayerData()->current_Topic; }
-    bool Asking() { return game->gm().isPopUp && pop->NoticeWndTr->activeSelf(); }
+    bool Asking() { return game->gm().IsPopUp() && pop->NoticeWndTr->activeSelf(); }
 
     std::unique_ptr<TestSupport::TempDir> saves = std::make_unique<TestSupport::TempDir>();
     std::unique_ptr<HeadlessGame> game;
@@ -112,7 +112,7 @@ TEST_F(Topics, OwnedTopicsAreChosenAndTheChoiceAppliesWhenTheWindowCloses) {
     Open();
     game->Tap(Picture(5));
     EXPECT_TRUE(window->node().activeSelf()) << "without rubies a locked topic does nothing";
-    EXPECT_FALSE(game->gm().isPopUp);
+    EXPECT_FALSE(game->gm().IsPopUp());
     auto* button = Picture(1)->GetComponent<Engine::Button>();
     button->clickCount = 2;
     button->Click();
@@ -237,7 +237,7 @@ TEST_F(Topics, TheLowerTopicsAreReachedByScrolling) {
     }
     game->PointerUp({from.x, from.y + 600 * s});
     game->Frames(1);
-    EXPECT_FALSE(game->gm().isPopUp) << "the end of a drag is no tap";
+    EXPECT_FALSE(game->gm().IsPopUp()) << "the end of a drag is no tap";
     EXPECT_GE(rt->CanvasRect().y, view->CanvasRect().y);
     game->Tap(Picture(18));
     EXPECT_TRUE(Asking());

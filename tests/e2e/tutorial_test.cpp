@@ -110,7 +110,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_TRUE(pop->NoticeHappy->activeSelf());
     EXPECT_TRUE(g->IsTutorialGame());
     Tap(*game, pop->NoticeWndTr->Find("OK"));  // OK
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     ASSERT_TRUE(wnd->node().activeSelf());
     EXPECT_EQ(Text(), Defines::TUTORIAL_WELCOME_EN);
     for (bool on : MenuButtons()) EXPECT_FALSE(on) << "the menu is locked";
@@ -137,7 +137,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
 
     // The throw.
     Tap(*game, ui->MainWnd->node().Find("PlayButton"));
-    ASSERT_TRUE(g->isPlayGame);
+    ASSERT_TRUE(g->IsPlayGame());
     EXPECT_EQ(wnd->ProgressCount, 8);
     EXPECT_EQ(Text(), Row(7));
     EXPECT_TRUE(wnd->InfoAni->activeSelf());
@@ -177,7 +177,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_EQ(g->AnswerData().Word, answer) << "no new set-up after the first basket";
     EXPECT_EQ(g->CurrentModeLevel(), 0);
     for (int tries = 0; wnd->ProgressCount < 11 && tries < 8 && !HasFailure(); ++tries) {
-        game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 200);
+        game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 200);
         game->Frames(5);
         Aim([](const ThrowOutcome& o) { return o.success && !o.rim; });
         game->RunUntil([&] { return wnd->ProgressCount >= 11; }, 120);
@@ -191,7 +191,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     ASSERT_TRUE(game->RunUntil([&] { return Text().empty(); }, 400)) << "its text goes after the tap";
 
     // The hearts.
-    ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
     game->Frames(5);
     const auto lost = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });
     EXPECT_EQ(lost.hpAfter, 4) << "the first miss with all hearts costs one";
@@ -205,7 +205,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_LE(pointer.x, heart.x + 50);
     EXPECT_GT(pointer.x, heart.x - 60);
     EXPECT_LE(pointer.x + 75, Engine::ComputeUiFrame(wnd->node()).size.x);
-    game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400);
+    game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400);
     game->Frames(5);
     const auto again = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });
     EXPECT_EQ(again.hpAfter, 4) << "further misses cost nothing";
@@ -216,11 +216,11 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     ASSERT_TRUE(ShownStep(13));
     EXPECT_EQ(Text(), Row(12));
     EXPECT_TRUE(wnd->isEnd);
-    EXPECT_TRUE(g->isTutorialGift);
+    EXPECT_TRUE(g->IsTutorialGift());
     ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 200));
     EXPECT_EQ(pop->Notice_Text->text, Defines::TUTORIAL_REWARD_EN);
     EXPECT_FALSE(wnd->node().activeSelf());
-    EXPECT_FALSE(g->isTutorialGift);
+    EXPECT_FALSE(g->IsTutorialGift());
     Tap(*game, pop->NoticeWndTr->Find("OK"));
     EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
     EXPECT_EQ(game->IconsInFlight(), 10) << "ten icons of ten";
@@ -232,7 +232,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->gm().AnsyncPlayerData().playTutorial);
     EXPECT_EQ(game->gm().AnsyncPlayerData().IceCream, before + 100) << "the reward was saved";
-    EXPECT_FALSE(game->gm().isPopUp) << "a finished tutorial is not offered again";
+    EXPECT_FALSE(game->gm().IsPopUp()) << "a finished tutorial is not offered again";
     EXPECT_FALSE(game->gm().Main_UI->TutorialWnd->node().activeSelf());
     EXPECT_FALSE(game->gm().GetTutorialData());
 }
@@ -241,7 +241,7 @@ TEST_F(Tutorial, DecliningOnceMeansItNeverReturnsAndPaysNothing) {
     Start();
     ASSERT_TRUE(QuestionShown(*g));
     Tap(*game, pop->NoticeWndTr->Find("Close"));  // close
-    EXPECT_FALSE(g->isPopUp);
+    EXPECT_FALSE(g->IsPopUp());
     EXPECT_FALSE(pop->NoticeWndTr->activeSelf());
     EXPECT_FALSE(wnd->node().activeSelf());
     EXPECT_TRUE(g->AnsyncPlayerData().playTutorial);
@@ -250,7 +250,7 @@ TEST_F(Tutorial, DecliningOnceMeansItNeverReturnsAndPaysNothing) {
     game.reset();
     game = FirstStart(folder.Str());
     ASSERT_NE(game, nullptr);
-    EXPECT_FALSE(game->gm().isPopUp) << "not asked again";
+    EXPECT_FALSE(game->gm().IsPopUp()) << "not asked again";
     EXPECT_TRUE(game->gm().AnsyncPlayerData().playTutorial);
     EXPECT_EQ(game->gm().AnsyncPlayerData().IceCream, 0);
 }

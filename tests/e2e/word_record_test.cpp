@@ -76,7 +76,7 @@ struct Player {
         return o.value_or(ThrowOutcome{});
     }
     void NextLevel() {
-        ASSERT_TRUE(game->RunUntil([&] { return g.isPlayControl; }, 400));
+        ASSERT_TRUE(game->RunUntil([&] { return g.IsPlayControl(); }, 400));
         game->Frames(15);
     }
     // The quit question's "yes".

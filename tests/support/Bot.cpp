@@ -55,10 +55,10 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
         game.Frames(1);
         ++out.frames;
         if (ball.bShooting) shot = true;
-        if (g.isNotCleanShout) out.rim = true;
-        if (g.isColUnderBoard) out.secondRowRim = true;
-        if (g.isWrong) out.wrong = true;
-        if (g.isSuccess) out.success = true;
+        if (g.IsNotCleanShout()) out.rim = true;
+        if (g.IsColUnderBoard()) out.secondRowRim = true;
+        if (g.IsWrong()) out.wrong = true;
+        if (g.IsSuccess()) out.success = true;
         if (out.enteredSlot < 0 && ball.sprite && ball.sprite->color.a == 0.0f && shot) {
             out.enteredSlot = NearestSlot(g, ball.node().Position().xy());
             out.secondRowRimFirst = out.secondRowRim;

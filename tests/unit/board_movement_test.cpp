@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
         g->HP = 5;
-        g->isLevelEnd = false;
+        g->ArrangeLevelEnd(false);
         board = g->NotActiveBoards.front();
         board->node().SetActive(true);
     }
@@ -175,7 +175,7 @@ TEST_F(BoardMove, CirclingKeepsTheBoardUprightAndAPauseLeavesItsPathAlone) {
 TEST_F(BoardMove, CirclingTheOtherWayGoesTheOtherWay) {
     for (int t : {Clockwise, ErClockwise}) {
         Place(0.0f, 1.57f);
-        g->isLevelEnd = false;
+        g->ArrangeLevelEnd(false);
         g->StartSequence(board->MoveRotateAround(50.0f, t));
         game->Frames(10);
         if (t == Clockwise) {
@@ -183,14 +183,14 @@ TEST_F(BoardMove, CirclingTheOtherWayGoesTheOtherWay) {
         } else {
             EXPECT_LT(X(), 0.0f);
         }
-        g->isLevelEnd = true;
+        g->ArrangeLevelEnd(true);
         game->Frames(2);
     }
 }
 
 TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
     for (int stopBy = 0; stopBy < 2; ++stopBy) {
-        g->isLevelEnd = false;
+        g->ArrangeLevelEnd(false);
         g->HP = 5;
         Place(0, 1.0f);
         std::vector<Engine::SequenceHandle> moves{g->StartSequence(board->MoveHorizontal(3, Right)),
@@ -198,7 +198,7 @@ TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
                                                   g->StartSequence(board->MoveVertical(3)),
                                                   g->StartSequence(board->MoveRotateAround(50, Clockwise))};
         game->Frames(5);
-        if (stopBy == 0) g->isLevelEnd = true;
+        if (stopBy == 0) g->ArrangeLevelEnd(true);
         else g->HP = 0;
         const Engine::Vec3 at = board->node().localPosition;
         game->Frames(1);

@@ -46,7 +46,7 @@ TEST_F(Menu, ChoosingTheChosenModeStillClosesTheWindow) {
 
 TEST_F(Menu, PlayStartsTheRunAndHidesTheMenu) {
     ui->MainWnd->PlayButton();
-    EXPECT_TRUE(game.gm().isPlayGame);
+    EXPECT_TRUE(game.gm().IsPlayGame());
     EXPECT_FALSE(ui->MainWnd->node().activeSelf());
     EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
     EXPECT_FALSE(ui->QrestionText->text.empty());

@@ -60,10 +60,10 @@ TEST_F(PopUps, SecondNoticeIsDroppedWithItsAction) {
         answer = b;
         pop->NoticeWndTr->SetActive(false);
         pop->node().SetActive(false);
-        gm().isPopUp = false;
+        gm().ClosePopUp();
     });
     pop->PopUpNotice(SAD, "two", [&](bool) { ++second; });
-    EXPECT_TRUE(gm().isPopUp);
+    EXPECT_TRUE(gm().IsPopUp());
     EXPECT_EQ(pop->Notice_Text->text, "one");
     EXPECT_TRUE(pop->NoticeHappy->activeSelf());
     EXPECT_FALSE(pop->NoticeSad->activeSelf());
@@ -71,7 +71,7 @@ TEST_F(PopUps, SecondNoticeIsDroppedWithItsAction) {
     EXPECT_EQ(first, 1);
     EXPECT_TRUE(answer);
     EXPECT_EQ(second, 0);
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
     EXPECT_TRUE(pop->ListPopUpAction.empty());
     EXPECT_FALSE(pop->NoticeHappy->activeSelf());
 }
@@ -80,7 +80,7 @@ TEST_F(PopUps, DefaultNoticeCloseHidesEverything) {
     pop->PopUpNotice(SAD, "no ice cream", nullptr);
     EXPECT_TRUE(pop->NoticeSad->activeSelf());
     pop->ClickOK();
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
     EXPECT_FALSE(pop->NoticeWndTr->activeSelf());
     EXPECT_FALSE(pop->NoticeSad->activeSelf());
     EXPECT_FALSE(HostShown());
@@ -98,12 +98,12 @@ TEST_F(PopUps, RefusedWindowsLeaveNoActions) {
     // While the ball flies nothing opens.
     gm().ball->isTrowing = true;
     pop->PopupWindow(OPTION, 0, 0);
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
     gm().ball->isTrowing = false;
-    gm().isTutorialGift = true;
+    gm().SetTutorialGift(true);
     pop->PopupWindow(GET_ITEM, ToInt(Defines::PopUpItemType::IceCream), 300);
-    EXPECT_FALSE(gm().isPopUp);
-    gm().isTutorialGift = false;
+    EXPECT_FALSE(gm().IsPopUp());
+    gm().SetTutorialGift(false);
 }
 
 TEST_F(PopUps, ItemWindowMessages) {
@@ -124,7 +124,7 @@ TEST_F(PopUps, ItemWindowMessages) {
         EXPECT_TRUE((pop->*r.picture)->activeSelf());
         pop->ClickOK();
         EXPECT_FALSE((pop->*r.picture)->activeSelf());
-        EXPECT_FALSE(gm().isPopUp);
+        EXPECT_FALSE(gm().IsPopUp());
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(PopUps, PauseStopsGameTimeUntilTheOptionWindowCloses) {
 TEST_F(PopUps, PauseRefusedByTheHostDoesNotFreezeTheGame) {
     gm().ball->isTrowing = true;
     gm().Main_UI->PauseButton();
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
     gm().ball->isTrowing = false;
 }
@@ -161,14 +161,14 @@ TEST_F(PopUps, QuitQuestionStopsTimeAndPausesTheMusic) {
     pop->GameQuitWndTr->Find("No")->GetComponent<Engine::Button>()->Click();  // no
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
     EXPECT_FALSE(bgm->IsPaused());
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
     EXPECT_FALSE(pop->GameQuitWndTr->Find("MenuMessage")->activeSelf());
     EXPECT_EQ(game.device().quitCalls, 0);
 
     pop->PopupWindow(QUIT, 0, 0);
     pop->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();  // yes, on the menu
     EXPECT_EQ(game.device().quitCalls, 1);
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
 }
 
 TEST_F(PopUps, OptionFromTheSpeakerClosesToNormalTime) {
@@ -198,7 +198,7 @@ TEST_F(PopUps, ResultWaitsForTheOpenPopUpAndStoresTheRate) {
     pop->ClickOK();
     game.Frames(1);
     ASSERT_TRUE(pop->ResultWndTr->activeSelf());
-    EXPECT_TRUE(gm().isPopUp);
+    EXPECT_TRUE(gm().IsPopUp());
     EXPECT_EQ(pop->Result_Text->text, "Great!");
     EXPECT_EQ(TextAt(pop->ResultWndTr, "Rate"), "60%");
     EXPECT_EQ(TextAt(pop->ResultWndTr, "IceCream"), "+12");
@@ -219,7 +219,7 @@ TEST_F(PopUps, ResultWaitsForTheOpenPopUpAndStoresTheRate) {
     EXPECT_FALSE(pop->isWaitBounus);
     pop->ResultWndTr->Find("OK")->GetComponent<Engine::Button>()->Click();
     EXPECT_FALSE(pop->ResultWndTr->activeSelf());
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
     EXPECT_TRUE(gm().Main_UI->MainWnd->node().activeSelf()) << "back to the menu";
 }
 
@@ -237,13 +237,13 @@ TEST_F(PopUps, FailedRunStoresNoRateAndNoPraise) {
     EXPECT_EQ(sync.list_TopicSuccess[0].Success[0], 85);
     EXPECT_FALSE(pop->isWaitBounus);
     pop->ClickOK();
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
 }
 
 TEST_F(PopUps, InfoTabsShowOnePageEach) {
     pop->InfoOpenButton();
     EXPECT_TRUE(pop->isPopInfo);
-    EXPECT_FALSE(gm().isPopUp) << "the info window is not a pop-up";
+    EXPECT_FALSE(gm().IsPopUp()) << "the info window is not a pop-up";
     EXPECT_TRUE(pop->InfoWndTr->activeInHierarchy());
     pop->InfoTabButton(2);
     for (int i = 0; i < 3; ++i) {
@@ -274,7 +274,7 @@ TEST_F(PopUps, RewardOfferCountsOncePerTwoMinutes) {
     prefs.SetString(PopUpWindow::REWARD_COUNT_TIME_KEY, "0");
     pop->PopupWindow(OPTION, 0, 0);
     pop->ListPopUpAction.clear();
-    gm().isPopUp = false;
+    gm().ClosePopUp();
     pop->PopUpNotice(HAPPY, "result", nullptr);
     pop->SetActvieRewardAdButton(true);
     EXPECT_EQ(prefs.GetInt(PopUpWindow::REWARD_AD_COUNT_KEY), 5);
@@ -283,7 +283,7 @@ TEST_F(PopUps, RewardOfferCountsOncePerTwoMinutes) {
     pop->RewardAdButtonClick();
     EXPECT_EQ(prefs.GetInt(PopUpWindow::REWARD_AD_COUNT_KEY), 0);
     EXPECT_FALSE(pop->RewardAdPanel->activeSelf()) << "closing the pop-up hides the panel";
-    EXPECT_FALSE(gm().isPopUp);
+    EXPECT_FALSE(gm().IsPopUp());
 }
 
 TEST_F(PopUps, EnglishQuitNoteAndVideoCaption) {

@@ -110,7 +110,7 @@ TEST_F(Sound, SpeakerOpensTheOptionWindowWhenEffectsAreOff) {
     game.gm().Main_UI->PlaySoundBtn->SetActive(true);
     auto* speaker = game.gm().Main_UI->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
     speaker->ButtonClick();
-    EXPECT_TRUE(game.gm().isPopUp);
+    EXPECT_TRUE(game.gm().IsPopUp());
     EXPECT_TRUE(game.gm().Main_UI->PopUpWnd->OptionWndTr->activeSelf());
     EXPECT_FALSE(sm->Question_AudioSrc->IsPlaying());
 }

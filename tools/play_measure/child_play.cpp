@@ -51,7 +51,7 @@ std::unique_ptr<HeadlessGame> LevelGame(int _mode, int _level, int _seed) {
     if (!game->RunUntilMenu()) return nullptr;
     // As if a quiz in front of the level had been played: the level itself is measured.
     game->StartRun(_mode, _seed % Tavrino::Defines::TOPIC_COUNT, _level,
-                   [](Tavrino::GameManager& _g) { _g.isQuizMode = true; });
+                   [](Tavrino::GameManager& _g) { _g.ArrangeQuizMode(true); });
     game->Frames(15);  // the ball's fade-in
     return game;
 }
