@@ -127,7 +127,7 @@ int LaunchReward(HeadlessGame& _game, Reward _r) {
             TestSupport::Bot bot(_game);
             for (int i = 0; i < 4 && !pop->ResultWndTr->activeSelf(); ++i) {
                 if (!bot.FindAndThrow([](const ThrowOutcome& o) { return o.success; }, kWaits)) return -1;
-                _game.RunUntil([&] { return g.isPlayControl || pop->ResultWndTr->activeSelf(); }, 400);
+                _game.RunUntil([&] { return g.IsPlayControl() || pop->ResultWndTr->activeSelf(); }, 400);
                 if (!pop->ResultWndTr->activeSelf()) _game.Frames(15);
             }
             if (!pop->isWaitBounus) return -1;
@@ -154,7 +154,7 @@ void ExpectRewardKeptOnce(Reward _r, const std::string& _folder, int _total) {
         case Reward::Share: EXPECT_GT(g.SyncPlayerData()->FB_Share_RemaningTime, 17000.0) << "its cool-down was kept"; break;
         case Reward::Tutorial:
             EXPECT_TRUE(g.AnsyncPlayerData().playTutorial);
-            EXPECT_FALSE(g.isPopUp) << "the tutorial is not offered again";
+            EXPECT_FALSE(g.IsPopUp()) << "the tutorial is not offered again";
             break;
         case Reward::ResultBonus: break;
     }

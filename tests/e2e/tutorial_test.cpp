@@ -402,9 +402,9 @@ TEST(TutorialLock, ALateTimeAnswerAndABackgroundReturnKeepTheGiftLocked) {
         auto& g = game.gm();
         auto* pop = g.Main_UI->PopUpWnd;
         ASSERT_TRUE(QuestionShown(g));
-        ASSERT_FALSE(g.isNetWork) << "the answer is still on its way";
+        ASSERT_FALSE(g.IsNetWork()) << "the answer is still on its way";
         Tap(game, pop->NoticeWndTr->GetChild(accept ? 0 : 1));
-        ASSERT_TRUE(game.RunUntil([&] { return g.isNetWork; }, 200)) << "the answer comes";
+        ASSERT_TRUE(game.RunUntil([&] { return g.IsNetWork(); }, 200)) << "the answer comes";
         game.Frames(2);
         EXPECT_EQ(g.SyncPlayerData()->getGift_RemaningTime, 0.0);
         EXPECT_EQ(GiftReacts(g), !accept);
@@ -435,7 +435,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
     const std::string topic = g->Topics()[0].Name;
     std::map<std::string, int> asked;
     auto playLevel = [&] {
-        ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+        ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
         game->Frames(15);
         asked[g->AnswerData().Word] += 1;
         Aim([](const ThrowOutcome& o) { return o.success; });
@@ -448,7 +448,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
     playLevel();
     playLevel();
     // The tutorial ends during the run: its reward, then more levels.
-    ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
     wnd->ProgressCount = ToInt(Defines::Tutorial::End);
     wnd->SetTutorial();
     ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 300));
@@ -457,7 +457,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
     EXPECT_TRUE(g->IsTutorialGame()) << "still the first run";
     playLevel();
     playLevel();
-    ASSERT_TRUE(game->RunUntil([&] { return g->isPlayControl && !g->ball->bShooting; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
     const std::string unthrown = g->AnswerData().Word;
     ui->BackButtonClick();
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
