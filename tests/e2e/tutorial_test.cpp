@@ -160,7 +160,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
             game->PointerMove({tip.x, tip.y + 0.31f * float(w.screenHeight)});
             game->Frames(1);
             game->PointerUp({tip.x, tip.y + 0.31f * float(w.screenHeight)});
-            return game->RunUntil([&] { return g->isSuccess; }, 300);
+            return game->RunUntil([&] { return g->IsSuccess(); }, 300);
         });
         EXPECT_TRUE(copied.value_or(false)) << "the flick copied from the demo scores";
     }
