@@ -96,6 +96,7 @@ void GameManager::DoAwake() {
 void GameManager::Update() {
     game_PlayTime += Engine::Time::deltaTime;
     FitToScreen();
+    TellSaveTrouble();
 }
 
 void GameManager::FitToScreen() {
@@ -215,10 +216,16 @@ void GameManager::ReadPlayerRecords() {
     const auto wallet = playerManager->GetPlayerData(ansyncPlayerData);
     SettleMirrorKeys();
     const auto settingsRecord = playerManager->GetPlayerData(*syncPlayerData, &ansyncPlayerData);
+    const char* files[] = {Defines::ANSYNC_PLAYER_FILE_PATH, Defines::SYNC_PLAYER_FILE_PATH};
+    int i = 0;
     for (const auto* r : {&wallet, &settingsRecord}) {
         if (r->held) std::fprintf(stderr, "wordshoot: %s\n", r->error.c_str());
         else if (!r->written) std::fprintf(stderr, "wordshoot: a save file could not be written: %s\n", r->error.c_str());
         for (const auto& c : r->corrected) std::fprintf(stderr, "wordshoot: saved %s\n", c.c_str());
+        // A record that could not be written now is progress that will not be kept.
+        if (!r->written)
+            NoteSaveResult(files[i], false, r->held ? SaveTrouble::Cause::Held : SaveTrouble::FromErrno(r->writeErrno));
+        ++i;
     }
 }
 

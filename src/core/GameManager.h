@@ -16,6 +16,7 @@
 #include "core/MonoSingleton.h"
 #include "core/Records.h"
 #include "progress/NetworkTime.h"
+#include "progress/SaveTrouble.h"
 #include "platform/Math.h"
 #include "platform/ads/AdClient.h"
 
@@ -183,6 +184,10 @@ public:
     static int RunBonus(int _cleared, int _mode);
     // Writes the wallet record; false without a save manager or when the write failed.
     bool SaveWallet();
+    // A save of _file that landed or failed (why, for the notice a parent gets once).
+    void NoteSaveResult(const std::string& _file, bool _saved, SaveTrouble::Cause _cause = SaveTrouble::Cause::Other);
+    // Shows the pending notice of failed saves once the menu is free for it.
+    void TellSaveTrouble();
     // The only ways the balances change (Currencies.cpp). Ice cream waits for
     // the next wallet write; rubies write the wallet at once. isLog: the ruby
     // mirror key follows the change.
@@ -422,6 +427,9 @@ private:
     void LoadWordRecord();
     // Mirror-key changes not yet on disk: they follow the next wallet write.
     int pendingIceCreamMirror = 0;
+    std::vector<std::string> failingSaves;
+    SaveTrouble::Cause saveTroublePending = SaveTrouble::Cause::None;
+    bool saveTroubleTold = false;
     int pendingRubyMirror = 0;
     std::unique_ptr<Engine::Crypto::SaveCipher> cipher;
     std::unique_ptr<PlayerManager> ownedPlayerManager;

@@ -14,27 +14,45 @@ namespace {
 
 using json = nlohmann::json;
 
+// A pair of numbers, or one number for both.
 Vec2 V2(const json& _j, const char* _key, Vec2 _def) {
     if (!_j.contains(_key)) return _def;
     const auto& a = _j[_key];
     if (a.is_number()) return {a.get<float>(), a.get<float>()};
-    if (!a.is_array() || a.size() < 2) return _def;
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
+        throw LayoutValueError(std::string("\"") + _key + "\" must be two numbers or one, not " + a.dump());
     return {a[0].get<float>(), a[1].get<float>()};
 }
 
+int HexDigit(char _c) {
+    if (_c >= '0' && _c <= '9') return _c - '0';
+    if (_c >= 'a' && _c <= 'f') return _c - 'a' + 10;
+    if (_c >= 'A' && _c <= 'F') return _c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB", "#RRGGBBAA", or three or four numbers from 0 to 1.
 Color Col(const json& _j, const char* _key, Color _def) {
     if (!_j.contains(_key)) return _def;
     const auto& v = _j[_key];
+    auto wrongForm = [&] {
+        return LayoutValueError(std::string("\"") + _key + "\" must be \"#RRGGBB\", \"#RRGGBBAA\" or 3 or 4 numbers, not " +
+                                v.dump());
+    };
     if (v.is_string()) {
-        // "#RRGGBB" or "#RRGGBBAA"
         const std::string s = v.get<std::string>();
-        if (s.size() >= 7 && s[0] == '#') {
-            auto h = [&](size_t i) { return float(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-            return {h(1), h(3), h(5), s.size() >= 9 ? h(7) : 1.0f};
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') throw wrongForm();
+        float c[4] = {1, 1, 1, 1};
+        for (size_t i = 1; i < s.size(); i += 2) {
+            const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+            if (hi < 0 || lo < 0) throw wrongForm();
+            c[i / 2] = float(hi * 16 + lo) / 255.0f;
         }
-        return _def;
+        return {c[0], c[1], c[2], c[3]};
     }
-    if (!v.is_array() || v.size() < 3) return _def;
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) throw wrongForm();
+    for (const auto& n : v)
+        if (!n.is_number()) throw wrongForm();
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
 }
 
@@ -49,9 +67,19 @@ SpritePtr RequireSprite(const json& _j, LayoutLoader& _l, Node& _n) {
 TextAnchor Anchor(const std::string& _s) {
     static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-    for (int i = 0; i < 9; ++i)
+    std::string known;
+    for (int i = 0; i < 9; ++i) {
         if (_s == names[i]) return TextAnchor(i);
-    return TextAnchor::MiddleCenter;
+        known += (i ? ", " : "") + std::string(names[i]);
+    }
+    throw LayoutValueError("unknown \"align\" \"" + _s + "\" (" + known + ")");
+}
+
+RigidbodyType RigidbodyTypeOf(const std::string& _s) {
+    if (_s == "Dynamic") return RigidbodyType::Dynamic;
+    if (_s == "Kinematic") return RigidbodyType::Kinematic;
+    if (_s == "Static") return RigidbodyType::Static;
+    throw LayoutValueError("unknown \"body\" \"" + _s + "\" (Dynamic, Kinematic or Static)");
 }
 
 }  // namespace
@@ -129,8 +157,7 @@ void RegisterEngineComponents() {
     });
     LayoutLoader::Register("Rigidbody2D", [](Node& n, const json& j, LayoutLoader&) -> Component* {
         auto* b = n.AddComponent<Rigidbody2D>();
-        const std::string type = j.value("body", std::string("Dynamic"));
-        b->bodyType = type == "Static" ? RigidbodyType::Static : type == "Kinematic" ? RigidbodyType::Kinematic : RigidbodyType::Dynamic;
+        b->bodyType = RigidbodyTypeOf(j.value("body", std::string("Dynamic")));
         b->gravityScale = j.value("gravityScale", b->gravityScale);
         b->mass = j.value("mass", b->mass);
         b->fixedRotation = j.value("fixedRotation", b->fixedRotation);

@@ -15,9 +15,16 @@ std::map<std::string, LayoutLoader::Factory>& Registry() {
     return reg;
 }
 
-float F(const nlohmann::json& _a, size_t _i, float _def) {
-    return _a.is_array() && _a.size() > _i && _a[_i].is_number() ? _a[_i].get<float>() : _def;
+// A list of 2 or 3 numbers (x, y and an unused z); anything else is the wrong form.
+const nlohmann::json& Numbers(const nlohmann::json& _a, const char* _key) {
+    if (!_a.is_array() || _a.size() < 2 || _a.size() > 3)
+        throw LayoutValueError(std::string("\"") + _key + "\" must be a list of 2 or 3 numbers, not " + _a.dump());
+    for (const auto& v : _a)
+        if (!v.is_number()) throw LayoutValueError(std::string("\"") + _key + "\" holds " + v.dump() + ", not a number");
+    return _a;
 }
+
+float F(const nlohmann::json& _a, size_t _i, float _def) { return _a.size() > _i ? _a[_i].get<float>() : _def; }
 
 }  // namespace
 
@@ -96,6 +103,11 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
         const std::string node = _where + _part;
         return LayoutError("layout " + file + ", node " + (node.empty() ? "/" : node) + ": " + what);
     };
+    auto wrongForm = [&](const LayoutValueError& _e, const std::string& _part) {
+        const std::string file = res.Resolve(kLayoutFolder + currentFile).value_or(currentFile);
+        const std::string node = _where + _part;
+        return LayoutError("layout " + file + ", node " + (node.empty() ? "/" : node) + ": " + _e.what());
+    };
     std::unique_ptr<Node> node;
     try {
         if (_j.contains("template")) {
@@ -117,6 +129,8 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
         ReadFields(*node, _j);
     } catch (const nlohmann::json::exception& e) {
         throw wrong(e, "");
+    } catch (const LayoutValueError& e) {
+        throw wrongForm(e, "");
     }
     if (_j.contains("components")) {
         const auto& list = _j["components"];
@@ -133,6 +147,8 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
                 if (comp && c.contains("enabled")) comp->SetEnabled(c["enabled"].get<bool>());
             } catch (const nlohmann::json::exception& e) {
                 throw wrong(e, "/components/" + std::to_string(i));
+            } catch (const LayoutValueError& e) {
+                throw wrongForm(e, "/components/" + std::to_string(i));
             }
         }
     }
@@ -155,12 +171,13 @@ void LayoutLoader::ReadFields(Node& _node, const nlohmann::json& _j) {
     if (_j.contains("name")) _node.name = _j["name"].get<std::string>();
     if (_j.contains("tag")) _node.tag = _j["tag"].get<std::string>();
     if (_j.contains("pos")) {
-        const auto& p = _j["pos"];
+        const auto& p = Numbers(_j["pos"], "pos");
         _node.localPosition = {F(p, 0, 0), F(p, 1, 0), F(p, 2, 0)};
     }
     if (_j.contains("scale")) {
         const auto& s = _j["scale"];
-        _node.localScale = s.is_number() ? Vec2{s.get<float>(), s.get<float>()} : Vec2{F(s, 0, 1), F(s, 1, 1)};
+        _node.localScale = s.is_number() ? Vec2{s.get<float>(), s.get<float>()}
+                                         : Vec2{F(Numbers(s, "scale"), 0, 1), F(s, 1, 1)};
     }
     if (_j.contains("rot")) _node.localRotation = _j["rot"].get<float>();
 }

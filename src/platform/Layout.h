@@ -33,6 +33,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A value of the wrong form inside a node (a colour that is not "#RRGGBB",
+// an unknown alignment): the loader adds the file and the node.
+class LayoutValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class LayoutLoader {
 public:
     using Factory = std::function<Component*(Node&, const nlohmann::json&, LayoutLoader&)>;

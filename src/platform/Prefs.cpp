@@ -104,6 +104,8 @@ public:
 private:
     void Load()
     {
+        // Whatever an interrupted save of an earlier run left behind.
+        SafeFile::RemoveLeftovers(path);
         std::vector<uint8_t> bytes;
         std::string why;
         switch (SafeFile::Read(path, bytes, MAX_FILE_SIZE, &why)) {

@@ -27,8 +27,11 @@ bool Injected(SafeFile::Step _step) {
     return false;
 }
 
+// Says what failed; errno keeps the cause for callers that tell a full disk
+// from a refused write.
 bool Fail(std::string* _error, const std::string& _what, int _errno) {
     if (_error) *_error = _what + ": " + std::strerror(_errno);
+    errno = _errno;
     return false;
 }
 
@@ -106,17 +109,50 @@ bool SyncFolder(const std::string& _folder) {
     return ok;
 }
 
-// Points NAME.bak at the file about to be replaced. A hard link needs no
-// copy and no flush of its own; where links are not supported, copy.
-void KeepBackup(const std::string& _path) {
-    const std::string bak = SafeFile::BackupPath(_path);
-    if (Injected(SafeFile::Step::KeepBackup)) return;
-    ::unlink(bak.c_str());
-    if (::link(_path.c_str(), bak.c_str()) == 0) return;
-    std::vector<uint8_t> old;
-    if (SafeFile::Read(_path, old, 64u << 20) != SafeFile::ReadStatus::Ok) return;
+// A free name for a temporary file beside _target (TempPrefix + six
+// characters), reserved by mkstemp and given back, so that link() can take it.
+bool TempName(const std::string& _target, std::string& _tmp) {
+    _tmp = SafeFile::TempPrefix(_target) + "XXXXXX";
+    const int fd = ::mkostemp(_tmp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(_tmp.c_str());
+    return true;
+}
+
+// Makes _to another name of the file _from, replacing whatever _to was in one
+// rename: _to never goes missing on the way. A hard link needs no copy and no
+// flush of its own; where links are not supported, the bytes are copied.
+bool LinkOver(const std::string& _from, const std::string& _to, std::string* _error) {
     std::string tmp;
-    if (WriteTemp(bak, old, tmp, nullptr) && ::rename(tmp.c_str(), bak.c_str()) != 0) ::unlink(tmp.c_str());
+    if (TempName(_to, tmp) && ::link(_from.c_str(), tmp.c_str()) == 0) {
+        if (::rename(tmp.c_str(), _to.c_str()) == 0) return true;
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return Fail(_error, "cannot move " + tmp + " to " + _to, err);
+    }
+    std::vector<uint8_t> old;
+    std::string why;
+    if (SafeFile::Read(_from, old, 64u << 20, &why) != SafeFile::ReadStatus::Ok) {
+        if (_error) *_error = "cannot copy " + why;
+        return false;
+    }
+    if (!WriteTemp(_to, old, tmp, _error)) return false;
+    if (::rename(tmp.c_str(), _to.c_str()) == 0) return true;
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return Fail(_error, "cannot move " + tmp + " to " + _to, err);
+}
+
+bool SameFile(const std::string& _a, const std::string& _b) {
+    struct stat a, b;
+    return ::lstat(_a.c_str(), &a) == 0 && ::lstat(_b.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Points NAME.bak at the file about to be replaced.
+void KeepBackup(const std::string& _path) {
+    if (Injected(SafeFile::Step::KeepBackup)) return;
+    LinkOver(_path, SafeFile::BackupPath(_path), nullptr);
 }
 
 }  // namespace
@@ -139,12 +175,8 @@ bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data
 
     // The backup is a second chance, not a condition of saving: the rename
     // below already keeps either the old or the new file whole.
-    if (_keepBackup) {
-        if (Exists(_path))
-            KeepBackup(_path);
-        else
-            ::unlink(BackupPath(_path).c_str());  // left from a file that is gone: stale
-    }
+    // A backup whose file is missing stays: it may be all that is left.
+    if (_keepBackup && Exists(_path)) KeepBackup(_path);
 
     // rename replaces a link at _path itself; it never writes through one.
     if (Injected(Step::Rename) || ::rename(tmp.c_str(), _path.c_str()) != 0) {
@@ -158,13 +190,13 @@ bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data
 }
 
 SafeFile::ReadStatus SafeFile::Read(const std::string& _path, std::vector<uint8_t>& _out, size_t _maxSize,
-                                    std::string* _why) {
+                                    std::string* _why, bool _followLinks) {
     _out.clear();
     auto why = [&](const std::string& _what) {
         if (_why) *_why = _path + ": " + _what;
     };
     // O_NONBLOCK: a pipe or device at the path must not stall the game.
-    const int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | (_followLinks ? 0 : O_NOFOLLOW) | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT) {
@@ -215,17 +247,34 @@ bool SafeFile::MoveAside(const std::string& _path, const std::string& _suffix, i
     return true;
 }
 
+bool SafeFile::KeepCopy(const std::string& _path, const std::string& _suffix, int _keep, std::string* _error) {
+    const std::string base = _path + _suffix;
+    // Already kept: a start that failed to replace it keeps it again.
+    if (SameFile(_path, base)) return true;
+    auto nth = [&](int _i) { return _i == 0 ? base : base + "." + std::to_string(_i); };
+    if (_keep < 1) _keep = 1;
+    for (int i = _keep - 2; i >= 0; --i) ::rename(nth(i).c_str(), nth(i + 1).c_str());
+    if (!LinkOver(_path, base, _error)) return false;
+    SyncFolder(FolderOf(_path));
+    return true;
+}
+
 void SafeFile::RemoveLeftovers(const std::string& _path) {
     const std::string folder = FolderOf(_path);
-    const std::string prefix = TempPrefix(_path.substr(_path.find_last_of('/') == std::string::npos
-                                                           ? 0
-                                                           : _path.find_last_of('/') + 1));
+    const size_t slash = _path.find_last_of('/');
+    const std::string name = _path.substr(slash == std::string::npos ? 0 : slash + 1);
+    // The file's own temporary files and those of the copies kept beside it.
+    std::vector<std::string> prefixes;
+    for (const char* kept : {"", ".bak", ".damaged", ".bak.kept"}) prefixes.push_back(TempPrefix(name + kept));
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        const std::string entry = e->d_name;
+        for (const auto& prefix : prefixes)
+            if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0) {
+                ::unlinkat(::dirfd(dir), entry.c_str(), 0);
+                break;
+            }
     }
     ::closedir(dir);
 }

@@ -26,23 +26,33 @@ public:
     enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
 
     // Replaces _path with _data. With _keepBackup the file being replaced
-    // becomes NAME.bak (a file that is known to be damaged should not). On
-    // failure the previous file is untouched and _error says what failed.
+    // becomes NAME.bak (a file that is known to be damaged should not); a
+    // backup whose file is missing is left as it is. On failure the previous
+    // file is untouched, _error says what failed and errno why.
     static bool Write(const std::string& _path, const std::vector<uint8_t>& _data, bool _keepBackup,
                       std::string* _error = nullptr);
 
     // Reads a whole regular file of at most _maxSize bytes; _why says what
-    // went wrong (with the path) when the status is not Ok.
+    // went wrong (with the path) when the status is not Ok. A symbolic link is
+    // Unreadable unless _followLinks (files the game only reads, never writes).
     static ReadStatus Read(const std::string& _path, std::vector<uint8_t>& _out, size_t _maxSize,
-                           std::string* _why = nullptr);
+                           std::string* _why = nullptr, bool _followLinks = false);
 
     // Renames _path to _path + _suffix, keeping the _keep latest ones as
     // _suffix, _suffix.1, ... (the oldest goes). False if it could not be moved.
     static bool MoveAside(const std::string& _path, const std::string& _suffix, int _keep,
                           std::string* _error = nullptr);
 
-    // Removes the temporary files that interrupted writes of _path left
-    // behind. Only for the holder of the folder's lock.
+    // Keeps the file as it is now under _path + _suffix too (the _keep latest
+    // ones as _suffix, _suffix.1, ...), by a hard link where it can: _path
+    // itself stays in place, so a kill or a full disk before its replacement
+    // lands never leaves it missing. False if no copy could be made.
+    static bool KeepCopy(const std::string& _path, const std::string& _suffix, int _keep,
+                         std::string* _error = nullptr);
+
+    // Removes the temporary files that interrupted writes of _path and of the
+    // copies kept beside it (.bak, .damaged) left behind. Only for the holder
+    // of the folder's lock.
     static void RemoveLeftovers(const std::string& _path);
 
     static std::string BackupPath(const std::string& _path) { return _path + ".bak"; }

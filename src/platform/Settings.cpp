@@ -2,7 +2,8 @@
 // game never depends on the table layout beyond the key names.
 #include "platform/Settings.h"
 
-#include <fstream>
+#include "platform/SafeFile.h"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -33,12 +34,14 @@ Settings Settings::FromString(const std::string& _toml, const std::string& _sour
 
 Settings Settings::LoadFile(const std::string& _path)
 {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(_path + ": cannot open the settings file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return FromString(buffer.str(), _path);
+    // Opened as the saves are: never waiting on a pipe, only a regular file,
+    // and no more than a settings file can sensibly hold. It may be a link
+    // (an installed game's assets): it is only read.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (SafeFile::Read(_path, bytes, MAX_FILE_SIZE, &why, true) != SafeFile::ReadStatus::Ok)
+        throw std::runtime_error(why + ": cannot read the settings file");
+    return FromString(std::string(bytes.begin(), bytes.end()), _path);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Build settings read from assets/config/settings.toml: the values a designer
 // sets per build (cipher key material, chances, key names, ad units, addresses).
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +18,12 @@ public:
 
 class Settings {
 public:
-    // Reads the file; throws std::runtime_error naming the file and line on a syntax error.
+    // The settings file is a few kilobytes.
+    static constexpr size_t MAX_FILE_SIZE = 1 << 20;
+
+    // Reads the file; throws std::runtime_error naming the file and line on a
+    // syntax error, or the file when it is not a regular file of at most
+    // MAX_FILE_SIZE bytes that can be read.
     static Settings LoadFile(const std::string& _path);
     static Settings FromString(const std::string& _toml, const std::string& _sourceName = "settings");
     // These settings with every value that _overrides sets replaced by its own

@@ -4,6 +4,7 @@
 // listeners, so every way out (window close, SIGTERM, SIGINT, the quit
 // question) ends in GameQuit: the wallet with every ice cream still flying,
 // then the settings record once.
+#include <cerrno>
 #include <cstdio>
 
 #include "core/GameManager.h"
@@ -61,6 +62,10 @@ bool GameManager::SaveSettings() {
     if (!playerManager) return false;
     std::string error;
     const bool saved = playerManager->SetPlayerData(*syncPlayerData, &error);
+    const int writeErrno = errno;
+    NoteSaveResult(Defines::SYNC_PLAYER_FILE_PATH, saved,
+                   playerManager->Held(Defines::SYNC_PLAYER_FILE_PATH) ? SaveTrouble::Cause::Held
+                                                                       : SaveTrouble::FromErrno(writeErrno));
     if (!saved) std::fprintf(stderr, "wordshoot: the settings could not be saved: %s\n", error.c_str());
     return saved;
 }

@@ -1,10 +1,12 @@
 // The wallet's balances: the only ways ice cream and rubies change, the
 // mirror keys that follow them, and writing the wallet.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "core/GameManager.h"
 #include "field/GetItem.h"
+#include "core/Saturating.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -21,7 +23,7 @@ void AddToMirror(const char* _settingKey, int _amount) {
     auto& services = Engine::Services::Get();
     if (!services.prefs || !services.settings || _amount == 0) return;
     const std::string key = services.settings->GetString(_settingKey);
-    if (!key.empty()) services.prefs->SetInt(key, services.prefs->GetInt(key, 0) + _amount);
+    if (!key.empty()) services.prefs->SetInt(key, SaturatingAdd(services.prefs->GetInt(key, 0), _amount));
 }
 
 int MirrorValue(const char* _settingKey) {
@@ -40,11 +42,11 @@ void GameManager::AddIceCream(int _amount) {
     CountIceCream(_amount);
     // The mirror key moves with the next wallet write, so that a crash never
     // leaves a mirror on disk ahead of the wallet it mirrors.
-    pendingIceCreamMirror += _amount;
+    pendingIceCreamMirror = SaturatingAdd(pendingIceCreamMirror, _amount);
 }
 
 void GameManager::CountIceCream(int _amount) {
-    ansyncPlayerData.IceCream += _amount;
+    ansyncPlayerData.IceCream = SaturatingAdd(ansyncPlayerData.IceCream, _amount);
     if (Main_UI) {
         Main_UI->SetIceCreamNumber(std::max(ansyncPlayerData.IceCream, 0));
         if (Main_UI->MainWnd) Main_UI->MainWnd->SetStikerNewActive();
@@ -53,7 +55,7 @@ void GameManager::CountIceCream(int _amount) {
 
 void GameManager::IceCreamLaunched(int _amount) {
     // Mirrored from the launch on, as the saved wallet counts it from then.
-    pendingIceCreamMirror += _amount;
+    pendingIceCreamMirror = SaturatingAdd(pendingIceCreamMirror, _amount);
 }
 
 void GameManager::IceCreamLanded(int _amount) { CountIceCream(_amount); }
@@ -66,8 +68,8 @@ int GameManager::IceCreamInFlight() const {
 }
 
 void GameManager::AddRuby(int _num, bool isLog) {
-    ansyncPlayerData.Ruby += _num;
-    if (isLog) pendingRubyMirror += _num;
+    ansyncPlayerData.Ruby = SaturatingAdd(ansyncPlayerData.Ruby, _num);
+    if (isLog) pendingRubyMirror = SaturatingAdd(pendingRubyMirror, _num);
     SaveWallet();
     if (Main_UI) Main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
 }
@@ -77,7 +79,7 @@ bool GameManager::SaveWallet() {
     // Ice cream on its way to the counter is the player's already: a game
     // ended or killed before it lands finds it in the wallet, exactly once.
     AnsyncPlayer wallet = ansyncPlayerData;
-    wallet.IceCream += IceCreamInFlight();
+    wallet.IceCream = SaturatingAdd(wallet.IceCream, IceCreamInFlight());
     Engine::PrefsStore* prefs = Engine::Services::Get().prefs;
     const bool mirrored = prefs && (pendingIceCreamMirror != 0 || pendingRubyMirror != 0);
     if (mirrored) {
@@ -85,13 +87,17 @@ bool GameManager::SaveWallet() {
         // at the next start by whether the wallet on disk is this one.
         char next[96];
         std::snprintf(next, sizeof next, "%d %d %d %d", wallet.IceCream, wallet.Ruby,
-                      MirrorValue("prefs.ice_cream_mirror_key") + pendingIceCreamMirror,
-                      MirrorValue("prefs.ruby_mirror_key") + pendingRubyMirror);
+                      SaturatingAdd(MirrorValue("prefs.ice_cream_mirror_key"), pendingIceCreamMirror),
+                      SaturatingAdd(MirrorValue("prefs.ruby_mirror_key"), pendingRubyMirror));
         prefs->SetString(MIRROR_KEYS_NEXT, next);
         prefs->Save();
     }
     std::string error;
     const bool saved = playerManager->SetPlayerData(wallet, &error);
+    const int writeErrno = errno;
+    NoteSaveResult(Defines::ANSYNC_PLAYER_FILE_PATH, saved,
+                   playerManager->Held(Defines::ANSYNC_PLAYER_FILE_PATH) ? SaveTrouble::Cause::Held
+                                                                         : SaveTrouble::FromErrno(writeErrno));
     if (!saved) {
         // The mirrors wait for a wallet write that lands.
         std::fprintf(stderr, "wordshoot: the wallet could not be saved: %s\n", error.c_str());

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
 #include "core/Defines.h"
 #include "platform/Prefs.h"
 #include "platform/SafeFile.h"
@@ -81,7 +79,11 @@ bool PlayerManager::Store(const char* _file, const std::vector<uint8_t>& _plain,
         if (_error) *_error = "cannot encrypt the record";
         return false;
     }
-    return SafeFile::Write(pathForDocumentsFile(_file), *sealed, _keepBackup, _error);
+    const auto damaged = std::find(damagedFiles.begin(), damagedFiles.end(), _file);
+    if (!SafeFile::Write(pathForDocumentsFile(_file), *sealed, _keepBackup && damaged == damagedFiles.end(), _error))
+        return false;
+    if (damaged != damagedFiles.end()) damagedFiles.erase(damaged);
+    return true;
 }
 
 bool PlayerManager::SetPlayerData(SyncPlayer& _data, std::string* _error) {
@@ -129,6 +131,7 @@ PlayerManager::LoadResult PlayerManager::Load(const char* _file, Record& _data, 
     auto write = [&](bool _keepBackup) {
         std::string why;
         if (!Store(_file, SaveFormat::Write(_data), _keepBackup, &why)) {
+            result.writeErrno = errno;
             result.written = false;
             result.error += (result.error.empty() ? "" : "; ") + why;
         }
@@ -145,11 +148,21 @@ PlayerManager::LoadResult PlayerManager::Load(const char* _file, Record& _data, 
 
     if (readable(path, result.error)) return result;
     if (status == SafeFile::ReadStatus::Missing) {
-        // First run, or the file was deleted: a fresh record. A backup left
-        // without its file may be all that is left of a player's progress.
+        // First run, or the file went missing: a whole backup beside it is the
+        // player's progress and comes back. One that does not read is kept
+        // aside, and the player starts fresh.
         result.error.clear();
-        struct stat st;
-        if (::lstat(backup.c_str(), &st) == 0) SafeFile::MoveAside(backup, KEPT_BACKUP_SUFFIX, KEEP_ASIDE);
+        std::string backupWhy;
+        if (readable(backup, backupWhy)) {
+            result.source = Source::Backup;
+            result.error = path + " is missing; restored from " + backup;
+            write(true);  // the backup stays as it is: the file it kept is not there
+            return result;
+        }
+        if (status != SafeFile::ReadStatus::Missing) {
+            result.error = backupWhy + "; it is kept as " + backup + KEPT_BACKUP_SUFFIX;
+            SafeFile::MoveAside(backup, KEPT_BACKUP_SUFFIX, KEEP_ASIDE);
+        }
         InitPlayerData(_data);
         result.source = Source::Fresh;
         write(true);
@@ -166,19 +179,23 @@ PlayerManager::LoadResult PlayerManager::Load(const char* _file, Record& _data, 
         return result;
     }
     // The file reads but is not a record (damaged, cut short, another key,
-    // too large): keep it aside, then restore the backup, without keeping
-    // the damaged file as the next backup.
-    std::string moveWhy;
-    if (!SafeFile::MoveAside(path, DAMAGED_SUFFIX, KEEP_ASIDE, &moveWhy)) {
+    // too large): keep a copy of it, then restore the backup over it, without
+    // keeping the damaged file as the next backup. The file stays at its
+    // place until its replacement lands, so a kill or a full disk on the way
+    // leaves this same start to be made again, never a missing file.
+    std::string keepWhy;
+    if (!SafeFile::KeepCopy(path, DAMAGED_SUFFIX, KEEP_ASIDE, &keepWhy)) {
         fromBackupOrRecovered();
         heldFiles.push_back(_file);
         result.held = true;
         result.written = false;
-        result.error += "; " + moveWhy + ", so it is not replaced";
+        result.error += "; " + keepWhy + ", so it is not replaced";
         return result;
     }
     fromBackupOrRecovered();
     write(false);
+    // Until a write lands, the damaged file must not become the backup.
+    if (!result.written) damagedFiles.push_back(_file);
     return result;
 }
 

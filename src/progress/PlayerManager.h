@@ -5,9 +5,10 @@
 //
 // Nothing is destroyed on a guess: a file that exists but cannot be read
 // (permission, I/O error, not a regular file) is left as it is and never
-// written this run; one that reads but does not decode is moved aside as
-// NAME.damaged (the last few kept) before it is replaced; a backup whose main
-// file is gone is kept as NAME.bak.kept.
+// written this run; one that reads but does not decode is kept as
+// NAME.damaged (the last few kept) and then replaced, staying at its place
+// until the replacement lands. A missing file whose backup reads comes back
+// from the backup; a backup that does not read is kept as NAME.bak.kept.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ public:
         bool written = true;  // false when the replacement record could not be written
         bool held = false;    // the file could not be read: left alone, and not written this run
         std::string error;    // why the file was not used, or why the write failed
+        int writeErrno = 0;   // errno of the failed write
         std::vector<std::string> corrected;  // values set back into range (RecordLimits)
     };
 
@@ -66,6 +68,10 @@ public:
     bool SetPlayerData(SyncPlayer& _data, std::string* _error = nullptr);
     bool SetPlayerData(const AnsyncPlayer& _data, std::string* _error = nullptr);
 
+    // The file (a name such as SYNC_PLAYER_FILE_PATH) could not be read at
+    // start-up, so this run never writes it.
+    bool Held(const char* _file) const;
+
     static void InitPlayerData(SyncPlayer& _data);
     static void InitPlayerData(AnsyncPlayer& _data);
     // The wallet rebuilt after its file was lost: balances from the mirror keys.
@@ -76,7 +82,6 @@ public:
 
 private:
     bool Store(const char* _file, const std::vector<uint8_t>& _plain, bool _keepBackup, std::string* _error);
-    bool Held(const char* _file) const;
     bool Refuse(const char* _file, std::string* _error) const;
     template <class Record, class Decode, class Recover>
     LoadResult Load(const char* _file, Record& _data, Decode _decode, Recover _recover, Source _recovered);
@@ -86,6 +91,7 @@ private:
     Engine::PrefsStore& prefs;
     MirrorKeys mirrorKeys;
     std::vector<std::string> heldFiles;
+    std::vector<std::string> damagedFiles;  // still the damaged file found at start-up
 };
 
 }  // namespace Tavrino

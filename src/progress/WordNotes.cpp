@@ -26,7 +26,7 @@ void GameManager::LoadWordRecord() {
     if (!playerManager) return;
     wordRecord->Load(playerManager->pathForDocumentsFile(WordRecord::FILE_NAME));
     if (!wordRecord->Problem().empty())
-        std::fprintf(stderr, "wordshoot: the word record starts empty: %s\n", wordRecord->Problem().c_str());
+        std::fprintf(stderr, "wordshoot: the word record: %s\n", wordRecord->Problem().c_str());
 }
 
 bool GameManager::PractiseMissedWords() const {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Records.h"
+#include "core/Saturating.h"
 #include "platform/SafeFile.h"
 
 namespace Tavrino {
@@ -65,65 +66,97 @@ std::string WordRecord::Today() {
     return day;
 }
 
+namespace {
+
+// A word record's topics and days; false when the text is not one.
+bool Parse(const std::vector<uint8_t>& _bytes, std::map<std::string, std::map<std::string, WordStats>>& _topics,
+           std::map<std::string, DayStats>& _days) {
+    const json doc = json::parse(_bytes.begin(), _bytes.end(), nullptr, false);
+    if (!doc.is_object() || !doc.contains("topics") || !doc["topics"].is_object()) return false;
+    for (const auto& [topic, words] : doc["topics"].items()) {
+        if (!words.is_object()) continue;
+        for (const auto& [word, stats] : words.items())
+            if (stats.is_object()) _topics[topic][word] = StatsFrom(stats);
+    }
+    if (const auto days = doc.find("days"); days != doc.end() && days->is_object())
+        for (const auto& [day, d] : days->items())
+            if (d.is_object()) {
+                DayStats& out = _days[day];
+                out.runs = CountOf(d, "runs");
+                out.levels = CountOf(d, "levels");
+                out.firstRight = std::min(CountOf(d, "firstRight"), out.levels);
+            }
+    return true;
+}
+
+}  // namespace
+
+WordRecord::ReadStatus WordRecord::ReadFile(const std::string& _file, std::string& _why) {
+    saved.clear();
+    savedDays.clear();
+    std::vector<uint8_t> bytes;
+    switch (Engine::SafeFile::Read(_file, bytes, MAX_FILE_SIZE, &_why)) {
+        case Engine::SafeFile::ReadStatus::Ok: break;
+        case Engine::SafeFile::ReadStatus::Missing: return ReadStatus::Missing;
+        case Engine::SafeFile::ReadStatus::Unreadable: return ReadStatus::Unreadable;
+        case Engine::SafeFile::ReadStatus::TooLarge: return ReadStatus::Damaged;
+    }
+    if (Parse(bytes, saved, savedDays)) return ReadStatus::Ok;
+    saved.clear();
+    savedDays.clear();
+    _why = _file + ": not a word record";
+    return ReadStatus::Damaged;
+}
+
 void WordRecord::Load(const std::string& _path) {
     path = _path;
     problem.clear();
     held = false;
-    saved.clear();
+    mainDamaged = false;
     run.clear();
-    savedDays.clear();
     runDays.clear();
-    std::vector<uint8_t> bytes;
+    // Whatever an interrupted write of an earlier run left behind.
+    Engine::SafeFile::RemoveLeftovers(path);
+    const std::string backup = Engine::SafeFile::BackupPath(path);
     std::string why;
-    switch (Engine::SafeFile::Read(path, bytes, MAX_FILE_SIZE, &why)) {
-        case Engine::SafeFile::ReadStatus::Ok: break;
-        case Engine::SafeFile::ReadStatus::Missing: return;
-        case Engine::SafeFile::ReadStatus::Unreadable:
-            // Not damage: keep it as it is for a later start.
-            held = true;
-            problem = why;
-            return;
-        case Engine::SafeFile::ReadStatus::TooLarge: problem = why; break;
-    }
-    if (problem.empty()) {
-        const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (doc.is_object() && doc.contains("topics") && doc["topics"].is_object()) {
-            for (const auto& [topic, words] : doc["topics"].items()) {
-                if (!words.is_object()) continue;
-                for (const auto& [word, stats] : words.items())
-                    if (stats.is_object()) saved[topic][word] = StatsFrom(stats);
-            }
-            if (const auto days = doc.find("days"); days != doc.end() && days->is_object())
-                for (const auto& [day, d] : days->items())
-                    if (d.is_object()) {
-                        DayStats& out = savedDays[day];
-                        out.runs = CountOf(d, "runs");
-                        out.levels = CountOf(d, "levels");
-                        out.firstRight = std::min(CountOf(d, "firstRight"), out.levels);
-                    }
-            return;
-        }
-        problem = path + ": not a word record";
-    }
-    std::string error;
-    if (!Engine::SafeFile::MoveAside(path, DAMAGED_SUFFIX, 3, &error)) {
+    const ReadStatus status = ReadFile(path, why);
+    if (status == ReadStatus::Ok) return;
+    if (status == ReadStatus::Unreadable) {
+        // Not damage: keep it as it is for a later start.
         held = true;
-        problem += "; could not be moved aside: " + error;
+        problem = why;
+    } else if (status == ReadStatus::Damaged) {
+        problem = why;
+        // A copy is kept; the file itself stays until a write replaces it, and
+        // must not become the backup then.
+        std::string error;
+        if (Engine::SafeFile::KeepCopy(path, DAMAGED_SUFFIX, 3, &error)) {
+            mainDamaged = true;
+        } else {
+            held = true;
+            problem += "; no copy could be kept: " + error;
+        }
     }
+    // The backup is the record as it was one write earlier. It is never
+    // removed here: while the file is missing or damaged it may be all there is.
+    std::string backupWhy;
+    if (ReadFile(backup, backupWhy) == ReadStatus::Ok)
+        problem += (problem.empty() ? path + " is missing" : "") + "; read from " + backup;
 }
 
 void WordRecord::Merge(WordStats& _into, const WordStats& _from) {
-    _into.asked += _from.asked;
-    _into.firstRight += _from.firstRight;
-    _into.wrong += _from.wrong;
-    for (const auto& [word, count] : _from.mistakenFor) _into.mistakenFor[word] += count;
+    _into.asked = SaturatingAdd(_into.asked, _from.asked);
+    _into.firstRight = SaturatingAdd(_into.firstRight, _from.firstRight);
+    _into.wrong = SaturatingAdd(_into.wrong, _from.wrong);
+    for (const auto& [word, count] : _from.mistakenFor)
+        _into.mistakenFor[word] = SaturatingAdd(_into.mistakenFor[word], count);
     if (!_from.last.empty()) _into.last = _from.last;
 }
 
 void WordRecord::Merge(DayStats& _into, const DayStats& _from) {
-    _into.runs += _from.runs;
-    _into.levels += _from.levels;
-    _into.firstRight += _from.firstRight;
+    _into.runs = SaturatingAdd(_into.runs, _from.runs);
+    _into.levels = SaturatingAdd(_into.levels, _from.levels);
+    _into.firstRight = SaturatingAdd(_into.firstRight, _from.firstRight);
 }
 
 bool WordRecord::Write(const Topics& _topics, const Days& _days) {
@@ -138,7 +171,10 @@ bool WordRecord::Write(const Topics& _topics, const Days& _days) {
     }
     const std::string text = doc.dump(1);
     std::string error;
-    if (Engine::SafeFile::Write(path, std::vector<uint8_t>(text.begin(), text.end()), true, &error)) return true;
+    if (Engine::SafeFile::Write(path, std::vector<uint8_t>(text.begin(), text.end()), !mainDamaged, &error)) {
+        mainDamaged = false;
+        return true;
+    }
     problem = error;
     std::fprintf(stderr, "wordshoot: the word record could not be written: %s\n", error.c_str());
     return false;
@@ -223,10 +259,12 @@ WordStats WordRecord::Stats(const std::string& _topic, const std::string& _word)
 
 WordRecord::Standing WordRecord::StandingOf(const WordStats& _s) {
     if (_s.asked <= 0) return Standing::Unasked;
+    // Wide enough for counts up to the largest int.
+    const int64_t asked = _s.asked, wrong = _s.wrong, firstRight = _s.firstRight;
     // Chose another board at least twice, and in at least a third of its levels.
-    if (_s.wrong >= 2 && _s.wrong * 3 >= _s.asked) return Standing::KeepsMissing;
+    if (wrong >= 2 && wrong * 3 >= asked) return Standing::KeepsMissing;
     // Right at the first throw at least three times and in four levels of five, seldom a wrong board.
-    if (_s.firstRight >= 3 && _s.firstRight * 5 >= _s.asked * 4 && _s.wrong * 5 <= _s.asked) return Standing::Mastered;
+    if (firstRight >= 3 && firstRight * 5 >= asked * 4 && wrong * 5 <= asked) return Standing::Mastered;
     return Standing::Learning;
 }
 

@@ -4,9 +4,10 @@
 // gathered in memory and merged into the file when the run ends or is left,
 // never during play.
 //
-// A missing or damaged file starts an empty record and never stops the game
-// (a damaged one is moved aside as NAME.damaged first); a file that cannot be
-// read is left alone and not written this run. Fields a newer game added are
+// A missing or damaged file falls back to its backup (NAME.bak, the record one
+// write earlier), else to an empty record, and never stops the game; a damaged
+// one is kept as NAME.damaged too. A file that cannot be read is left alone
+// and not written this run. Fields a newer game added are
 // skipped, and words no longer in a topic are left out of every answer.
 #include <cstddef>
 #include <map>
@@ -91,10 +92,14 @@ private:
     static void Merge(WordStats& _into, const WordStats& _from);
     static void Merge(DayStats& _into, const DayStats& _from);
     bool Write(const Topics& _topics, const Days& _days);
+    enum class ReadStatus { Ok, Missing, Unreadable, Damaged };
+    // Reads _file into saved and savedDays (left empty unless Ok).
+    ReadStatus ReadFile(const std::string& _file, std::string& _why);
 
     std::string path;
     std::string problem;
     bool held = false;
+    bool mainDamaged = false;  // the file is still the damaged one found at Load
     Topics saved;
     Topics run;
     Days savedDays;

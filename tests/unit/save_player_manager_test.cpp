@@ -162,7 +162,9 @@ TEST_F(SaveFiles, DeletingOnlyTheWalletGivesAFreshWallet) {
         ASSERT_TRUE(pm.SetPlayerData(PlayedWallet()));
         ASSERT_TRUE(pm.SetPlayerData(PlayedWallet()));  // now with a backup beside it
     }
+    // The wallet and its backup: a backup alone brings the wallet back.
     std::filesystem::remove(f.Ansync());
+    std::filesystem::remove(SafeFile::BackupPath(f.Ansync()));
     const Loaded l = Load(f);
     EXPECT_EQ(l.ansyncResult.source, Source::Fresh);
     EXPECT_FALSE(l.ansync.playTutorial);
@@ -170,8 +172,7 @@ TEST_F(SaveFiles, DeletingOnlyTheWalletGivesAFreshWallet) {
     EXPECT_EQ(l.ansync.Ruby, 0);
     EXPECT_EQ(l.syncResult.source, Source::File);
     EXPECT_TRUE(SameSync(l.sync, PlayedSettings()));
-    // The old backup went with its file: damaging the fresh file later
-    // must not bring the deleted wallet back.
+    // Damaging the fresh file later must not bring the deleted wallet back.
     f.Cut(f.Ansync(), 10);
     AnsyncPlayer a;
     EXPECT_EQ(f.Manager().GetPlayerData(a).source, Source::Rebuilt);

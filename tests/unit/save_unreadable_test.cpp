@@ -182,14 +182,32 @@ TEST(SaveDamaged, AFileFarTooLargeIsDamageNotASave) {
     EXPECT_EQ(fs::file_size(f.File("Ansync_Player.bin.damaged")), PlayerManager::MAX_FILE_SIZE + 16);
 }
 
-// A backup whose main file is gone is kept aside: the player starts fresh, and
-// the lost progress can still be brought back by hand.
-TEST(SaveMissing, ABackupWithoutItsFileIsKept) {
+// A backup whose main file is gone is the player's progress: it comes back
+// and stays the backup. One that does not decode is kept aside, and the
+// player starts fresh; the lost progress can still be brought back by hand.
+TEST(SaveMissing, ABackupWithoutItsFileBringsTheWalletBack) {
     SaveFolder f;
     ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(20)));
     ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(21)));
     const auto backup = f.Bytes(SafeFile::BackupPath(f.Ansync()));
     fs::remove(f.Ansync());
+    AnsyncPlayer a;
+    const auto r = f.Manager().GetPlayerData(a);
+    EXPECT_EQ(r.source, Source::Backup);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(a.Ruby, 20);
+    EXPECT_EQ(f.Bytes(f.Ansync()), backup) << "restored at once";
+    EXPECT_EQ(f.Bytes(SafeFile::BackupPath(f.Ansync())), backup) << "and the backup is still there";
+    EXPECT_EQ((f.Manager().GetPlayerData(a), a.Ruby), 20);
+}
+
+TEST(SaveMissing, ABackupThatDoesNotDecodeIsKeptAside) {
+    SaveFolder f;
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(20)));
+    ASSERT_TRUE(f.Manager().SetPlayerData(PlayedWallet(21)));
+    fs::remove(f.Ansync());
+    f.Cut(SafeFile::BackupPath(f.Ansync()), 40);
+    const auto backup = f.Bytes(SafeFile::BackupPath(f.Ansync()));
     AnsyncPlayer a;
     EXPECT_EQ(f.Manager().GetPlayerData(a).source, Source::Fresh);
     EXPECT_EQ(a.Ruby, 0);
