@@ -123,10 +123,11 @@ bool TempName(const std::string& _target, std::string& _tmp) {
 // Makes _to another name of the file _from, replacing whatever _to was in one
 // rename: _to never goes missing on the way. A hard link needs no copy and no
 // flush of its own; where links are not supported, the bytes are copied.
-bool LinkOver(const std::string& _from, const std::string& _to, std::string* _error) {
+// _step is the fault hook's step, called once the new name exists.
+bool LinkOver(const std::string& _from, const std::string& _to, SafeFile::Step _step, std::string* _error) {
     std::string tmp;
     if (TempName(_to, tmp) && ::link(_from.c_str(), tmp.c_str()) == 0) {
-        if (::rename(tmp.c_str(), _to.c_str()) == 0) return true;
+        if (!Injected(_step) && ::rename(tmp.c_str(), _to.c_str()) == 0) return true;
         const int err = errno;
         ::unlink(tmp.c_str());
         return Fail(_error, "cannot move " + tmp + " to " + _to, err);
@@ -138,7 +139,7 @@ bool LinkOver(const std::string& _from, const std::string& _to, std::string* _er
         return false;
     }
     if (!WriteTemp(_to, old, tmp, _error)) return false;
-    if (::rename(tmp.c_str(), _to.c_str()) == 0) return true;
+    if (!Injected(_step) && ::rename(tmp.c_str(), _to.c_str()) == 0) return true;
     const int err = errno;
     ::unlink(tmp.c_str());
     return Fail(_error, "cannot move " + tmp + " to " + _to, err);
@@ -151,8 +152,7 @@ bool SameFile(const std::string& _a, const std::string& _b) {
 
 // Points NAME.bak at the file about to be replaced.
 void KeepBackup(const std::string& _path) {
-    if (Injected(SafeFile::Step::KeepBackup)) return;
-    LinkOver(_path, SafeFile::BackupPath(_path), nullptr);
+    LinkOver(_path, SafeFile::BackupPath(_path), SafeFile::Step::KeepBackup, nullptr);
 }
 
 }  // namespace
@@ -254,7 +254,7 @@ bool SafeFile::KeepCopy(const std::string& _path, const std::string& _suffix, in
     auto nth = [&](int _i) { return _i == 0 ? base : base + "." + std::to_string(_i); };
     if (_keep < 1) _keep = 1;
     for (int i = _keep - 2; i >= 0; --i) ::rename(nth(i).c_str(), nth(i + 1).c_str());
-    if (!LinkOver(_path, base, _error)) return false;
+    if (!LinkOver(_path, base, Step::KeepCopy, _error)) return false;
     SyncFolder(FolderOf(_path));
     return true;
 }

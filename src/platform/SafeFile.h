@@ -19,7 +19,9 @@ namespace Engine {
 
 class SafeFile {
 public:
-    enum class Step { OpenTemp, WriteTemp, SyncTemp, CloseTemp, KeepBackup, Rename, SyncFolder };
+    // KeepBackup and KeepCopy: the new name of the old file exists, under a
+    // temporary name, and is about to be renamed over the backup or the copy.
+    enum class Step { OpenTemp, WriteTemp, SyncTemp, CloseTemp, KeepBackup, Rename, SyncFolder, KeepCopy };
     // Missing: no such file. Unreadable: there is something, but it could not
     // be read (permission, I/O error, a link, pipe or folder): not damage, so
     // never write over it on a guess. TooLarge: a regular file past the limit.

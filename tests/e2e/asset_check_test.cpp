@@ -43,6 +43,14 @@ std::string StartOn(const AssetsCopy& _assets, bool _render = false) {
 
 std::string Json(const nlohmann::json& _j) { return _j.dump(); }
 
+// The ball's template with one change.
+template <class Change>
+void BallWith(const AssetsCopy& _assets, Change _change) {
+    auto ball = nlohmann::json::parse(AssetsCopy::Shipped("Layout/Object/Ball.json"));
+    _change(ball);
+    _assets.Put("Layout/Object/Ball.json", Json(ball));
+}
+
 TEST(AssetCheck, EachBadAssetStopsStartUpNamingFileAndWord) {
     struct Case {
         const char* what;
@@ -89,6 +97,35 @@ TEST(AssetCheck, EachBadAssetStopsStartUpNamingFileAndWord) {
              _a.Put("Layout/Object/Ball.json", Json(ball));
          },
          "Layout/Object/Ball.json, node /components/0: ", false},
+        // Values of the wrong form stop start-up too, never fall back to a default.
+        {"a colour that is not hexadecimal",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = "#GG0000FF"; }); },
+         "Layout/Object/Ball.json, node /children/0/components/0: \"color\" must be \"#RRGGBB\"", false},
+        {"a colour cut short",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = "#FF00"; }); },
+         "Layout/Object/Ball.json, node /children/0/components/0: \"color\" must be", false},
+        {"a colour of two numbers",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = {1, 0}; }); },
+         "Layout/Object/Ball.json, node /children/0/components/0: \"color\" must be", false},
+        {"an unknown body",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["components"][0]["body"] = "Floating"; }); },
+         "Layout/Object/Ball.json, node /components/0: unknown \"body\" \"Floating\"", false},
+        {"an unknown alignment",
+         [](const AssetsCopy& _a) {
+             BallWith(_a, [](nlohmann::json& _b) {
+                 _b["children"].push_back({{"name", "Label"}, {"components", {{{"type", "Text"}, {"align", "Middle"}}}}});
+             });
+         },
+         "Layout/Object/Ball.json, node /children/1/components/0: unknown \"align\" \"Middle\"", false},
+        {"a size of three numbers",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["size"] = {1, 2, 3}; }); },
+         "Layout/Object/Ball.json, node /children/0/components/0: \"size\" must be two numbers", false},
+        {"a position of one number",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["pos"] = {1}; }); },
+         "Layout/Object/Ball.json, node /: \"pos\" must be a list of 2 or 3 numbers", false},
+        {"a position that holds a text",
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["pos"] = {0, "up"}; }); },
+         "Layout/Object/Ball.json, node /children/0: \"pos\" holds \"up\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -217,6 +217,9 @@ TEST(GiftTimerChild, DISABLED_StartsOnTheSavesAndReports) {
 
 TEST(GiftTimer, ADeviceClockMovedForwardCreditsNothing) {
     if (const std::string why = LocalNtpServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+#ifdef WORDSHOOT_SANITIZE
+    GTEST_SKIP() << "the child game runs with libfaketime preloaded, and under the sanitizers their runtime must load first";
+#endif
     LocalNtpServer server;
     TestSupport::TempDir saves;
     SeedPlayedWallet(saves);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "platform/Settings.h"
+#include "support/TempDir.h"
 
 using Engine::Settings;
 
@@ -120,6 +124,48 @@ TEST(Settings, FileErrorsNameThePath)
         EXPECT_EQ(std::string(e.what()).rfind(path + ":3:", 0), 0u) << "the unterminated text is on line 3: " << e.what();
     }
     std::remove(path.c_str());
+}
+
+// Opened as the saves are: a pipe, a folder or a huge sparse file is refused
+// at once with the file named, never waited on or read through.
+TEST(Settings, OnlyASettingsSizedRegularFileIsRead)
+{
+    TestSupport::TempDir dir;
+    const std::string fifo = (dir.Path() / "fifo.toml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = (dir.Path() / "folder.toml").string();
+    std::filesystem::create_directory(folder);
+    const std::string sparse = (dir.Path() / "sparse.toml").string();
+    {
+        std::ofstream(sparse) << "";
+        std::filesystem::resize_file(sparse, 2ull << 30);
+    }
+    struct Case {
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {fifo, "is not a regular file"},
+        {folder, "is not a regular file"},
+        {sparse, "is 2147483648 bytes, more than 1048576"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            Settings::LoadFile(c.file);
+            ADD_FAILURE() << "expected an error";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.file + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+    // A link to a settings file is fine: an installed game may link its assets.
+    const std::string real = (dir.Path() / "real.toml").string();
+    std::ofstream(real) << "[time]\nport = 123\n";
+    const std::string link = (dir.Path() / "link.toml").string();
+    std::filesystem::create_symlink(real, link);
+    EXPECT_EQ(Settings::LoadFile(link).GetInt("time.port"), 123);
 }
 
 // The browser build lays a few keys over the shared file: only those change.
