@@ -17,6 +17,7 @@
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "platform/Node.h"
+#include "platform/SafeFile.h"
 #include "platform/World.h"
 #include "platform/Time.h"
 #include "support/HeadlessGame.h"
@@ -106,6 +107,14 @@ const std::vector<TestSupport::Shot> kShots = {
          g.gm().Main_UI->PopUpWnd->InfoOpenButton();
          g.gm().Main_UI->PopUpWnd->InfoTabButton(2);
          g.Frames(2);
+     }},
+    // A save that could not be written (here: a refused write), told to a parent.
+    {"save_trouble",
+     [](HeadlessGame& g) {
+         Engine::SafeFile::SetFaultHook([](Engine::SafeFile::Step _s) { return _s == Engine::SafeFile::Step::WriteTemp; });
+         g.gm().AddRuby(1, true);
+         Engine::SafeFile::SetFaultHook(nullptr);
+         g.Frames(3);
      }},
 };
 
