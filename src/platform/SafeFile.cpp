@@ -265,7 +265,7 @@ void SafeFile::RemoveLeftovers(const std::string& _path) {
     const std::string name = _path.substr(slash == std::string::npos ? 0 : slash + 1);
     // The file's own temporary files and those of the copies kept beside it.
     std::vector<std::string> prefixes;
-    for (const char* kept : {"", ".bak", ".damaged", ".bak.kept"}) prefixes.push_back(TempPrefix(name + kept));
+    for (const char* kept : {"", ".bak", ".damaged"}) prefixes.push_back(TempPrefix(name + kept));
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
