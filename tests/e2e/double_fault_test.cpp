@@ -267,7 +267,7 @@ TEST(DoubleFault, TheGameStartsWithTheBackupsWalletAndWordRecord) {
     EXPECT_EQ(w.IceCream, 321);
     EXPECT_EQ(game.gm().Words().Stats("Animals", "dog").asked, 4);
     EXPECT_EQ(s.RubyIn(s.File(kWallet)), 45) << "the wallet file is back";
-    EXPECT_FALSE(game.gm().isPopUp) << "a restored save is not a failed one";
+    EXPECT_FALSE(game.gm().IsPopUp()) << "a restored save is not a failed one";
 }
 
 // Leftovers of every file the game writes, from writes killed in an earlier

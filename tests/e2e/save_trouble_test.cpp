@@ -65,7 +65,7 @@ TEST_F(SaveTroubleTest, FailedSavesAreToldOnceAndTriedAgainAtTheNextSave) {
         EXPECT_NE(NoticeText(game).find(korean ? "부모님께" : "For parents: "), std::string::npos);
         PopUp(game).NoticeOk();
         game.Frames(2);
-        EXPECT_FALSE(g.isPopUp);
+        EXPECT_FALSE(g.IsPopUp());
 
         // Still failing: not told again.
         g.AddRuby(1, true);
@@ -99,13 +99,13 @@ TEST_F(SaveTroubleTest, NotToldInTheMiddleOfARunButWhenItIsOver) {
     SafeFile::SetFaultHook([](SafeFile::Step _s) { return _s == SafeFile::Step::WriteTemp; });
     EXPECT_FALSE(g.SaveWallet());
     game.Frames(30);
-    EXPECT_FALSE(g.isPopUp) << "a throw is never interrupted";
+    EXPECT_FALSE(g.IsPopUp()) << "a throw is never interrupted";
     SafeFile::SetFaultHook(nullptr);
     // The run is left through its quit question, and the menu is back.
     g.Main_UI->BackButtonClick();
     g.Main_UI->PopUpWnd->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();
     EXPECT_TRUE(game.RunUntil([&] { return NoticeUp(game); }, 600)) << "told once the menu is back";
-    EXPECT_FALSE(g.isPlayGame);
+    EXPECT_FALSE(g.IsPlayGame());
 }
 
 // The reasons a parent reads: a full disk (a real one, when the tests may

@@ -3,6 +3,7 @@
 // back with the mirrored balances.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 #include "platform/Services.h"
 #include "platform/Ui.h"
 #include "support/HeadlessGame.h"
+#include "support/SaveFixtures.h"
+#include "support/SaveFolder.h"
 #include "support/TempDir.h"
 #include "ui/MainUI.h"
 
@@ -81,6 +84,38 @@ TEST(WalletMirror, RubiesWriteTheWalletAndIceCreamWaitsForIt) {
     EXPECT_EQ(Mirror("IceCreamMirror"), -50) << "the unsaved change left no trace in the mirror either";
     EXPECT_EQ(Mirror("RubyMirror"), 17);
     EXPECT_EQ(again.gm().Main_UI->RubyNumber->text, "x 18");
+}
+
+// A hand-edited wallet at the ends of int: earning, spending and the mirror
+// keys stop there instead of wrapping round to the other end.
+TEST(WalletMirror, BalancesAtTheLimitStayThere) {
+    TestSupport::TempDir saves;
+    Tavrino::AnsyncPlayer wallet = TestSupport::PlayedWallet(INT_MAX);
+    wallet.IceCream = INT_MAX;
+    wallet.playTutorial = true;
+    TestSupport::WriteWallet(saves.Str(), wallet);
+    {
+        TestSupport::HeadlessGame game(In(saves));
+        ASSERT_TRUE(game.RunUntilMenu());
+        auto& gm = game.gm();
+        Engine::Services::Get().prefs->SetInt("IceCreamMirror", INT_MAX - 5);
+        gm.AddIceCream(10);  // a basket
+        gm.AddIceCream(INT_MAX);
+        EXPECT_EQ(gm.AnsyncPlayerData().IceCream, INT_MAX);
+        gm.AddRuby(3, true);  // a video, which writes the wallet
+        EXPECT_EQ(gm.AnsyncPlayerData().Ruby, INT_MAX);
+        EXPECT_EQ(Mirror("IceCreamMirror"), INT_MAX);
+        gm.AddIceCream(-100);  // a sticker draw
+        EXPECT_EQ(gm.AnsyncPlayerData().IceCream, INT_MAX - 100);
+        gm.AddRuby(INT_MIN, false);  // to -1
+        gm.AddRuby(INT_MIN, false);
+        gm.AddRuby(-20, false);
+        EXPECT_EQ(gm.AnsyncPlayerData().Ruby, INT_MIN) << "and the other end holds too";
+    }
+    TestSupport::HeadlessGame again(In(saves));
+    ASSERT_TRUE(again.RunUntilMenu());
+    EXPECT_EQ(again.gm().AnsyncPlayerData().IceCream, INT_MAX - 100);
+    EXPECT_EQ(again.gm().AnsyncPlayerData().Ruby, INT_MIN);
 }
 
 }  // namespace
