@@ -135,7 +135,13 @@ void RenderPass::Draw(World& _world) {
     if (clipped) renderer.PopClip();
     for (Canvas* c : overlays) DrawCanvas(*c, c->ScaleFactor(out.w, out.h), screenH);
 
-    // Pictures of a finished scene or topic go after ten seconds unused.
+    // Pictures of a finished scene or topic go after ten seconds unused; those
+    // of the scene before go as soon as the new one has drawn its first frames.
+    if (_world.ActiveSceneIndex() != scene) {
+        scene = _world.ActiveSceneIndex();
+        releaseAt = frame + 2;
+    }
+    if (frame == releaseAt) renderer.ReleaseUnused(2);
     if (frame % 600 == 0) renderer.ReleaseUnused(600);
 
     // Forget labels that have not been drawn for a while.

@@ -58,6 +58,8 @@ private:
     struct CachedText;
     std::unordered_map<const Text*, std::unique_ptr<CachedText>> texts;
     long long frame = 0;
+    int scene = -1;
+    long long releaseAt = -1;
 };
 
 }  // namespace Engine

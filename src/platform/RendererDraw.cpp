@@ -19,6 +19,14 @@ std::array<uint8_t, 4> Bytes(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte
 // Whole pixels of a float rectangle as SDL's software renderer takes them.
 SDL_Rect SoftwarePixels(const RectF& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
 
+// The size a scaled picture is copied at: its drawn size, or for a uniform
+// picture a tile of it that is laid side by side.
+SDL_Rect Tile(const DrawCommand& c, const SDL_Rect& d) {
+    constexpr int kTile = 64;
+    if (!c.texture || !c.texture->Uniform()) return d;
+    return {d.x, d.y, std::min(d.w, kTile), std::min(d.h, kTile)};
+}
+
 }  // namespace
 
 bool Renderer::SizedKey::operator<(const SizedKey& o) const {
@@ -44,7 +52,8 @@ void Renderer::Record(DrawCommand&& command) {
     if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
         const SDL_Rect d = SoftwarePixels(command.dst);
         if (d.w != command.src.w || d.h != command.src.h) {
-            auto it = sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, d.w, d.h});
+            const SDL_Rect t = Tile(command, d);
+            auto it = sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, t.w, t.h});
             if (it != sized_.end()) it->second.listed = frame_;
         }
     }
@@ -211,10 +220,14 @@ void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
         if (d.w <= 0 || d.h <= 0) return;
         SDL_Texture* drawn = tex;
         const SDL_Rect* from = &src;
+        SDL_Rect tile = d;
         if (d.w != c.src.w || d.h != c.src.h) {
-            if (auto* sized = static_cast<SDL_Texture*>(SizedCopy(c, d.w, d.h))) {
+            tile = Tile(c, d);
+            if (auto* sized = static_cast<SDL_Texture*>(SizedCopy(c, tile.w, tile.h))) {
                 drawn = sized;
                 from = nullptr;
+            } else {
+                tile = d;
             }
         }
         // An opaque picture drawn untinted covers what is under it: copying
@@ -223,7 +236,18 @@ void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
         SDL_SetTextureColorMod(drawn, c.rgba[0], c.rgba[1], c.rgba[2]);
         SDL_SetTextureAlphaMod(drawn, c.rgba[3]);
         if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(ren, drawn, from, &d);
+        if (tile.w == d.w && tile.h == d.h) {
+            SDL_RenderCopy(ren, drawn, from, &d);
+        } else {
+            // A uniform picture: its tile laid over the part of it in the cut.
+            const PixelRect inside = cut.Intersect({d.x, d.y, d.w, d.h});
+            for (int ty = d.y + (inside.y - d.y) / tile.h * tile.h; ty < inside.y + inside.h; ty += tile.h)
+                for (int tx = d.x + (inside.x - d.x) / tile.w * tile.w; tx < inside.x + inside.w; tx += tile.w) {
+                    const SDL_Rect part{tx, ty, std::min(tile.w, d.x + d.w - tx), std::min(tile.h, d.y + d.h - ty)};
+                    const SDL_Rect part_src{0, 0, part.w, part.h};
+                    SDL_RenderCopy(ren, drawn, &part_src, &part);
+                }
+        }
         if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
         return;
     }

@@ -94,6 +94,18 @@ void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
 }
 
 
+// A small picture whose pixels are all the same.
+bool IsUniform(SDL_Surface* s) {
+    if (s->w * s->h > 64 * 64) return false;
+    const auto first = *static_cast<const Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != first) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
@@ -137,6 +149,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         scale *= 0.5f;
     }
     if (!opaque) BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
+    const bool uniform = IsUniform(surf);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
     int tw = surf->w, th = surf->h;
     SDL_FreeSurface(surf);
@@ -147,6 +160,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     SetupTexture(tex);
     entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
     entry.texture->SetOpaque(opaque);
+    entry.texture->SetUniform(uniform);
     entry.scale = scale;
     return &(cache_[image.file] = entry);
 }

@@ -26,6 +26,10 @@ public:
     // Every pixel fully opaque (photos): drawn untinted it needs no blending.
     bool Opaque() const { return opaque_; }
     void SetOpaque(bool opaque) { opaque_ = opaque; }
+    // Every pixel the same (a dimming veil): drawn at any size it is the
+    // same colour everywhere, so a small tile of it covers any area.
+    bool Uniform() const { return uniform_; }
+    void SetUniform(bool uniform) { uniform_ = uniform; }
 
 private:
     void* native_;
@@ -34,6 +38,7 @@ private:
     int height_;
     uint64_t id_;
     bool opaque_ = false;
+    bool uniform_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
