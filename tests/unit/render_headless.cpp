@@ -375,3 +375,65 @@ TEST_F(HeadlessRender, OpaquePicturesCopyWhatBlendingWouldGive) {
         EXPECT_EQ(frames[0].pixels, frames[1].pixels);
     }
 }
+
+namespace {
+
+// Draws the same frame whole on a fresh renderer.
+PixelBuffer DrawnWhole(const std::function<void(Renderer&)>& _frame) {
+    auto fresh = Renderer::CreateHeadless(200, 100);
+    _frame(*fresh);
+    fresh->EndFrame();
+    PixelBuffer out;
+    EXPECT_TRUE(fresh->ReadPixels(&out));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRender, AUniformVeilDrawnLargeGivesThePixelsOfAScaledCopy) {
+    // The same white square as a picture file (found uniform when loaded,
+    // laid as tiles) and as generated pixels (scaled once to the drawn size).
+    auto veil = WritePng(dir, "veil", 8, 8, [](int, int) { return 0xffffffffu; });
+    PixelBuffer white;
+    white.width = white.height = 8;
+    white.pixels.assign(64, 0xffffffffu);
+    const Color dim{0, 0, 0, 0.63f};
+    auto frame = [&](Renderer& _r, bool _tiled) {
+        _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+        _r.DrawSprite(WholeSprite(halves), {100, 50}, {190, 95}, 0, Color::White());
+        if (_tiled) _r.DrawSprite(WholeSprite(veil), {97.75f, 50.25f}, {181.5f, 86.5f}, 0, dim);
+        else _r.DrawTexture(_r.CreateTexture(white), {7, 7, 181.5f, 86.5f}, dim);
+    };
+    const PixelBuffer tiled = DrawnWhole([&](Renderer& _r) { frame(_r, true); });
+    const PixelBuffer scaled = DrawnWhole([&](Renderer& _r) { frame(_r, false); });
+    EXPECT_EQ(tiled.pixels, scaled.pixels);
+    EXPECT_NE(At(tiled, 100, 50).r, At(DrawnWhole([&](Renderer& _r) { _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+                                                  _r.DrawSprite(WholeSprite(halves), {100, 50}, {190, 95}, 0, Color::White()); }),
+                                      100, 50).r)
+        << "the veil is drawn";
+}
+
+TEST_F(HeadlessRender, AnElementAnimatingUnderAVeilIsRedrawnFromTheKeptPixelsUnderIt) {
+    auto veil = WritePng(dir, "veil", 8, 8, [](int, int) { return 0xffffffffu; });
+    // A square fades in and out over a picture, under a veil and a label.
+    auto frame = [&](Renderer& _r, int _step) {
+        _r.BeginFrame(Color{0, 0, 0.5f, 1});
+        _r.DrawSprite(WholeSprite(halves), {100, 50}, {180, 90}, 0, Color{1, 1, 1, 0.7f});
+        _r.FillRect({60, 30, 30, 20}, Color{1, 1, 0, 0.5f});
+        _r.FillRect({70, 36, 12, 9}, Color{0, 1, 0, 0.2f + 0.1f * float(_step % 6)});
+        _r.DrawSprite(WholeSprite(veil), {100, 50}, {200, 100}, 0, Color{0, 0, 0, 0.6f});
+        _r.FillRect({74, 40, 30, 4}, Color{1, 1, 1, 0.8f});
+    };
+    int fromKept = 0;
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(step);
+        frame(*r, step);
+        const PixelBuffer kept = Frame();
+        if (step > 0) {
+            EXPECT_LT(r->RedrawnPixels(), 200 * 100 / 8) << "only the square's area";
+        }
+        fromKept += r->UnderCopiesUsed();
+        EXPECT_EQ(kept.pixels, DrawnWhole([&](Renderer& _r) { frame(_r, step); }).pixels);
+    }
+    EXPECT_GE(fromKept, 9) << "after the first change the pixels under the square are copied back";
+}
