@@ -48,6 +48,7 @@ protected:
             const long long redrawn = game.app().renderer()->RedrawnPixels();
             if (redrawn > 0 && redrawn < full) ++partial;
             if (redrawn == 0) ++unchanged;
+            if (game.app().renderer()->UnderCopiesUsed() > 0) ++fromKept;
         }
     }
     static TestSupport::HeadlessOptions Options() {
@@ -58,7 +59,7 @@ protected:
         return o;
     }
     HeadlessGame game{Options()};
-    int partial = 0, unchanged = 0;
+    int partial = 0, unchanged = 0, fromKept = 0;
 };
 
 TEST_F(FrameCache, MenuAndPopUpFramesEqualFramesDrawnWhole) {
@@ -77,6 +78,7 @@ TEST_F(FrameCache, MenuAndPopUpFramesEqualFramesDrawnWhole) {
     Frames(30);
     EXPECT_EQ(DifferingPixels(game), 0) << "back on the menu";
     EXPECT_GT(partial, 50) << "the menu's colour cycle redraws only its button";
+    EXPECT_GT(fromKept, 50) << "the pixels under the colour-cycling line are kept and copied back";
 }
 
 TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
