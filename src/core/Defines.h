@@ -177,6 +177,8 @@ struct Defines {
     // Sticker draw and ball customisation (progress/GetStikerWindow, progress/CustomizeWindow).
     static constexpr const char* NOT_ENOUGH_ICE_EN = "Not enough ice-cream !";
     static constexpr const char* NOT_ENOUGH_ICE_KOR = "아이스크림이 부족해요!";
+    static constexpr const char* NOT_ENOUGH_RUBY_EN = "Not enough rubies !";
+    static constexpr const char* NOT_ENOUGH_RUBY_KOR = "루비가 부족해요!";
     static constexpr float UI_BALL_INTERVAL_SIZE_X = 316.6667f;
     static constexpr float UI_BALL_INTERVAL_SIZE_Y = 326.6667f;
     static constexpr float BASE_CUSTOM_WND_SCROLL_SIZE_Y = 980.0f;

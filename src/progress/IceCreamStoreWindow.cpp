@@ -62,9 +62,13 @@ void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
     if (isBuyIceCream) return;
     if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
     const int price = PriceOf(_type);
-    if (price <= 0 || GameMgr->AnsyncPlayerData().Ruby < price) return;
+    if (price <= 0) return;
     PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
     if (!pop || GameMgr->IsPopUp()) return;
+    if (GameMgr->AnsyncPlayerData().Ruby < price) {
+        pop->NotEnoughRuby();  // the tap says why nothing is bought
+        return;
+    }
     isBuyIceCream = true;
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
                      GameMgr->IsKorean() ? Defines::WANT_BUY_ICE_QESTION_KOR : Defines::WANT_BUY_ICE_QESTION_EN,

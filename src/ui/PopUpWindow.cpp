@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "progress/SoundManager.h"
+#include "progress/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/ParentalGate.h"
 #include "ui/ParentsPage.h"
@@ -250,6 +251,17 @@ void PopUpWindow::PopUpNotice(int _type, const std::string& _message, PopUpActio
     if (Notice_Text) Notice_Text->text = _message;
     if (_action) ListPopUpAction.push_back(std::move(_action));
     else ListPopUpAction.push_back([this](bool _b) { DefaultNoticeClose(_b); });
+}
+
+void PopUpWindow::NotEnoughRuby() {
+    Setup();
+    if (!GameMgr) GameMgr = GameManager::Inst();
+    if (GameMgr->IsPopUp()) return;
+    PopUpNotice(ToInt(Defines::NoticeType::Sad), GameMgr->IsKorean() ? Defines::NOT_ENOUGH_RUBY_KOR : Defines::NOT_ENOUGH_RUBY_EN,
+                nullptr);
+    if (GameMgr->soundManager)
+        GameMgr->soundManager->PlayEffectSound(Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
+    if (GameMgr->IsPopUp() && GameMgr->isLoadedRewardAd()) SetActvieRewardAdButton(true);
 }
 
 void PopUpWindow::QuitYes() {

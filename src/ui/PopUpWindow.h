@@ -45,6 +45,9 @@ public:
 
     void PopupWindow(int _popupType, int _itemType, int _itemIdex);
     void PopUpNotice(int _type, const std::string& _message, PopUpAction _action);
+    // A tap on something the rubies do not pay for: the sad notice (with the
+    // rewarded video's button when one is ready) and the sad sound.
+    void NotEnoughRuby();
     // Shows a finished run's result once no pop-up is open. Run it on an owner
     // that stays active (the controller): hiding the host would end it.
     Engine::Sequence PopResultWnd(float _sucRate, int _iceCount, int _bounusCount, bool isFailed);

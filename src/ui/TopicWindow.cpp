@@ -76,9 +76,12 @@ void TopicWindow::SetTopic(int _index, bool _haveTopic) {
     if (_index != current_Topic && !isBuyTopic) {
         Click();
         if (!_haveTopic) {
-            if (GameMgr->AnsyncPlayerData().Ruby < TOPIC_PRICE) return;
             PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
             if (!pop) return;
+            if (GameMgr->AnsyncPlayerData().Ruby < TOPIC_PRICE) {
+                pop->NotEnoughRuby();  // the tap says why nothing opens
+                return;
+            }
             const auto& topics = GameMgr->Topics();
             const std::string name = _index < int(topics.size()) ? topics[size_t(_index)].Name : std::string();
             isBuyTopic = true;

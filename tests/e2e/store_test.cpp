@@ -131,8 +131,15 @@ TEST_F(Store, ABalanceTooSmallExchangesNothing) {
     const int ice = Ice();
     Open();
     Tap(Offer(4));  // 1200 for 20
-    EXPECT_FALSE(Asking());
+    // The tap says why nothing is bought: the sad notice, as the sticker draw gives.
+    EXPECT_TRUE(Asking());
+    EXPECT_TRUE(pop->NoticeSad->activeSelf());
+    EXPECT_EQ(pop->Notice_Text->text, Tavrino::Defines::NOT_ENOUGH_RUBY_EN);
     EXPECT_FALSE(store->isBuyIceCream);
+    pop->ClickOK();
+    game->Frames(2);
+    EXPECT_FALSE(Asking());
+    EXPECT_FALSE(g->IsPopUp());
     game->Frames(60);
     EXPECT_EQ(Rubies(), 19);
     EXPECT_EQ(Ice(), ice);

@@ -111,8 +111,15 @@ TEST_F(Topics, OwnedTopicsAreChosenAndTheChoiceAppliesWhenTheWindowCloses) {
 
     Open();
     game->Tap(Picture(5));
-    EXPECT_TRUE(window->node().activeSelf()) << "without rubies a locked topic does nothing";
+    EXPECT_TRUE(window->node().activeSelf()) << "without rubies a locked topic opens nothing";
+    // ... but the tap says why: the sad notice, as the sticker draw gives.
+    EXPECT_TRUE(Asking());
+    EXPECT_TRUE(pop->NoticeSad->activeSelf());
+    EXPECT_EQ(pop->Notice_Text->text, Tavrino::Defines::NOT_ENOUGH_RUBY_EN);
+    pop->ClickOK();
+    game->Frames(2);
     EXPECT_FALSE(game->gm().IsPopUp());
+    EXPECT_TRUE(Locked(5));
     auto* button = Picture(1)->GetComponent<Engine::Button>();
     button->clickCount = 2;
     button->Click();
@@ -144,8 +151,12 @@ TEST_F(Topics, ALockedTopicIsBoughtForTwentyRubiesAndSaved) {
         Open();
         game->Tap(Picture(7));
         if (c.rubies < TopicWindow::TOPIC_PRICE) {
-            EXPECT_FALSE(Asking());
+            EXPECT_TRUE(Asking()) << "the notice that rubies are short";
+            EXPECT_EQ(pop->Notice_Text->text, Tavrino::Defines::NOT_ENOUGH_RUBY_EN);
+            pop->ClickOK();
+            game->Frames(2);
             EXPECT_TRUE(Locked(7));
+            EXPECT_EQ(game->gm().AnsyncPlayerData().Ruby, c.rubies);
             continue;
         }
         ASSERT_TRUE(Asking());
@@ -249,7 +260,8 @@ TEST_F(Topics, TheLowerTopicsAreReachedByScrolling) {
 namespace {
 
 // The window on a played wallet (45 rubies; owns topics 0, 1, 2, 7 and 12)
-// with School chosen; then the question for Transport; then its purchase.
+// with School chosen; then the question for Transport (or, short of rubies,
+// the notice); then its purchase.
 void StageTopics(HeadlessGame& _game, int _step) {
     auto* ui = _game.gm().Main_UI;
     _game.gm().ChoiceTopic(7);
@@ -277,6 +289,13 @@ TEST(TopicShots, TheWindowTheQuestionAndThePurchaseDrawInBothLanguages) {
         {"topic_window", [](HeadlessGame& _g) { StageTopics(_g, 0); }, wallet},
         {"topic_buy", [](HeadlessGame& _g) { StageTopics(_g, 1); }, wallet},
         {"topic_bought", [](HeadlessGame& _g) { StageTopics(_g, 2); }, wallet},
+        // A locked topic tapped with too few rubies says so.
+        {"topic_short",
+         [](HeadlessGame& _g) {
+             _g.gm().AddRuby(-_g.gm().AnsyncPlayerData().Ruby + 5, true);
+             StageTopics(_g, 1);
+         },
+         wallet},
     });
 }
 
