@@ -68,7 +68,7 @@ struct Field {
     }
     void Frame() {
         // Keep a ball in the air and the run alive.
-        g->HP = 5;
+        g->ArrangeHP(5);
         if (!g->ball->bShooting) g->ball->ShootBall(0.05f);
         app->RunFrame();
     }

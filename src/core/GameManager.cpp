@@ -58,7 +58,7 @@ void GameManager::DoAwake() {
     BuildCipher();
 
     WordData_Prioritys.assign(1, {});
-    HP = Defines::MAX_HP;
+    hp = Defines::MAX_HP;
 
     // The backdrop and the mascot outlive the scene change; Init shows them.
     if (Engine::Node* bg = world.Instantiate(Defines::OBJECT_BACKGROUND_PATH)) {

@@ -228,11 +228,10 @@ public:
     DateTime AdNow() const;
     // Asks the time server again (done after every ad shown).
     void RefreshAdTime();
-    Engine::AdPtr interstitialAd;
-    Engine::AdPtr rewardedAd;
-    std::string interstitialAdUnitId;
-    std::string rewardedAdUnitId;
-    bool isRewarded = false;
+    const Engine::AdPtr& InterstitialAd() const { return interstitialAd; }
+    const Engine::AdPtr& RewardedAd() const { return rewardedAd; }
+    // The rewarded ad being shown has earned its reward (until it closes).
+    bool IsRewarded() const { return isRewarded; }
 
     // Ball skins and the sticker draw's chances (progress/BallSkin.cpp).
     // Puts skin _index on the ball (picture, clips) and its backdrop on the field.
@@ -242,9 +241,9 @@ public:
                                     std::shared_ptr<const Engine::AnimationClip> animClip_Hit);
     // Reads the three chances from the settings (the defaults when absent).
     void LoadStikerChances();
-    float UniquePoint = 0.05f;
-    float RarePoint = 0.30f;
-    float Plus_UniquePoint = 0.05f;
+    float UniquePoint() const { return uniquePoint; }
+    float RarePoint() const { return rarePoint; }
+    float Plus_UniquePoint() const { return plus_UniquePoint; }
 
     static void SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha);
     static void SetAlpha(Engine::UiImage& _image, float _alpha);
@@ -254,10 +253,20 @@ public:
     int CurrentModeLevel() const { return currentModeLevel; }
     // The run's return to the menu, the tutorial and tests set the level directly.
     void SetCurrentModeLevel(int _level) { currentModeLevel = _level; }
-    int HP = Defines::MAX_HP;
-    int ChanageCount = 0;
-    int WrongCount = 0;
-    int GetIcecream = 0;
+    // Hearts left, 0 to 5.
+    int HP() const { return hp; }
+    // The next entry of the change list for the changing board.
+    int ChanageCount() const { return chanageCount; }
+    // The changing board's next entry of a change list of _listSize words:
+    // the first three in turn. Moves the count on.
+    int NextChangeIndex(int _listSize);
+    // Baskets in a wrong board during this run.
+    int WrongCount() const { return wrongCount; }
+    // Ice cream of large batches still flying to the counter.
+    int GetIcecream() const { return getIcecream; }
+    // An icon of a large batch reached the counter; the last one gives the
+    // menu back and writes the wallet.
+    void BatchIconLanded(int _value);
     int GetIce_Count() const { return getIce_Count; }
     const std::string& Language() const { return language; }
     bool IsKorean() const { return language == Defines::KOR; }
@@ -324,6 +333,9 @@ public:
     void ArrangeLevelEnd(bool _on) { isLevelEnd = _on; }
     void ArrangeQuizMode(bool _on) { isQuizMode = _on; }
     void ArrangeBurningMode(bool _on) { isBurningMode = _on; }
+    void ArrangeHP(int _hp) { hp = _hp; }
+    void ArrangeChanageCount(int _count) { chanageCount = _count; }
+    void ArrangeWrongCount(int _count) { wrongCount = _count; }
 
     // Object references.
     Ball* ball = nullptr;
@@ -379,6 +391,19 @@ private:
     bool isPopUp = false;
     bool isBackMenu = false;
     bool isTutorialGift = false;
+
+    int hp = Defines::MAX_HP;
+    int chanageCount = 0;
+    int wrongCount = 0;
+    int getIcecream = 0;
+    float uniquePoint = 0.05f;
+    float rarePoint = 0.30f;
+    float plus_UniquePoint = 0.05f;
+    Engine::AdPtr interstitialAd;
+    Engine::AdPtr rewardedAd;
+    std::string interstitialAdUnitId;
+    std::string rewardedAdUnitId;
+    bool isRewarded = false;
 
     float game_PlayTime = 0;
     int currentModeLevel = 0;

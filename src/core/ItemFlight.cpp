@@ -36,7 +36,7 @@ void GameManager::CreateFlyingItems() {
 void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType, int _count, bool isFlyingGift) {
     if (_getItemType == Defines::GetItem::Borad_IceCream && isPlayGame && !isFlyingGift) getIce_Count += _count;
     const bool batch = _count > 2;
-    if (batch) GetIcecream += _count;
+    if (batch) getIcecream += _count;
 
     // What each icon carries: one per board ice cream; a gift batch in icons of ten.
     std::vector<int> values;
@@ -63,12 +63,12 @@ void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType
     }
     if (atOnce != 0) {
         AddIceCream(atOnce);
-        if (batch) GetIcecream -= atOnce;
+        if (batch) getIcecream -= atOnce;
     }
     if (batch && atOnce == _count) {
         // Nothing flies: the batch is complete now.
-        if (GetIcecream < 0) GetIcecream = 0;
-        if (GetIcecream == 0) {
+        if (getIcecream < 0) getIcecream = 0;
+        if (getIcecream == 0) {
             if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
             SaveWallet();
         }
@@ -93,6 +93,15 @@ Engine::Sequence GameManager::StartFlyingGift() {
         if (!isPlayGame) co_return;
         elapsed += Engine::Time::deltaTime;
         co_await Engine::NextFrame{};
+    }
+}
+
+void GameManager::BatchIconLanded(int _value) {
+    getIcecream -= _value;
+    if (getIcecream <= 0) {
+        getIcecream = 0;
+        if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
+        SaveWallet();
     }
 }
 

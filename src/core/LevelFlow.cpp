@@ -41,7 +41,7 @@ void GameManager::GameStart() {
     isPlayGame = true;
     isPlayControl = true;
     if (currentModeLevel == 0) {
-        HP = Defines::MAX_HP;
+        hp = Defines::MAX_HP;
         HudStartFlyingGift(*this);
     }
 
@@ -75,16 +75,16 @@ void GameManager::GameStart() {
 }
 
 Engine::Sequence GameManager::GameRoutine() {
-    while (!isSuccess && HP > 0) co_await Engine::NextFrame{};
+    while (!isSuccess && hp > 0) co_await Engine::NextFrame{};
     bool failed = false;
     isPlayControl = false;
     const int progress = TutorialProgress(*this);
     if (TutorialOver(*this) || progress > 9 || (progress == 9 && !isNotCleanShout)) currentModeLevel += 1;
     else failed = true;
 
-    if (currentModeLevel < Defines::MODE_MAX_LEVEL && HP > 0) {
+    if (currentModeLevel < Defines::MODE_MAX_LEVEL && hp > 0) {
         StartSequence(WaitBallDropEnd(failed));
-    } else if (HP > 0) {
+    } else if (hp > 0) {
         HudGameClear(*this, false);
     } else if (isBackMenu) {
         isBackMenu = false;
@@ -157,7 +157,7 @@ void GameManager::BallDropEnd() {
     }
     if (isQuizMode) isDropEnd = true;
     else Failed();
-    if (isWrong) WrongCount += 1;
+    if (isWrong) wrongCount += 1;
     else PlayEffect(*this, Defines::EffectSound::Fail, Defines::EffectAudioType::First);
     if (isPlayGame) SetMascotMood(*this, Defines::ANI_STR_PARAM_FAIL, true);
     isFail = true;
@@ -208,19 +208,19 @@ void GameManager::Failed() {
     if (isQuizMode) return;
     if (!TutorialOver(*this)) {
         const int progress = TutorialProgress(*this);
-        if (progress < 10 || HP < Defines::MAX_HP) return;
-        if (progress == 11 && HP == Defines::MAX_HP) AdvanceTutorial(*this);
+        if (progress < 10 || hp < Defines::MAX_HP) return;
+        if (progress == 11 && hp == Defines::MAX_HP) AdvanceTutorial(*this);
     }
-    HP -= 1;
-    HudHeartBoom(*this, HP);
+    hp -= 1;
+    HudHeartBoom(*this, hp);
     HudHeartSign(*this, Defines::IncreaseType::Minus);
 }
 
 void GameManager::GetHeart() {
-    if (HP > 4) return;
-    HudHeartBack(*this, HP);
+    if (hp > 4) return;
+    HudHeartBack(*this, hp);
     HudHeartSign(*this, Defines::IncreaseType::Plus);
-    HP += 1;
+    hp += 1;
 }
 
 void GameManager::SetLevelText(int _level) {

@@ -44,7 +44,7 @@ void GameManager::StartBurningMode() { isBurningMode = true; }
 
 void GameManager::AskBackMenu() {
     isBackMenu = true;
-    HP = 0;
+    hp = 0;
 }
 
 }  // namespace Tavrino

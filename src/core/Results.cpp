@@ -39,7 +39,7 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
         }
     }
     isPlayGame = false;
-    const int cleared = _isFailed ? currentModeLevel - 1 : Defines::MODE_MAX_LEVEL - WrongCount;
+    const int cleared = _isFailed ? currentModeLevel - 1 : Defines::MODE_MAX_LEVEL - wrongCount;
     const float rate = RunRate(cleared);
     const int bonus = RunBonus(cleared, syncPlayerData->current_Mode);
     SaveWallet();
@@ -71,8 +71,8 @@ void GameManager::InitGame() {
     isBurningMode = false;
     isColUnderBoard = false;
     InitActiveBoards();
-    WrongCount = 0;
-    GetIcecream = 0;
+    wrongCount = 0;
+    getIcecream = 0;
     getIce_Count = 0;
     currentModeLevel = 0;
     if (ball) ball->Init();

@@ -257,7 +257,7 @@ void GameManager::SettingBoards(int _count) {
         if (!spare.empty()) changeData = std::move(spare);
     }
     const int r = Engine::Random::Range(0, int(changeData.size()));
-    ChanageCount = r + 1;
+    chanageCount = r + 1;
     if (changingSlot != AnswerIndex && changingSlot >= 0 && changingSlot < count) {
         Board* b = ActiveBoards[size_t(changingSlot)];
         b->Word = changeData[size_t(r)].Word;
@@ -311,6 +311,11 @@ void GameManager::StartBoardAction() {
             BoardMoves.push_back(StartSequence(b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left)));
         }
     }
+}
+
+int GameManager::NextChangeIndex(int _listSize) {
+    if (chanageCount >= std::min(3, _listSize)) chanageCount = 0;
+    return chanageCount++;
 }
 
 }  // namespace Tavrino

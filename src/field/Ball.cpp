@@ -84,9 +84,9 @@ void Ball::Init() {
 
 void Ball::ChooseRestX() {
     const int level = GameMgr->CurrentModeLevel();
-    if (level == prevModeLevel && GameMgr->HP != 0) return;
+    if (level == prevModeLevel && GameMgr->HP() != 0) return;
     prevModeLevel = level;
-    if (level == 0 || level == Defines::MODE_MAX_LEVEL || GameMgr->HP == 0) {
+    if (level == 0 || level == Defines::MODE_MAX_LEVEL || GameMgr->HP() == 0) {
         BallSetPosX = 0;
         return;
     }

@@ -118,7 +118,7 @@ std::vector<Engine::SpriteRenderer*> Board::FadeSprites() const {
     return out;
 }
 
-bool Board::Stopped() const { return GameMgr->IsLevelEnd() || GameMgr->HP <= 0; }
+bool Board::Stopped() const { return GameMgr->IsLevelEnd() || GameMgr->HP() <= 0; }
 
 void Board::Move(float _dx, float _dy) {
     node().localPosition.x += _dx;
@@ -137,14 +137,13 @@ Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
             Move(Defines::BOARD_HOR_ACT_SET_POS_X, 0);
             if (Changed) {
                 auto& list = GameMgr->ChangeData();
-                if (GameMgr->ChanageCount >= std::min(3, int(list.size()))) GameMgr->ChanageCount = 0;
-                if (GameMgr->ChanageCount < int(list.size())) {
-                    const WordData& next = list[size_t(GameMgr->ChanageCount)];
+                const int i = GameMgr->NextChangeIndex(int(list.size()));
+                if (i < int(list.size())) {
+                    const WordData& next = list[size_t(i)];
                     Word = next.Word;
                     SetSprite(next.Sprite);
                     ClearMarks();
                 }
-                GameMgr->ChanageCount += 1;
             }
         }
         co_await Engine::NextFrame{};

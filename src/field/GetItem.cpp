@@ -166,12 +166,7 @@ void GetItem::Arrive(bool _sound) {
     value = 0;
     GameMgr->IceCreamLanded(carried);
     if (inBatch) {
-        GameMgr->GetIcecream -= carried;
-        if (GameMgr->GetIcecream <= 0) {
-            GameMgr->GetIcecream = 0;
-            if (GameMgr->Main_UI) GameMgr->Main_UI->SetEnableMainWnd(true, false, true);
-            GameMgr->SaveWallet();
-        }
+        GameMgr->BatchIconLanded(carried);
     }
     if (_sound) PlayEffect(*GameMgr, Defines::EffectSound::Icecream, Defines::EffectAudioType::Second);
     node().SetActive(false);

@@ -30,7 +30,7 @@ public:
 
     // Starts the flight from the screen point _pos (pixels, origin bottom
     // left). The icon carries _value ice cream; _inBatch marks an icon whose
-    // ice cream is counted in the controller's GetIcecream.
+    // ice cream is counted in the controller's GetIcecream().
     void Init(Engine::Vec3 _pos, Defines::GetItem _getItemType, int _value = 1, bool _inBatch = false);
     bool Busy() const;
     // Credits what the icon carries now and puts it away, without the arrival sound.

@@ -57,9 +57,9 @@ void GameManager::SetCurrentAnimation(Engine::Animator& animator, std::shared_pt
 void GameManager::LoadStikerChances() {
     const Engine::Settings* settings = Engine::Services::Get().settings;
     if (!settings) return;
-    UniquePoint = float(settings->GetDouble("sticker.unique_point", 0.05));
-    RarePoint = float(settings->GetDouble("sticker.rare_point", 0.30));
-    Plus_UniquePoint = float(settings->GetDouble("sticker.plus_unique_point", 0.05));
+    uniquePoint = float(settings->GetDouble("sticker.unique_point", 0.05));
+    rarePoint = float(settings->GetDouble("sticker.rare_point", 0.30));
+    plus_UniquePoint = float(settings->GetDouble("sticker.plus_unique_point", 0.05));
 }
 
 }  // namespace Tavrino

@@ -52,9 +52,9 @@ void GetStikerWindow::ShowChances() {
     Engine::Text* line = TextOf(&node().Part("Chances"));
     if (!line) return;
     const float bonus = (*GameMgr->AnsyncPlayerData().GetBallCount)[ToInt(Defines::BallType::Unique)] <= 0
-                            ? GameMgr->Plus_UniquePoint : 0.0f;
-    const int unique = Percent(bonus + GameMgr->UniquePoint);
-    const int rare = Percent(bonus + GameMgr->RarePoint) - unique;
+                            ? GameMgr->Plus_UniquePoint() : 0.0f;
+    const int unique = Percent(bonus + GameMgr->UniquePoint());
+    const int rare = Percent(bonus + GameMgr->RarePoint()) - unique;
     const int normal = 100 - unique - rare;
     const bool kor = GameMgr->IsKorean();
     line->text = std::string(kor ? "노말 " : "Normal ") + std::to_string(normal) + "%  ·  " + (kor ? "레어 " : "Rare ") +
@@ -147,8 +147,8 @@ void GetStikerWindow::GetItem() {
     auto& owned = *wallet.collect_Stikers;
     auto& counts = *wallet.GetBallCount;
     auto& overlaps = *wallet.BallOverLapCount;
-    const float bonus = counts[ToInt(Defines::BallType::Unique)] <= 0 ? GameMgr->Plus_UniquePoint : 0.0f;
-    const Defines::BallType grade = RollGrade(GetPercent(), bonus, GameMgr->UniquePoint, GameMgr->RarePoint);
+    const float bonus = counts[ToInt(Defines::BallType::Unique)] <= 0 ? GameMgr->Plus_UniquePoint() : 0.0f;
+    const Defines::BallType grade = RollGrade(GetPercent(), bonus, GameMgr->UniquePoint(), GameMgr->RarePoint());
     const int g = ToInt(grade);
 
     const auto isOwned = [&owned](int _index) { return std::find(owned.begin(), owned.end(), _index) != owned.end(); };

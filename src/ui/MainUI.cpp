@@ -255,7 +255,7 @@ Engine::Sequence MainUI::HeartBoomEnd(int _index) {
     Engine::Node* heart = Heart[size_t(_index)];
     if (auto* ani = AnimatorOf(heart)) ani->SetBool(Defines::ANI_STR_PARAM_BOOM, false);
     heart->localScale = {1, 1};
-    if (GameMgr && GameMgr->HP >= 0) heart->SetActive(false);
+    if (GameMgr && GameMgr->HP() >= 0) heart->SetActive(false);
     isHeartBoomEnd = true;
 }
 

@@ -171,7 +171,7 @@ TEST(AdGate, ARewardedVideoPaysTheButtonsRubiesOnceWatched) {
     EXPECT_EQ(g.prefs().GetInt(mirror, 0), mirrored + 3) << "the ruby mirror key follows the reward";
     EXPECT_TRUE(g.popUp().GetItemWndTr->activeSelf());
     EXPECT_EQ(g.popUp().GetItemPopUp_Text->text, "Get ruby + 3");
-    EXPECT_FALSE(g.gm().isRewarded);
+    EXPECT_FALSE(g.gm().IsRewarded());
     EXPECT_FALSE(g.gm().isLoadedRewardAd()) << "the next one waits 120 s";
     g.popUp().ClickOK();
 

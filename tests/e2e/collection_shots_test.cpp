@@ -117,7 +117,7 @@ const std::vector<TestSupport::Shot> kShots = {
          g.StartRun(ToInt(Defines::ModeType::Practice), 0, 3);
          g.Frames(40);
          Scored(g);
-         g.gm().HP = 4;
+         g.gm().ArrangeHP(4);
          g.gm().GetHeart();
          g.Frames(14);
      }},

@@ -56,7 +56,7 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
     ASSERT_EQ(g.IsQuizMode(), c.quiz);
     game.Frames(15);
     Bot bot(game);
-    const int hp = g.HP;
+    const int hp = g.HP();
     const std::string line = g.Main_UI->LevelText->text;
     const auto o = bot.FindAndThrow([](const auto& _o) { return _o.wrong && !_o.success; }, kWaits);
     ASSERT_TRUE(o.has_value());
@@ -69,9 +69,9 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
     EXPECT_FALSE(Shown(right->WrongMark()));
     // The rules and timing of the level are those of any wrong basket.
     if (c.quiz) {
-        EXPECT_EQ(g.HP, hp);
+        EXPECT_EQ(g.HP(), hp);
     } else {
-        EXPECT_EQ(g.HP, hp - 1);
+        EXPECT_EQ(g.HP(), hp - 1);
         game.Frames(60);
         EXPECT_EQ(g.Main_UI->LevelText->text, line) << "the level goes on with the same boards";
         EXPECT_TRUE(Shown(wrong->WrongMark()));
@@ -161,7 +161,7 @@ TEST_P(ScreenFit, ABurstingLastHeartStaysOnTheScreen) {
     game.world().screenHeight = c.height;
     game.Frames(2);
     auto& g = game.gm();
-    g.HP = 4;
+    g.ArrangeHP(4);
     g.Main_UI->HeartBoomStart(4);
     game.Frames(20);  // past the 0.2 s before it swells
     auto* rect = g.Main_UI->Heart[4]->GetComponent<Engine::RectTransform>();

@@ -33,11 +33,11 @@ TEST_F(Flow, ARightBasketAfterAMissWinsTheHeartBack) {
     game->Frames(15);
     Bot bot(*game);
     ASSERT_TRUE(bot.FindAndThrow([](const ThrowOutcome& o) { return o.ended && o.enteredSlot < 0; }));
-    EXPECT_EQ(g->HP, 4);
+    EXPECT_EQ(g->HP(), 4);
     game->Frames(40);  // the heart's burst ends and hides it
     EXPECT_FALSE(g->Main_UI->Heart[4]->activeSelf());
     ASSERT_TRUE(bot.FindAndThrow([](const ThrowOutcome& o) { return o.success; }));
-    EXPECT_EQ(g->HP, 5);
+    EXPECT_EQ(g->HP(), 5);
     EXPECT_TRUE(g->Main_UI->Heart[4]->activeSelf()) << "heart number HP is shown again";
 }
 
@@ -52,7 +52,7 @@ TEST_F(Flow, RunIceCreamIsCountedAndWithoutIconsCreditedAtOnce) {
     EXPECT_EQ(g->GetIce_Count(), 2) << "the flying gift's catch is not run ice cream";
     g->GetItemAction({100, 100}, Defines::GetItem::Gift_IceCream, 100, false);
     EXPECT_EQ(g->GetIce_Count(), 2);
-    EXPECT_EQ(g->GetIcecream, 3 + 100) << "batches of more than two are counted as pending";
+    EXPECT_EQ(g->GetIcecream(), 3 + 100) << "batches of more than two are counted as pending";
     if (g->GetIceCreams.empty()) {
         EXPECT_EQ(g->AnsyncPlayerData().IceCream, wallet + 2 + 2 + 3 + 100) << "credited at once without icons";
     }
@@ -75,7 +75,7 @@ TEST_F(Flow, APromptIsTheWordOrInHardModeTheSentence) {
     game->StartRun(0, 1);
     EXPECT_EQ(g->Main_UI->QrestionText->text, g->AnswerData().Word);
     EXPECT_EQ(g->Main_UI->QrestionTextShadow->text, g->AnswerData().Word);
-    g->HP = 0;  // ends the level's sequences
+    g->ArrangeHP(0);  // ends the level's sequences
     game->Frames(2);
     g->InitGame();
     game->StartRun(2, 1);

@@ -69,7 +69,7 @@ TEST_P(ItemBatches, TheCounterReachesItsTotalOnlyWithTheLastIcon) {
     const int savedBefore = SavedWallet();
     g->GetItemAction(Low(), b.type, b.count, false);
     EXPECT_EQ(game->IconsInFlight(), b.icons);
-    EXPECT_EQ(g->GetIcecream, b.count > 2 ? b.count : 0);
+    EXPECT_EQ(g->GetIcecream(), b.count > 2 ? b.count : 0);
     EXPECT_EQ(Wallet(), start) << "nothing is credited before an icon arrives";
 
     int lastBefore = start;
@@ -88,7 +88,7 @@ TEST_P(ItemBatches, TheCounterReachesItsTotalOnlyWithTheLastIcon) {
     EXPECT_LT(lastBefore, start + b.count);
     EXPECT_EQ(Wallet(), start + b.count);
     EXPECT_EQ(g->Main_UI->IceCreamNumber->text, "x " + std::to_string(start + b.count));
-    EXPECT_EQ(g->GetIcecream, 0);
+    EXPECT_EQ(g->GetIcecream(), 0);
     EXPECT_EQ(SavedWallet(), b.saves ? start + b.count : savedBefore);
 }
 
@@ -144,10 +144,10 @@ TEST_F(Items, ABatchWhileThePoolIsBusyStillPaysEveryIceCream) {
     g->GetItemAction(Low(), Defines::GetItem::Gift_IceCream, 100, false);
     EXPECT_EQ(game->IconsInFlight(), pool) << "the four free icons fly, the busy ones are passed over";
     EXPECT_EQ(Wallet(), start + 60) << "ice cream without an icon is credited at once";
-    EXPECT_EQ(g->GetIcecream, 40);
+    EXPECT_EQ(g->GetIcecream(), 40);
     ASSERT_TRUE(game->RunUntilIconsLanded());
     EXPECT_EQ(Wallet(), start + (pool - 4) + 100) << "board icons landing during the batch do not eat into it";
-    EXPECT_EQ(g->GetIcecream, 0);
+    EXPECT_EQ(g->GetIcecream(), 0);
     EXPECT_EQ(SavedWallet(), start + (pool - 4) + 100);
 }
 

@@ -88,7 +88,7 @@ TEST_F(Level, AWrongBoardCostsAHeartAndCountsAndTheLevelGoesOn) {
     const auto o = Aim([&](const ThrowOutcome& t) { return t.wrong && t.enteredSlot == wrongSlot; });
     EXPECT_FALSE(o.success);
     EXPECT_EQ(o.hpAfter, 4);
-    EXPECT_EQ(g->WrongCount, 1);
+    EXPECT_EQ(g->WrongCount(), 1);
     EXPECT_FALSE(g->IsWrong()) << "cleared at the end of the throw";
     EXPECT_EQ(g->CurrentModeLevel(), 2);
     EXPECT_EQ(g->AnswerData().Word, answer) << "same boards, same word";
@@ -100,7 +100,7 @@ TEST_F(Level, AMissCostsAHeartButCountsNoWrongAnswer) {
     Start(Practice);
     const auto o = Aim([](const ThrowOutcome& t) { return t.ended && t.enteredSlot < 0 && !t.rim; });
     EXPECT_EQ(o.hpAfter, 4);
-    EXPECT_EQ(g->WrongCount, 0);
+    EXPECT_EQ(g->WrongCount(), 0);
     EXPECT_EQ(g->CurrentModeLevel(), 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(Level, ASecondRowRimSpoilsAFirstRowBasket) {
     EXPECT_TRUE(o.wrong) << "the right word in the first row, after a second-row rim, is wrong";
     EXPECT_FALSE(o.success);
     EXPECT_EQ(o.hpAfter, 4);
-    EXPECT_EQ(g->WrongCount, 1);
+    EXPECT_EQ(g->WrongCount(), 1);
     EXPECT_FALSE(g->IsColUnderBoard()) << "cleared when the ball drops out";
 }
 
@@ -165,7 +165,7 @@ TEST_F(Level, WhenTheHeartsRunOutTheRunEndsWithTheFailureResult) {
         EXPECT_EQ(o.hpAfter, 4 - i);
     }
     game->Frames(5);
-    EXPECT_EQ(g->HP, 0);
+    EXPECT_EQ(g->HP(), 0);
     EXPECT_FALSE(g->IsPlayControl());
     EXPECT_FALSE(g->IsPlayGame()) << "the result takes over";
     EXPECT_EQ(g->CurrentModeLevel(), 1) << "one more than the levels won";
@@ -188,11 +188,11 @@ TEST_F(Level, AChallengeQuizComesBeforeItsLevelAndCostsNoHeart) {
     EXPECT_EQ(Prompt().rfind("QUIZ TIME !\n", 0), 0u) << Prompt();
     EXPECT_EQ(g->CurrentModeLevel(), quiz);
     game->Frames(15);
-    const int hp = g->HP;
+    const int hp = g->HP();
     const int wrongSlot = 1 - AnswerSlot();
     Aim([&](const ThrowOutcome& t) { return t.wrong && t.enteredSlot == wrongSlot; });
-    EXPECT_EQ(g->HP, hp) << "a quiz costs no heart";
-    EXPECT_EQ(g->WrongCount, 1);
+    EXPECT_EQ(g->HP(), hp) << "a quiz costs no heart";
+    EXPECT_EQ(g->WrongCount(), 1);
     FramesToNextLine();
     EXPECT_EQ(LevelLine(), "LEVEL ( " + std::to_string(quiz + 1) + " / 20 )") << "the quiz's own level follows";
     EXPECT_FALSE(g->IsQuizMode());
@@ -222,7 +222,7 @@ TEST_P(WholeRun, PlaysEveryMovementOfItsTableAndChallengeSlipsInTwoQuizzes) {
     }
     game->Frames(5);
     EXPECT_FALSE(g->IsPlayGame()) << "the result follows the 20th level";
-    EXPECT_EQ(g->WrongCount, 0);
+    EXPECT_EQ(g->WrongCount(), 0);
     // Levels 1..20 with "QUIZ" in front of the quiz levels.
     std::vector<std::string> want;
     for (int l = 0; l < 20; ++l) {

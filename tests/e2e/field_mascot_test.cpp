@@ -106,7 +106,7 @@ TEST(Mascot, HeartSignRisesHalfAUnitFadingInThenHides) {
     auto& gm = g->gm();
     CharacterTavrino* t = gm.Tavrino_Ani;
     g->StartRun(ToInt(Defines::ModeType::Practice), 0);
-    gm.HP = 3;
+    gm.ArrangeHP(3);
     gm.GetHeart();  // a won heart shows the plus sign
     ASSERT_TRUE(t->Plus->activeSelf());
     EXPECT_FALSE(t->Minus->activeSelf());

@@ -68,7 +68,7 @@ TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     EXPECT_EQ(HouseAdCard::Current(), nullptr);
     EXPECT_EQ(actions, 1);
     EXPECT_FALSE(game.gm().IsPopUp());
-    EXPECT_TRUE(game.gm().interstitialAd->IsLoaded()) << "the next card is ready";
+    EXPECT_TRUE(game.gm().InterstitialAd()->IsLoaded()) << "the next card is ready";
 }
 
 TEST(HouseAds, ARewardedCardPaysAfterItsCountdownAndNotBefore) {

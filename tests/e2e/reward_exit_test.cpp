@@ -122,7 +122,7 @@ int LaunchReward(HeadlessGame& _game, Reward _r) {
         case Reward::ResultBonus: {
             // The last level of a Challenge run with eight wrong baskets: a bonus of one,
             // no batch, so no landing of its own would write the wallet.
-            _game.StartRun(Challenge, 0, 19, [](GameManager& _gm) { _gm.WrongCount = 8; });
+            _game.StartRun(Challenge, 0, 19, [](GameManager& _gm) { _gm.ArrangeWrongCount(8); });
             _game.Frames(15);
             TestSupport::Bot bot(_game);
             for (int i = 0; i < 4 && !pop->ResultWndTr->activeSelf(); ++i) {

@@ -96,8 +96,8 @@ protected:
         EXPECT_FALSE(ResultShown()) << "no result after leaving";
         EXPECT_FALSE(g->IsPopUp());
         EXPECT_FALSE(Heard()) << "nothing is heard at the menu";
-        EXPECT_EQ(g->HP, 0) << "the hearts the quit took, and no heart lost after it";
-        EXPECT_EQ(g->WrongCount, 0);
+        EXPECT_EQ(g->HP(), 0) << "the hearts the quit took, and no heart lost after it";
+        EXPECT_EQ(g->WrongCount(), 0);
         EXPECT_EQ(g->CurrentModeLevel(), 0);
         EXPECT_EQ(g->GetIce_Count(), 0);
         EXPECT_TRUE(g->ActiveBoards.empty()) << "no next level is set up";
@@ -112,8 +112,8 @@ protected:
     // The next run starts clean, and leaving it returns to the menu again.
     void ExpectNextRunClean() {
         Start(Practice);
-        EXPECT_EQ(g->HP, 5);
-        EXPECT_EQ(g->WrongCount, 0);
+        EXPECT_EQ(g->HP(), 5);
+        EXPECT_EQ(g->WrongCount(), 0);
         EXPECT_FALSE(g->IsQuizMode());
         EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
         EXPECT_TRUE(g->IsPlayControl());
@@ -185,11 +185,11 @@ TEST_F(RunExit, AQuizLevelsFadeTakesNoThrowAndLeavesCleanly) {
     EXPECT_FALSE(g->IsPlayControl()) << "the quiz is decided by its first throw";
     game->Frames(15);  // the ball fades in at rest while the boards fade out
     ASSERT_TRUE(g->IsQuizMode());
-    const int hp = g->HP;
+    const int hp = g->HP();
     game->Flick(0);
     game->Frames(5);
     EXPECT_FALSE(g->ball->bShooting) << "no throw during the fade";
-    EXPECT_EQ(g->HP, hp);
+    EXPECT_EQ(g->HP(), hp);
     Leave();
     ExpectBackAtMenu();
     ExpectNextRunClean();

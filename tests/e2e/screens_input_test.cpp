@@ -64,7 +64,7 @@ TEST_F(Controls, PauseFreezesTheBoardsAndTheHeartBurst) {
     game->Frames(5);
     ASSERT_NE(BoardPositions()[0].x, moving[0].x) << "the board moves before the pause";
 
-    g->HP = 4;
+    g->ArrangeHP(4);
     ui->HeartBoomStart(4);
     ui->PauseButton();
     ASSERT_EQ(Engine::Time::timeScale, 0.0f);

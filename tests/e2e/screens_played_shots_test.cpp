@@ -136,9 +136,9 @@ void PlayRuns(const std::filesystem::path& _dir, const std::string& _lang) {
         ASSERT_TRUE(run.ScoreUntil(19));
         run.Shot("hard_end");
         // Five misses on the last level end the run.
-        while (run.G().HP > 0) {
+        while (run.G().HP() > 0) {
             ASSERT_TRUE(run.ThrowFor([](const ThrowOutcome& _o) { return !_o.success && !_o.wrong; }));
-            if (run.G().HP > 0) {
+            if (run.G().HP() > 0) {
                 ASSERT_TRUE(run.WaitForThrow());
             }
         }

@@ -200,7 +200,7 @@ class Bonus : public Run, public ::testing::WithParamInterface<BonusCase> {};
 TEST_P(Bonus, TheWonRunPaysItsBonusByWrongBaskets) {
     const auto c = GetParam();
     const int start = g->AnsyncPlayerData().IceCream;
-    game->StartRun(c.mode, 0, 19, [&](GameManager& _g) { _g.WrongCount = c.wrong; });
+    game->StartRun(c.mode, 0, 19, [&](GameManager& _g) { _g.ArrangeWrongCount(c.wrong); });
     game->Frames(15);
     ScoreToTheEnd(4);
     ASSERT_TRUE(pop->ResultWndTr->activeSelf());

@@ -139,7 +139,7 @@ TEST(Singleton, FirstUseCreatesTheObjectAndASecondDestroysItself) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->node().name, "GameManager_Single");
     EXPECT_TRUE(first->node().Persistent());
-    first->HP = 3;
+    first->ArrangeHP(3);
 
     Engine::Node* second = world.CreateNode("Another");
     second->AddComponent<GameManager>();
@@ -149,7 +149,7 @@ TEST(Singleton, FirstUseCreatesTheObjectAndASecondDestroysItself) {
     // The destroyed second object cleared the stored instance; the next use searches.
     EXPECT_TRUE(GameManager::IsNull());
     EXPECT_EQ(GameManager::Inst(), first);
-    EXPECT_EQ(first->HP, 3);
+    EXPECT_EQ(first->HP(), 3);
 }
 
 TEST(Startup, SavedTopicComesBackWithItsPicturesAfterQuit) {

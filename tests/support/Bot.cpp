@@ -47,7 +47,7 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
     auto& g = game.gm();
     ThrowOutcome out;
     game.Frames(_flick.waitFrames);
-    out.hpBefore = g.HP;
+    out.hpBefore = g.HP();
     game.Flick(_flick.dirX);
     Tavrino::Ball& ball = game.ball();
     bool shot = false;
@@ -69,7 +69,7 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
         }
         if (!shot && f > 10) break;  // the flick threw nothing
     }
-    out.hpAfter = g.HP;
+    out.hpAfter = g.HP();
     return out;
 }
 

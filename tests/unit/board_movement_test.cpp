@@ -25,7 +25,7 @@ protected:
         game = std::make_unique<HeadlessGame>();
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
-        g->HP = 5;
+        g->ArrangeHP(5);
         g->ArrangeLevelEnd(false);
         board = g->NotActiveBoards.front();
         board->node().SetActive(true);
@@ -72,7 +72,7 @@ TEST_F(BoardMove, TheChangingBoardCyclesItsWordsOnEachLeftWrap) {
     }
     board->Changed = true;
     board->Word = "cat";
-    g->ChanageCount = 1;
+    g->ArrangeChanageCount(1);
     Place(-3.0f, -0.8f);
     g->StartSequence(board->MoveHorizontal(30.0f, Left));  // fast: one wrap every 9 / 9.9 s
     std::vector<std::string> seen;
@@ -191,7 +191,7 @@ TEST_F(BoardMove, CirclingTheOtherWayGoesTheOtherWay) {
 TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
     for (int stopBy = 0; stopBy < 2; ++stopBy) {
         g->ArrangeLevelEnd(false);
-        g->HP = 5;
+        g->ArrangeHP(5);
         Place(0, 1.0f);
         std::vector<Engine::SequenceHandle> moves{g->StartSequence(board->MoveHorizontal(3, Right)),
                                                   g->StartSequence(board->MoveReverseHorizontal(3, Right)),
@@ -199,7 +199,7 @@ TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
                                                   g->StartSequence(board->MoveRotateAround(50, Clockwise))};
         game->Frames(5);
         if (stopBy == 0) g->ArrangeLevelEnd(true);
-        else g->HP = 0;
+        else g->ArrangeHP(0);
         const Engine::Vec3 at = board->node().localPosition;
         game->Frames(1);
         EXPECT_EQ(board->node().localPosition, at);

@@ -75,7 +75,7 @@ TEST_F(Hud, ClearColourOfThePromptFallsBackToTheCommonColour) {
 TEST_F(Hud, LastHeartBurstsAndHides) {
     auto& gm = game.gm();
     Engine::Node* heart = ui->Heart[0];
-    gm.HP = 0;
+    gm.ArrangeHP(0);
     ui->HeartBoomStart(0);
     auto* ani = heart->GetComponent<Engine::Animator>();
     ASSERT_NE(ani, nullptr);
@@ -91,7 +91,7 @@ TEST_F(Hud, LastHeartBurstsAndHides) {
 }
 
 TEST_F(Hud, BurstEndingAtNegativeHeartsLeavesTheHeartShown) {
-    game.gm().HP = -1;
+    game.gm().ArrangeHP(-1);
     ui->HeartBoomStart(2);
     game.Frames(45);
     EXPECT_TRUE(ui->Heart[2]->activeSelf());
@@ -100,7 +100,7 @@ TEST_F(Hud, BurstEndingAtNegativeHeartsLeavesTheHeartShown) {
 }
 
 TEST_F(Hud, BurstStandsStillWhilePaused) {
-    game.gm().HP = 3;
+    game.gm().ArrangeHP(3);
     ui->HeartBoomStart(3);
     Engine::Time::timeScale = 0;
     game.Frames(120);
@@ -112,7 +112,7 @@ TEST_F(Hud, BurstStandsStillWhilePaused) {
 }
 
 TEST_F(Hud, RefillWaitsForARunningBurst) {
-    game.gm().HP = 1;
+    game.gm().ArrangeHP(1);
     ui->HeartBoomStart(1);
     game.Frames(5);
     game.gm().StartSequence(ui->InitHearts());

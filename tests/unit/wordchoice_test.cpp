@@ -184,7 +184,7 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
                 }
                 EXPECT_EQ(std::count_if(change.begin(), change.end(), [&](const auto& o) { return o.Word == c.Word; }), 1);
             }
-            EXPECT_EQ(g->ActiveBoards[size_t(changing)]->Word, change[size_t(g->ChanageCount - 1)].Word);
+            EXPECT_EQ(g->ActiveBoards[size_t(changing)]->Word, change[size_t(g->ChanageCount() - 1)].Word);
             // The other second-row boards carry the remaining two distractors.
             std::vector<std::string> all;
             for (auto* b : g->ActiveBoards)
@@ -193,7 +193,7 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
         } else {
             EXPECT_EQ(changing, -1);
             ASSERT_EQ(change.size(), 1u);
-            EXPECT_EQ(g->ChanageCount, 1);
+            EXPECT_EQ(g->ChanageCount(), 1);
         }
     }
     EXPECT_EQ(int(g->NotActiveBoards.size()), 6 - c.boards) << "the boards circulate through the queue";

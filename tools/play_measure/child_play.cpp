@@ -113,7 +113,7 @@ int main(int _argc, char** _argv) {
                         std::mt19937 rng(uint32_t(1 + i + 1000 * level + 100000 * mode));
                         Sample out;
                         for (int k = 0; k < kMaxThrows && !out.scored; ++k) {
-                            g.HP = Tavrino::Defines::MAX_HP;
+                            g.ArrangeHP(Tavrino::Defines::MAX_HP);
                             const auto o = pointing ? bot.PointingThrow(rng, hand) : bot.ChildThrow(rng, hand);
                             ++out.throws;
                             if (o.success) out.scored = 1;
