@@ -2,7 +2,8 @@
 //
 //   content_check [assets-folder]
 //
-//   content_check [--reviewed FILE] [--report] [assets-folder]
+//   content_check [--reviewed FILE] [--report] [--fit FILE]... [--reviewed-sentences FILE]
+//                 [--words FILE]... [--allowed-words FILE] [assets-folder]
 //
 // Reads the tables with the game's own reader and checks what the reader
 // trusts the data to get right: every topic has the same number of words,
@@ -15,7 +16,13 @@
 // look alike (see core/PictureCheck.h; pairs a person has looked at and kept
 // are listed in the --reviewed file), ball rows and grade totals, ball
 // pictures and clips, backdrops of isTakeBG skins, tutorial rows, board
-// counts and movements, effect sounds and music. Prints one line per
+// counts and movements, effect sounds and music. With --fit (the language
+// model's verdicts, tools/content/sentence_fit.py) a word of the topic that
+// fits a sentence's gap about as well as the answer is a finding unless the
+// --reviewed-sentences file keeps the pair with a reason; with --words (the
+// beginner lists) and --allowed-words every riddle word must be on a list;
+// the Korean texts' 을/를 and 으로/로 must follow their syllable (see
+// content_rules/). Prints one line per
 // finding as file:line: message and exits 1 when there is any. --report
 // also prints every picture's board contrast and the closest pairs.
 #include <algorithm>
@@ -39,6 +46,9 @@
 #include "platform/ImagePixels.h"
 #include "platform/Animator.h"
 #include "platform/Resources.h"
+#include "content_rules/KoreanParticles.h"
+#include "content_rules/RiddleWords.h"
+#include "content_rules/SentenceFit.h"
 
 namespace fs = std::filesystem;
 using Tavrino::Parser;
@@ -52,12 +62,22 @@ struct Finding {
     std::string what;
 };
 
+// The rules that take files of the content tools.
+struct TextRules {
+    bool fitsGiven = false;
+    ContentRules::SentenceFits fits;
+    std::set<std::string> reviewedSentences;  // "Topic|answer|rival"
+    ContentRules::Vocabulary vocabulary;
+    std::vector<Finding> fileFindings;  // unreadable files, kept pairs or allowed words without a reason
+};
+
 class ContentCheck {
 public:
-    ContentCheck(const std::string& _root, std::set<std::string> _reviewed, bool _report)
-        : root(_root), reviewed(std::move(_reviewed)), report(_report), res(_root), parser(res) {}
+    ContentCheck(const std::string& _root, std::set<std::string> _reviewed, bool _report, TextRules _rules = {})
+        : root(_root), reviewed(std::move(_reviewed)), report(_report), rules(std::move(_rules)), res(_root), parser(res) {}
 
     std::vector<Finding> Run() {
+        findings = rules.fileFindings;
         for (const auto& p : Tavrino::CheckTables(res)) Add(p.file, p.line, p.what);
         CheckTopics();
         CheckBalls();
@@ -265,6 +285,8 @@ private:
         if (int(topics->size()) != Defines::TOPIC_COUNT)
             Add(topicFile, 1, std::to_string(topics->size()) + " topics, the game has " + std::to_string(Defines::TOPIC_COUNT));
         const auto rows = Rows(Defines::CSV_TOPIC_PATH, ',');
+        for (const auto& t : *topics)
+            for (const auto& w : t.Words) rules.vocabulary.Add(w);
         std::set<std::string> names;
         for (const auto& t : *topics) {
             if (!names.insert(t.Name).second) Add(topicFile, 1, "topic name \"" + t.Name + "\" appears twice");
@@ -310,6 +332,7 @@ private:
                     for (const auto& other : t.Words)
                         if (other != w && !other.empty() && NamesWhole(sentences[i], other))
                             Add(sentFile, line, t.Name + " \"" + w + "\": the sentence names \"" + other + "\", another word of the topic");
+                    CheckSentenceFit(sentFile, line, t, sentences, i);
                 }
                 if (i < quiz.size()) {
                     const auto named = Names(quiz[i], w);
@@ -323,7 +346,12 @@ private:
                         Add(quizFile, line, t.Name + " \"" + w + "\": the riddle has " + std::to_string(WordCount(quiz[i])) +
                                                 " words, at most 12");
                     if (quiz[i].empty()) Add(quizFile, line, t.Name + " \"" + w + "\": empty riddle");
+                    CheckRiddleWords(quizFile, line, t.Name, w, quiz[i]);
                 }
+                for (const auto& [file, text] : {std::pair{quizFile, i < t.QuizKorean.size() ? t.QuizKorean[i] : ""},
+                                                 std::pair{sentFile, i < t.Meanings.size() ? t.Meanings[i] : ""}})
+                    for (const auto& wrong : ContentRules::WrongParticles(text))
+                        Add(file, line, t.Name + " \"" + w + "\": \"" + wrong.word + "\" needs " + wrong.wanted + " after its last syllable");
             }
             CheckFolder(std::string(Defines::TOPIC_IMAGE_PATH) + t.Name, "picture", t.Words, true);
             CheckFolder(std::string(Defines::TOPIC_SOUND_PATH) + t.Name, "recording", t.Words, false);
@@ -331,6 +359,36 @@ private:
         }
         CheckAcrossTopics(*topics, topicFile);
         (void)rows;
+    }
+
+    // A word of the topic that fills the sentence's gap about as well as the answer.
+    void CheckSentenceFit(const std::string& _file, int _line, const Tavrino::TopicData& _t,
+                          const std::vector<std::string>& _sentences, size_t _i) {
+        if (!rules.fitsGiven) return;
+        const std::string& _word = _t.Words[_i];
+        const auto rivals = ContentRules::Rivals(rules.fits, _sentences, _t.Words, _i);
+        if (!rivals) {
+            Add(_file, _line, _t.Name + " \"" + _word + "\": no language-model verdict for this sentence (run tools/content/sentence_fit.py)");
+            return;
+        }
+        for (const auto& r : *rivals) {
+            if (rules.reviewedSentences.count(_t.Name + "|" + _word + "|" + r.word)) continue;
+            char how[96];
+            if (r.behind < 0) std::snprintf(how, sizeof how, "fits the gap better (by %.2f)", -r.behind);
+            else std::snprintf(how, sizeof how, "fits the gap nearly as well (%.2f behind, margin %.2f)", r.behind, rules.fits.margin);
+            Add(_file, _line, _t.Name + " \"" + _word + "\": \"" + r.word + "\" " + how);
+        }
+    }
+
+    // Every word of a riddle on a beginner list.
+    void CheckRiddleWords(const std::string& _file, int _line, const std::string& _topic, const std::string& _word,
+                          const std::string& _riddle) {
+        if (!rules.vocabulary.Loaded()) return;
+        std::set<std::string> told;
+        for (const auto& token : ContentRules::Vocabulary::Words(_riddle))
+            if (!rules.vocabulary.Knows(token) && told.insert(token).second)
+                Add(_file, _line, _topic + " \"" + _word + "\": the riddle's \"" + token +
+                                      "\" is on no beginner list (say it more simply, or allow it with a reason)");
     }
 
     // No word in two topics, nor nearly ("ski" in one, "skiing" in another).
@@ -558,6 +616,7 @@ private:
     std::string root;
     std::set<std::string> reviewed;  // "Topic|word|word" pairs kept after a look
     bool report = false;
+    TextRules rules;
     Engine::Resources res;
     Parser parser;
     std::vector<Finding> findings;
@@ -583,10 +642,31 @@ int main(int argc, char** argv) {
     std::string root = WORDSHOOT_SOURCE_ASSETS;
     std::set<std::string> reviewed;
     bool report = false;
+    TextRules rules;
+    const auto needFile = [&](int _i, const char* _what) {
+        if (_i + 1 < argc && fs::is_regular_file(argv[_i + 1])) return true;
+        std::fprintf(stderr, "content_check: no %s file %s\n", _what, _i + 1 < argc ? argv[_i + 1] : "(none)");
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--report") {
             report = true;
+        } else if (a == "--fit") {
+            if (!needFile(i, "sentence-fit")) return 2;
+            std::string error;
+            if (!ContentRules::LoadFits(argv[++i], rules.fits, error)) rules.fileFindings.push_back({argv[i], 0, error});
+            rules.fitsGiven = true;
+        } else if (a == "--reviewed-sentences") {
+            if (!needFile(i, "reviewed-sentences")) return 2;
+            std::vector<int> unreasoned;
+            rules.reviewedSentences = ContentRules::ReadReviewedWithReasons(argv[++i], unreasoned);
+            for (int n : unreasoned) rules.fileFindings.push_back({argv[i], n, "a kept pair needs its reason after '#'"});
+        } else if (a == "--words" || a == "--allowed-words") {
+            if (!needFile(i, "word-list")) return 2;
+            for (int n : rules.vocabulary.AddList(argv[i + 1], a == "--allowed-words"))
+                rules.fileFindings.push_back({argv[i + 1], n, "allowed words need their reason after '#'"});
+            ++i;
         } else if (a == "--reviewed" && i + 1 < argc) {
             if (!fs::is_regular_file(argv[i + 1])) {
                 std::fprintf(stderr, "content_check: no reviewed-pairs file %s\n", argv[i + 1]);
@@ -601,7 +681,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "content_check: %s is not a folder\n", root.c_str());
         return 2;
     }
-    ContentCheck check(root, std::move(reviewed), report);
+    ContentCheck check(root, std::move(reviewed), report, std::move(rules));
     const auto findings = check.Run();
     for (const auto& f : findings)
         std::printf("%s%s: %s\n", f.file.c_str(), f.line > 0 ? (":" + std::to_string(f.line)).c_str() : "", f.what.c_str());

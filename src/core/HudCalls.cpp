@@ -12,6 +12,10 @@ void HudQuestion(GameManager& _g, const std::string& _front, const std::string& 
     if (_g.Main_UI) _g.Main_UI->SetQrestionText(_front, _shadow);
 }
 
+void HudQuizHint(GameManager& _g, const std::string& _korean) {
+    if (_g.Main_UI) _g.Main_UI->SetQuizHint(_korean);
+}
+
 void HudLevelLine(GameManager& _g, const std::string& _front, const std::optional<std::string>& _shadow) {
     if (_g.Main_UI) _g.Main_UI->SetLevelText(_front, _shadow);
 }

@@ -14,6 +14,8 @@ namespace Tavrino {
 class GameManager;
 
 void HudQuestion(GameManager& _g, const std::string& _front, const std::string& _shadow);
+// The quiz's Korean hint under the prompt; empty: none.
+void HudQuizHint(GameManager& _g, const std::string& _korean);
 void HudLevelLine(GameManager& _g, const std::string& _front, const std::optional<std::string>& _shadow);
 void HudStartNeonsign(GameManager& _g);
 void HudHeartBoom(GameManager& _g, int _index);

@@ -64,8 +64,11 @@ void GameManager::GameStart() {
 
     if (isQuizMode) {
         HudQuestion(*this, std::string(Defines::TEXT_QUIZ_TIME) + answerData.Quiz, "");
+        // In Korean the riddle's Korean waits behind a hint button; the English stays the question.
+        HudQuizHint(*this, IsKorean() ? answerData.QuizKorean : std::string());
     } else {
         HudQuestion(*this, IsHard(*this) ? answerData.Sentence : answerData.Word, "");
+        HudQuizHint(*this, "");
         if (tutorialOver || progress < 8 || progress > 9) PlayWord(*this);
     }
 

@@ -140,13 +140,19 @@ void Parser::ParsingPairs(const std::string& _path, std::vector<TopicData>& _top
     if (rows.empty()) return;
     // Pairs beyond the topic count have no topic to go to.
     const size_t pairs = std::min(rows[0].size() / 2, _topic.size());
-    for (size_t j = 0; j < pairs; ++j) (_sentence ? _topic[j].Sentence : _topic[j].Quiz).emplace();
+    for (size_t j = 0; j < pairs; ++j) {
+        (_sentence ? _topic[j].Sentence : _topic[j].Quiz).emplace();
+        (_sentence ? _topic[j].Meanings : _topic[j].QuizKorean).clear();
+        if (_sentence) _topic[j].KoreanName = rows[0][2 * j];
+    }
     for (size_t r = 1; r < rows.size(); ++r) {
         const auto& row = rows[r];
         for (size_t j = 0; j < pairs; ++j) {
             const size_t col = 2 * j + 1;
             auto& list = *(_sentence ? _topic[j].Sentence : _topic[j].Quiz);
             list.push_back(col < row.size() ? row[col] : std::string());
+            // The first column of the pair holds the Korean.
+            (_sentence ? _topic[j].Meanings : _topic[j].QuizKorean).push_back(col - 1 < row.size() ? row[col - 1] : std::string());
         }
     }
 }

@@ -21,18 +21,24 @@ struct TopicData {
     // Unset when the sentence or quiz table is missing; empty when it only has a header.
     std::optional<std::vector<std::string>> Sentence;
     std::optional<std::vector<std::string>> Quiz;
+    // The Korean of each pair's first column: the topic's name and each word's meaning from the
+    // sentence table (the one Korean word table), each riddle's Korean from the quiz table.
+    std::string KoreanName;
+    std::vector<std::string> Meanings;
+    std::vector<std::string> QuizKorean;
 };
 
 struct WordData {
     std::string Word;
     std::string Sentence;
     std::string Quiz;
+    std::string QuizKorean;  // the riddle in Korean, the quiz's hint
     Engine::SpritePtr Sprite;
     Engine::AudioClipPtr Audio;
 
     // Texts by content, picture and clip by identity.
     bool operator==(const WordData& _other) const {
-        return Word == _other.Word && Sentence == _other.Sentence && Quiz == _other.Quiz &&
+        return Word == _other.Word && Sentence == _other.Sentence && Quiz == _other.Quiz && QuizKorean == _other.QuizKorean &&
                Sprite == _other.Sprite && Audio == _other.Audio;
     }
 };

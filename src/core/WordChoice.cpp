@@ -75,6 +75,7 @@ void GameManager::InitDataPriority() {
         w.Word = td.Words[i];
         if (td.Sentence && i < td.Sentence->size()) w.Sentence = (*td.Sentence)[i];
         if (td.Quiz && i < td.Quiz->size()) w.Quiz = (*td.Quiz)[i];
+        if (i < td.QuizKorean.size()) w.QuizKorean = td.QuizKorean[i];
         if (i < sprites.size()) w.Sprite = sprites[i];
         if (i < audios.size()) w.Audio = audios[i];
         group0.push_back(std::move(w));

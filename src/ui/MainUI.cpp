@@ -78,6 +78,10 @@ void MainUI::Awake() {
     if (Engine::Node* q = Child(Defines::UI_Childs::QrestionText)) {
         QrestionTextShadow = TextOf(q);
         QrestionText = TextOf(&q->Part("QrestionText"));
+        QuizHint = &q->Part("QuizHint");
+        QuizHintText = TextOf(&QuizHint->Part("Text"));
+        Wire(QuizHintButton(), [this] { ShowQuizHint(); });
+        SetQuizHint("");
     }
     if (Engine::Node* l = Child(Defines::UI_Childs::LevelText)) {
         LevelTextShadow = TextOf(l);
@@ -172,6 +176,7 @@ void MainUI::SetEnableMainWnd(bool _bool, bool isUpdate, bool isGetItem) {
 void MainUI::SetQrestionText(const std::string& _str, const std::string& _strShadow) {
     if (QrestionText) QrestionText->text = _str;
     if (QrestionTextShadow) QrestionTextShadow->text = _strShadow.empty() ? _str : _strShadow;
+    if (_str.empty()) SetQuizHint("");  // no prompt, no hint
     FitPromptOutline();
 }
 

@@ -81,6 +81,16 @@ public:
     // UTF-8 percent-encoding: every byte but letters, digits and "-._~".
     static std::string EscapeUrl(const std::string& _text);
 
+    // The quiz's Korean hint (MainUIQuizHint.cpp): in Korean a quiz level offers
+    // the riddle's Korean text behind a button, for a child who cannot read the
+    // English yet; the English riddle stays the question. An empty text hides
+    // the button and the text.
+    void SetQuizHint(const std::string& _korean);
+    void ShowQuizHint();  // the button: reveals the Korean text
+    bool QuizHintOffered() const;
+    bool QuizHintShown() const;
+    Engine::Node* QuizHintButton() const;
+
     // The window node at a child position of the interface.
     Engine::Node* Child(Defines::UI_Childs _child) const;
     static const char* ChildName(Defines::UI_Childs _child);
@@ -109,6 +119,8 @@ public:
     Engine::Node* Helth = nullptr;
     Engine::Text* QrestionText = nullptr;
     Engine::Text* QrestionTextShadow = nullptr;
+    Engine::Node* QuizHint = nullptr;  // under the prompt: 0 the button, 1 the Korean text
+    Engine::Text* QuizHintText = nullptr;
     Engine::Text* LevelText = nullptr;
     Engine::Text* LevelTextShadow = nullptr;
     Engine::Text* RubyNumber = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "core/KoreanText.h"
 #include "core/Parser.h"
 #include "core/TopicMedia.h"
 #include "platform/Audio.h"
@@ -83,20 +84,15 @@ void ParentsPage::Awake() {
     Wire(PartOf(confirm, "Yes"), [this] { ConfirmReset(true); });
     Wire(PartOf(confirm, "No"), [this] { ConfirmReset(false); });
     for (int i = 0; i < CELLS; ++i) Wire(PartOf(CellNode(i), "Speaker"), [this, i] { Speak(i); });
-    LoadKoreanWords();
     if (panel) panel->SetActive(false);
 }
 
-void ParentsPage::LoadKoreanWords() {
-    // A missing table only leaves the Korean line empty.
-    const auto text = Engine::Services::Get().resources->LoadText(KOREAN_WORDS_PATH);
-    if (text) koreanWords = Parser::SplitTable(*text, ',');
-}
-
 std::string ParentsPage::KoreanWord(int _topic, size_t _index) const {
-    const size_t row = _index + 1;
-    if (_topic < 0 || row >= koreanWords.size() || size_t(_topic) >= koreanWords[row].size()) return {};
-    return koreanWords[row][size_t(_topic)];
+    // The meanings of the sentence table, the game's one Korean word table.
+    GameManager* g = Game();
+    if (!g || _topic < 0 || size_t(_topic) >= g->Topics().size()) return {};
+    const auto& meanings = g->Topics()[size_t(_topic)].Meanings;
+    return _index < meanings.size() ? meanings[_index] : std::string();
 }
 
 Engine::Node* ParentsPage::CellNode(int _cell) const { return PartOf(PartOf(window, "List"), "Word" + std::to_string(_cell)); }
@@ -130,10 +126,12 @@ std::string ParentsPage::StandingText(const WordStats& _s, bool _korean, const s
             return (_korean ? "잘 알아요 · " : "Mastered · ") + std::to_string(_s.firstRight) + "/" + std::to_string(_s.asked);
         case WordRecord::Standing::Learning:
             if (!instead.empty())
-                return _korean ? "배우는 중 · " + instead + "(으)로 헷갈려요" : "Learning · mistakes it for " + instead;
+                return _korean ? "배우는 중 · " + Hangul::WithParticle(instead, Hangul::Particle::Direction) + " 헷갈려요"
+                               : "Learning · mistakes it for " + instead;
             return (_korean ? "배우는 중 · " : "Learning · ") + std::to_string(_s.firstRight) + "/" + std::to_string(_s.asked);
         case WordRecord::Standing::KeepsMissing:
-            return _korean ? "자주 틀려요 · " + instead + "(으)로 헷갈려요" : "Keeps missing · mistakes it for " + instead;
+            return _korean ? "자주 틀려요 · " + Hangul::WithParticle(instead, Hangul::Particle::Direction) + " 헷갈려요"
+                           : "Keeps missing · mistakes it for " + instead;
     }
     return {};
 }
@@ -143,9 +141,7 @@ void ParentsPage::Refresh() {
     const bool ko = Korean();
     if (!g || topic >= int(g->Topics().size())) return;
     const TopicData& t = g->Topics()[size_t(topic)];
-    const std::string koName = topic >= 0 && !koreanWords.empty() && size_t(topic) < koreanWords[0].size()
-                                   ? koreanWords[0][size_t(topic)]
-                                   : t.Name;
+    const std::string koName = t.KoreanName.empty() ? t.Name : t.KoreanName;
     if (topicText) topicText->text = ko ? koName + " (" + t.Name + ")" : t.Name;
     int mastered = 0, learning = 0, missing = 0;
     for (int i = 0; i < CELLS; ++i) {

@@ -22,7 +22,6 @@ namespace Tavrino {
 class ParentsPage : public Engine::Behaviour {
 public:
     static constexpr const char* TEMPLATE_PATH = "Object/UI_ParentsPage";
-    static constexpr const char* KOREAN_WORDS_PATH = "CSVData/TopicWordsKorean";
     static constexpr int CELLS = 16;
     static constexpr int WEEKS = 8;
 
@@ -47,7 +46,7 @@ public:
     // The line the page shows for one word; _insteadName names the word most
     // often chosen instead (empty: that word as recorded).
     static std::string StandingText(const WordStats& _stats, bool _korean, const std::string& _insteadName = {});
-    // The Korean word of _topic's word _index; empty when the table has none.
+    // The Korean meaning of _topic's word _index (from the sentence table); empty when it has none.
     std::string KoreanWord(int _topic, size_t _index) const;
 
     Engine::Node* CellNode(int _cell) const;
@@ -55,7 +54,6 @@ public:
 private:
     void Refresh();
     void RefreshChart();
-    void LoadKoreanWords();
 
     Engine::Node* panel = nullptr;
     Engine::Node* window = nullptr;
@@ -66,7 +64,6 @@ private:
     int topic = 0;
     bool wasPopUp = false;
     bool open = false;
-    std::vector<std::vector<std::string>> koreanWords;  // by row, then topic column; row 0 the topic names
     std::vector<Engine::SpritePtr> sprites;
     std::vector<Engine::AudioClipPtr> audios;
 };

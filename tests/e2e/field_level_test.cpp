@@ -242,10 +242,10 @@ TEST_F(Level, HardModeFillsAHyphenatedWordIntoItsTwoGaps) {
         for (auto& w : all) _g.WordData_Prioritys[w.Word == "T-shirt" ? 0 : 1].push_back(w);
     });
     ASSERT_EQ(g->AnswerData().Word, "T-shirt");
-    EXPECT_EQ(Prompt(), "I wear a ___-___ in summer.");
+    EXPECT_EQ(Prompt(), "My ___-___ has short sleeves.");
     Aim([](const ThrowOutcome& t) { return t.success; });
-    EXPECT_EQ(Prompt(), "I wear a <color=yellow>T</color>-<color=yellow>shirt</color> in summer.");
-    EXPECT_EQ(g->Main_UI->QrestionTextShadow->text, "I wear a <color=grey>T</color>-<color=grey>shirt</color> in summer.");
+    EXPECT_EQ(Prompt(), "My <color=yellow>T</color>-<color=yellow>shirt</color> has short sleeves.");
+    EXPECT_EQ(g->Main_UI->QrestionTextShadow->text, "My <color=grey>T</color>-<color=grey>shirt</color> has short sleeves.");
 }
 
 }  // namespace

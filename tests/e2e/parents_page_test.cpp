@@ -207,6 +207,18 @@ TEST(ParentsPage, StandingOfAWord) {
         EXPECT_EQ(ParentsPage::StandingText(c.stats, false), c.en);
         EXPECT_EQ(ParentsPage::StandingText(c.stats, true), c.ko);
     }
+    // Named in Korean, the word takes 로 after a vowel or ㄹ, 으로 after another consonant.
+    const struct {
+        const char* instead;
+        const char* ko;
+    } korean[] = {
+        {"원숭이", "배우는 중 · 원숭이로 헷갈려요"},
+        {"곰", "배우는 중 · 곰으로 헷갈려요"},
+        {"연필", "배우는 중 · 연필로 헷갈려요"},
+        {"곰 인형", "배우는 중 · 곰 인형으로 헷갈려요"},
+    };
+    for (const auto& k : korean)
+        EXPECT_EQ(ParentsPage::StandingText(Numbers(5, 3, 1, {{"cat", 1}}), true, k.instead), k.ko);
 }
 
 // The day _n days before today, YYYY-MM-DD.

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Runs the content checker on the shipped assets (must be clean), then on a
 # damaged copy of them (every planted fault must be reported with its file
-# and line, and the checker must fail).
+# and line, and the checker must fail). The language model's verdicts come
+# from the committed cache (tools/content/sentence_fit.json) and, for the
+# planted ambiguous sentence, from a fixture cache: no model runs here.
 # $1: the wordshoot binary (unused), $2: the build folder.
 set -euo pipefail
 check="$2/content_check"
 assets="$(pwd)/assets"
 reviewed="$(pwd)/tools/content/reviewed_pairs.txt"
 fixtures="$(pwd)/tests/fixtures/content"
+tools="$(pwd)/tools/content"
+rules=(--fit "$tools/sentence_fit.json" --reviewed-sentences "$tools/reviewed_sentences.txt"
+       --words "$tools/early_words.txt" --allowed-words "$tools/riddle_words_allowed.txt")
 
 echo "== shipped assets"
-"$check" --reviewed "$reviewed" "$assets"
+"$check" --reviewed "$reviewed" "${rules[@]}" "$assets"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -22,7 +27,7 @@ rm "$a/Image/Topic/Animals/03_lion.png"
 cp "$a/Sound/Topic/Animals/00_dog.ogg" "$a/Sound/Topic/Animals/16_extra.ogg"
 cp "$a/Image/Topic/Fruit/00_apple.png" "$a/Image/Topic/Fruit/01_banana.png"
 # Sentence of "hot dog" (Food, row 7 -> line 8) with one gap; riddle of "dog" naming the dog.
-sed -i '8s#I eat a ___ ___ at the game.#I eat a ___ at the game.#' "$a/CSVData/Sentence.csv"
+sed -i '8s#I eat a ___ ___, a sausage in a long bun.#I eat a ___, a sausage in a long bun.#' "$a/CSVData/Sentence.csv"
 sed -i '2s#It barks and wags its tail.#A dog barks and wags its tail.#' "$a/CSVData/QuizWords.csv"
 # Duplicate word: Animals row 2 (line 3) becomes "dog".
 sed -i '3s#^cat,#dog,#' "$a/CSVData/TopicWords.csv"
@@ -40,14 +45,26 @@ sed -i '4s#,avocado,#,orange,#; 17s#,icicle,#,skis,#' "$a/CSVData/TopicWords.csv
 # the dog's sentence (line 2) starts with its gap; the sick sentence (Feelings, line 9) names "cold".
 sed -i '8s#You pour a hot drink from its spout.#You pour tea from it.#' "$a/CSVData/QuizWords.csv"
 sed -i '11s#The ___ ___ has a long ladder.#The ___ ___ goes to fires.#; 2s#My ___ says woof woof.#___ says woof woof.#' "$a/CSVData/Sentence.csv"
-sed -i '9s#I am ___, so I stay home.#I am ___. I have a cold.#' "$a/CSVData/Sentence.csv"
+sed -i '9s#I am ___ with a fever, so I stay in bed.#I am ___ with a cold, so I stay in bed.#' "$a/CSVData/Sentence.csv"
 # White drawn as a thin outline vanishes on the board; rain drawn as the cloud with drops looks like the cloud.
 cp "$fixtures/outline_white.png" "$a/Image/Topic/Colors/09_white.png"
 cp "$fixtures/cloud_with_rain.png" "$a/Image/Topic/Weather/02_rain.png"
 
+# Music's guitar sentence (line 3) open to every instrument; the cat's riddle (line 3) with a word no
+# beginner knows; the dog's Korean riddle with 를 written as 을 after a vowel; an allowed word without
+# its reason.
+sed -i '3s#/기타/[^/]*/#/기타/He plays the ___./#' "$a/CSVData/Sentence.csv"
+sed -i '3s#A small pet that purrs and chases mice.#A small pet that purrs and chases magnificent mice.#; 2s#꼬리를#꼬리을#' "$a/CSVData/QuizWords.csv"
+cp "$tools/riddle_words_allowed.txt" "$tmp/allowed.txt"
+echo "magnificent" >> "$tmp/allowed.txt"
+damaged_rules=(--fit "$tools/sentence_fit.json" --fit "$fixtures/sentence_fit_planted.json"
+               --reviewed-sentences "$tools/reviewed_sentences.txt"
+               --words "$tools/early_words.txt" --allowed-words "$tools/riddle_words_allowed.txt")
+
 echo "== damaged copy"
 set +e
-out="$("$check" --reviewed "$reviewed" "$a")"
+out="$("$check" --reviewed "$reviewed" "${damaged_rules[@]}" "$a")"
+out_allowed="$("$check" --words "$tools/early_words.txt" --allowed-words "$tmp/allowed.txt" "$assets")"
 rc=$?
 set -e
 echo "$out"
@@ -84,5 +101,13 @@ expect "CSVData/Sentence.csv:2: Animals \"dog\": the filled sentence would start
 expect "CSVData/Sentence.csv:9: Feelings \"sick\": the sentence names \"cold\", another word of the topic"
 expect "Image/Topic/Colors/09_white.png: only 14% of \"white\" stands out from the white board (needs 20%)"
 expect "Image/Topic/Weather/: pictures of \"cloud\" and \"rain\" look alike"
+expect "CSVData/Sentence.csv:3: Music \"guitar\": \"trumpet\" fits the gap"
+expect "CSVData/Sentence.csv:8: Food \"hot dog\": no language-model verdict for this sentence"
+expect "CSVData/QuizWords.csv:3: Animals \"dog\": the riddle's \"magnificent\" is on no beginner list"
+expect "CSVData/QuizWords.csv:2: Animals \"dog\": \"꼬리을\" needs 를 after its last syllable"
+if ! grep -qF "allowed.txt:$(wc -l < "$tmp/allowed.txt"): allowed words need their reason" <<<"$out_allowed"; then
+    echo "FAIL: an allowed word without its reason was not reported"
+    fail=1
+fi
 if [ "$fail" -ne 0 ]; then exit 1; fi
 echo "content_check: every planted fault was reported"

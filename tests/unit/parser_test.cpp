@@ -70,8 +70,24 @@ TEST_F(ParserTables, HeaderFixesTopicCountAndWordRows) {
     ASSERT_TRUE((*topics)[0].Sentence.has_value());
     EXPECT_EQ(*(*topics)[0].Sentence, (std::vector<std::string>{"The ___ says meow.", "Dog ___"}));
     EXPECT_EQ((*topics)[1].Sentence->at(0), "An ___ a day.");
+    // The first column of each pair is the Korean: the topic's name in the header, then each
+    // word's meaning; a row short of a cell gives an empty meaning.
+    EXPECT_EQ((*topics)[0].KoreanName, "k");
+    EXPECT_EQ((*topics)[0].Meanings, (std::vector<std::string>{"고양이", "k"}));
+    EXPECT_EQ((*topics)[1].Meanings, (std::vector<std::string>{"사과", "k"}));
     // No quiz table: the lists stay unset.
     EXPECT_FALSE((*topics)[0].Quiz.has_value());
+    EXPECT_TRUE((*topics)[0].QuizKorean.empty());
+}
+
+TEST_F(ParserTables, QuizKoreanFromTheFirstColumnOfEachPair) {
+    dir.Write("CSVData/TopicWords.csv", "A,B\nx,y\nz,w\n");
+    dir.Write("CSVData/QuizWords.csv", "가/A/나/B\n짖어요./It barks./노래요./It is yellow.\n빨개요./It is red.\n");
+    auto topics = parser.ParsingTopic();
+    ASSERT_TRUE(topics);
+    EXPECT_EQ((*topics)[0].QuizKorean, (std::vector<std::string>{"짖어요.", "빨개요."}));
+    EXPECT_EQ(*(*topics)[0].Quiz, (std::vector<std::string>{"It barks.", "It is red."}));
+    EXPECT_EQ((*topics)[1].QuizKorean, (std::vector<std::string>{"노래요.", ""}));
 }
 
 TEST_F(ParserTables, HeaderOnlyPairTableGivesEmptyLists) {

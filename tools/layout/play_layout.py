@@ -146,7 +146,15 @@ def play_scene():
         # The prompt wraps in the space left of the speaker button.
         node("QrestionTextShadow", (-95, 556), [rect(740, 230), text("", 72, "#00000080", bestFit=True, minSize=30)], [
             node("QrestionText", (-4, 4), [rect(740, 230), text("", 72, WHITE, bestFit=True, minSize=30,
-                                                                outline=True, outlineColor="#1F140F")])]),
+                                                                outline=True, outlineColor="#1F140F")]),
+            # A quiz's Korean hint, centred on the screen under the prompt: the button gives way to the text.
+            node("QuizHint", (95, -196), [rect(960, 140)], [
+                button("Button", (0, 0), 300, 110, "Image/UI/Button_WideOrange", [
+                    node("Label", (0, 0), [rect(280, 90), text("힌트 보기", 50, WHITE, bestFit=True, minSize=24,
+                                                               outline=True, outlineColor=BROWN)])]),
+                node("Text", (0, 0), [rect(960, 140), text("", 50, WHITE, bestFit=True, minSize=26,
+                                                         outline=True, outlineColor="#1F140F")], active=False),
+            ], active=False)]),
         main_window(),
         node("LevelTextShadow", (0, -870), [rect(760, 170), text("", 56, "#00000090", bestFit=True, minSize=24)], [
             # On the menu the topic and mode line sits on grass or a backdrop's
