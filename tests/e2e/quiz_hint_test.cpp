@@ -49,7 +49,7 @@ TEST(QuizHint, InKoreanTheButtonRevealsTheRiddlesKoreanAndTheEnglishStaysTheQues
         StartAtQuiz(game, topic);
         GameManager& g = game.gm();
         MainUI& ui = *g.Main_UI;
-        ASSERT_TRUE(g.isQuizMode);
+        ASSERT_TRUE(g.IsQuizMode());
         const std::string english = "QUIZ TIME !\n" + g.AnswerData().Quiz;
         EXPECT_EQ(ui.QrestionText->text, english);
         ASSERT_TRUE(ui.QuizHintOffered()) << "topic " << topic;
@@ -66,13 +66,13 @@ TEST(QuizHint, InKoreanTheButtonRevealsTheRiddlesKoreanAndTheEnglishStaysTheQues
         EXPECT_EQ(ui.QrestionText->text, english) << "the English riddle stays the question";
         EXPECT_FALSE(g.ball->bShooting) << "the tap throws nothing";
         EXPECT_EQ(g.HP, hp);
-        EXPECT_TRUE(g.isQuizMode);
+        EXPECT_TRUE(g.IsQuizMode());
 
         // The quiz played: its own level follows without a hint.
         Bot bot(game);
         ASSERT_TRUE(bot.FindAndThrow([](const ThrowOutcome& t) { return t.success; }, kWaits).has_value());
-        game.RunUntil([&] { return !g.isQuizMode && g.isPlayControl; }, 600);
-        EXPECT_FALSE(g.isQuizMode);
+        game.RunUntil([&] { return !g.IsQuizMode() && g.IsPlayControl(); }, 600);
+        EXPECT_FALSE(g.IsQuizMode());
         EXPECT_FALSE(ui.QuizHintOffered()) << "a normal level has no hint";
     }
 }
@@ -81,7 +81,7 @@ TEST(QuizHint, EnglishHasNone) {
     HeadlessGame game;
     ASSERT_TRUE(game.RunUntilMenu());
     StartAtQuiz(game, 0);
-    ASSERT_TRUE(game.gm().isQuizMode);
+    ASSERT_TRUE(game.gm().IsQuizMode());
     EXPECT_FALSE(game.gm().Main_UI->QuizHintOffered());
     EXPECT_FALSE(game.gm().Main_UI->QuizHint->activeSelf());
 }
