@@ -130,6 +130,9 @@ TEST(Settings, FileErrorsNameThePath)
 // at once with the file named, never waited on or read through.
 TEST(Settings, OnlyASettingsSizedRegularFileIsRead)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system under the browser build makes no pipes";
+#endif
     TestSupport::TempDir dir;
     const std::string fifo = (dir.Path() / "fifo.toml").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);

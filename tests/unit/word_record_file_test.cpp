@@ -108,6 +108,9 @@ TEST(WordRecordBackup, TheBackupStandsInAndIsNeverLost) {
 }
 
 TEST(WordRecordBackup, AnUnreadableFileIsLeftAloneAndTheBackupReadInItsPlace) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system under the browser build makes no pipes";
+#endif
     Folder f;
     f.Played(3);
     f.Played(2);

@@ -209,11 +209,14 @@ private:
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE)
                     continue;
-                for (auto& r : running) {
-                    if (r.easy != msg->easy_handle)
-                        continue;
-                    Complete(r, msg->data.result);
-                }
+                // The message lives in the handle that Complete frees: read it first.
+                CURL* const done = msg->easy_handle;
+                const CURLcode result = msg->data.result;
+                for (auto& r : running)
+                    if (r.easy == done) {
+                        Complete(r, result);
+                        break;
+                    }
             }
             running.erase(std::remove_if(running.begin(), running.end(), [](const Running& r) { return !r.easy; }),
                           running.end());
