@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "core/GameManager.h"
@@ -197,6 +198,33 @@ TEST(AssetCheck, APictureIsMeasuredFromItsHeaderBeforeItIsDecoded) {
     }
     std::string why;
     EXPECT_FALSE(Engine::PictureFitsToDecode(dir.Write("q.png", "not a picture").string(), &why));
+}
+
+// The settings file is opened as the saves are: a pipe in its place does not
+// hang start-up, and a huge (sparse) file is not read through.
+TEST(AssetCheck, ASettingsFileThatIsNoneStopsStartUpAtOnceNamingIt) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& _file);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& _f) { ASSERT_EQ(::mkfifo(_f.c_str(), 0644), 0); }, "is not a regular file"},
+        {"two gigabytes",
+         [](const fs::path& _f) {
+             std::ofstream(_f) << "[time]\n";
+             fs::resize_file(_f, 2ull << 30);
+         },
+         "is 2147483648 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssetsCopy assets;
+        assets.Remove("config/settings.toml");
+        c.make(assets.Path("config/settings.toml"));
+        const std::string said = StartOn(assets);
+        EXPECT_NE(said.find(assets.Path("config/settings.toml").string() + ": " + c.says), std::string::npos) << said;
+    }
 }
 
 TEST(AssetCheck, AHugePictureIsNotDecodedAndTheGamePlaysOn) {
