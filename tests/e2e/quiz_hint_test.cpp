@@ -58,14 +58,14 @@ TEST(QuizHint, InKoreanTheButtonRevealsTheRiddlesKoreanAndTheEnglishStaysTheQues
         ASSERT_FALSE(korean.empty());
         EXPECT_NE(korean, g.AnswerData().Quiz);
 
-        const int hp = g.HP;
+        const int hp = g.HP();
         game.Tap(ui.QuizHintButton());
         EXPECT_TRUE(ui.QuizHintShown());
         EXPECT_EQ(ui.QuizHintText->text, korean);
         EXPECT_FALSE(ui.QuizHintButton()->activeSelf()) << "the button gives way to the text";
         EXPECT_EQ(ui.QrestionText->text, english) << "the English riddle stays the question";
         EXPECT_FALSE(g.ball->bShooting) << "the tap throws nothing";
-        EXPECT_EQ(g.HP, hp);
+        EXPECT_EQ(g.HP(), hp);
         EXPECT_TRUE(g.IsQuizMode());
 
         // The quiz played: its own level follows without a hint.
