@@ -2,7 +2,8 @@
 # Builds the libraries the browser build links (SDL2 and its companions,
 # Box2D, the image, font and sound codecs, Nettle, GoogleTest) from Debian's
 # source packages with emscripten, once, into a cache folder keyed by a hash
-# of this script. Prints the prefix folder on its last line.
+# of this script. Prints the prefix folder on its last line. Two builds at
+# once take turns: the second waits for the first and then uses its prefix.
 #
 #   scripts/web-deps.sh            build what is missing, print the prefix
 #   WORDSHOOT_WEB_CACHE=DIR        where the cache lives (default ~/.cache/wordshoot-web)
@@ -11,6 +12,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 KEY=$(sha256sum "$HERE/web-deps.sh" | cut -c1-16)
 CACHE=${WORDSHOOT_WEB_CACHE:-$HOME/.cache/wordshoot-web}
 PREFIX=$CACHE/deps-$KEY
+if [ -f "$PREFIX/.complete" ]; then
+  echo "$PREFIX"
+  exit 0
+fi
+mkdir -p "$CACHE"
+exec 9>"$CACHE/lock-$KEY"
+if ! flock -n 9; then
+  echo "web-deps: another build of these libraries is running; waiting for it" >&2
+  flock 9
+fi
 if [ -f "$PREFIX/.complete" ]; then
   echo "$PREFIX"
   exit 0
@@ -120,15 +131,26 @@ build_SDL2() {
 
 }
 
+build_jpeg() {
+  step libjpeg-turbo
+  LOG=$WORK/jpeg.log
+  local T; T=$(fetch libjpeg-turbo)
+  # CMake's size check answers nonsense under emscripten: wasm32's size_t is 4 bytes.
+  cmake_build "$T" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+    -DWITH_JAVA=OFF -DREQUIRE_SIMD=OFF -DCMAKE_INSTALL_LIBDIR=lib -DHAVE_SIZE_T=TRUE -DSIZE_T=4
+
+}
+
 build_SDL2_image() {
   step SDL2_image
   LOG=$WORK/SDL2_image.log
   local T; T=$(fetch libsdl2-image)
   cmake_build "$T" -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
-    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
     -DPNG_PNG_INCLUDE_DIR="$PREFIX/include" -DPNG_LIBRARY="$PREFIX/lib/libpng16.a" \
-    -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
+    -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" \
+    -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a"
 
 }
 
@@ -195,7 +217,7 @@ wait_all() {
 chain build_zlib build_libpng build_freetype build_harfbuzz
 chain build_ogg build_vorbis
 chain build_SDL2
-chain build_Box2D
+chain build_jpeg build_Box2D
 chain build_nettle
 chain build_googletest
 wait_all

@@ -9,6 +9,9 @@
 #endif
 #include <cstdlib>
 #include <exception>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,7 +121,14 @@ int main(int argc, char** argv) {
         else if (a == "--assets") cfg.assetsRoot = next();
         else if (a == "--data") cfg.dataDir = next();
         else if (a == "--play") {
-            if (!ParsePlay(next(), playMode, playTopic, playLevel)) {
+            const char* value = next();
+            if (!ParsePlay(value, playMode, playTopic, playLevel)) {
+#ifdef __EMSCRIPTEN__
+                // A typo in the page's address (?play=) opens the menu with a short note instead.
+                playMode = -1;
+                EM_ASM({ if (Module.onBadPlay) Module.onBadPlay(UTF8ToString($0)); }, value);
+                continue;
+#endif
                 std::fprintf(stderr, "wordshoot: --play takes MODE,TOPIC[,LEVEL] (practice|challenge|hard, 0-19, 1-20)\n");
                 return 2;
             }

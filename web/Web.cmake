@@ -21,13 +21,14 @@ function(ws_web_link target)
   target_link_options(${target} PUBLIC -fexceptions "SHELL:-s FETCH=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1")
 endfunction()
 
-# The assets are packed into game.data and mounted here; the unit tests under
-# node read the source tree's through the real file system.
+# The page mounts the assets here from its packs; the unit tests under node
+# read the source tree's through the real file system.
 if(NOT WORDSHOOT_TESTS)
   set(WS_ASSETS_AT /assets)
 endif()
 
-# game.js, game.wasm and game.data beside the page and its script.
+# game.js and game.wasm, then site/: what a static host serves (the page, its
+# script and service worker, the game and the asset packs, with hashed names).
 function(ws_web_executable target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME game SUFFIX .js)
   # The font cut down to the characters the game can show.
@@ -39,29 +40,19 @@ function(ws_web_executable target)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/web/trim-font.py ${CMAKE_SOURCE_DIR}
             ${CMAKE_SOURCE_DIR}/assets/Font/NanumSquareRoundB.ttf ${font}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/trim-font.py ${CMAKE_SOURCE_DIR}/assets/Font/NanumSquareRoundB.ttf ${font_inputs})
-  add_custom_target(web_font DEPENDS ${font})
-  add_dependencies(${target} web_font)
-  # game.data is packed at link time: relink when an asset changes.
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/settings.web.toml ${packed})
   target_link_options(${target} PRIVATE
-    "SHELL:--exclude-file *NanumSquareRoundB.ttf"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${font}@/assets/Font/NanumSquareRoundB.ttf"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/settings.web.toml@/assets/config/settings.web.toml"
     "SHELL:-s FORCE_FILESYSTEM=1" -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','addRunDependency','removeRunDependency']"
-    "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s EXPORTED_FUNCTIONS=['_main','_ws_probe']" "SHELL:-s INITIAL_MEMORY=67108864"
+    "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s EXPORTED_FUNCTIONS=['_main','_ws_probe','_ws_page_hide','_malloc','_free']"
+    "SHELL:-s INITIAL_MEMORY=67108864"
     "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp")
-  # The page and its script beside the game, copied whenever they change.
-  set(page_files)
-  foreach(f index.html shell.js)
-    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f}
-      DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
-    list(APPEND page_files ${CMAKE_BINARY_DIR}/${f})
-  endforeach()
-  add_custom_target(web_page ALL DEPENDS ${page_files})
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set(stamp ${CMAKE_BINARY_DIR}/site/index.html)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/web/make-site.py ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${font} ${CMAKE_BINARY_DIR}/site
+    DEPENDS ${target} ${font} ${assets} ${CMAKE_SOURCE_DIR}/web/make-site.py ${CMAKE_SOURCE_DIR}/web/index.html
+            ${CMAKE_SOURCE_DIR}/web/shell.js ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/settings.web.toml)
+  add_custom_target(web_site ALL DEPENDS ${stamp})
 endfunction()
 
 # The unit tests that can run under node (-sNODERAWFS gives them the real

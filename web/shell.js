@@ -1,46 +1,217 @@
-// The page around the game: a tap to start (browsers let sound begin only
-// after one), saved files kept in IndexedDB, and a closing screen.
+// The page around the game: one game per browser profile, the game and the
+// menu's assets loaded with a progress bar, the other asset packs fetched
+// when the game asks for them, a tap to start (browsers let sound begin
+// only after one), saved files kept in IndexedDB, and a closing screen.
 (function () {
   'use strict';
-  const korean = (navigator.language || '').toLowerCase().startsWith('ko');
+  const query = new URLSearchParams(location.search);
+  const lang = query.get('lang') === 'ko' || query.get('lang') === 'en' ? query.get('lang')
+    : ((navigator.language || '').toLowerCase().startsWith('ko') ? 'ko' : 'en');
+  const korean = lang === 'ko';
   const texts = korean
     ? { loading: '불러오는 중…', start: '눌러서 시작', thanks: '함께 놀아 줘서 고마워요!', again: '다시 하기',
-        failed: '게임을 불러오지 못했어요. 페이지를 새로 고쳐 주세요.' }
+        failed: '게임을 불러오지 못했어요. 페이지를 새로 고쳐 주세요.', pictures: '그림과 소리 불러오는 중',
+        offline: '인터넷 연결을 기다리는 중…', turn: '휴대폰을 세워 주세요',
+        noSaves: '이 브라우저에서는 진행 상황을 저장할 수 없어요. 저장 없이 놀 수 있어요.',
+        badPlay: (v) => `주소의 ?play=${v} 를 알 수 없어서 메뉴를 열었어요.`,
+        stopped: '게임을 계속할 수 없어요:' }
     : { loading: 'Loading…', start: 'Tap to start', thanks: 'Thanks for playing!', again: 'Play again',
-        failed: 'The game could not load. Please reload the page.' };
+        failed: 'The game could not load. Please reload the page.', pictures: 'Loading pictures and sounds',
+        offline: 'Waiting for the network…', turn: 'Turn your phone upright',
+        noSaves: 'This browser cannot keep your progress: you can play without saving.',
+        badPlay: (v) => `The address asks for ?play=${v}, which is not a run: here is the menu.`,
+        stopped: 'The game cannot go on:' };
+  // The same words in both languages, as the desktop game says them.
+  const BUSY = 'Tavrino Word Shoot is already open in another tab or window: close it first.\n' +
+    '타브리노 낱말 슛이 이미 다른 탭이나 창에서 열려 있어요. 먼저 그 게임을 닫아 주세요.';
   const $ = (id) => document.getElementById(id);
+  document.documentElement.lang = lang;
   $('start-status').textContent = texts.loading;
   $('start-button').textContent = texts.start;
   $('thanks-title').textContent = texts.thanks;
   $('again-button').textContent = texts.again;
+  $('turn-text').textContent = texts.turn;
   $('again-button').addEventListener('click', () => location.reload());
 
-  // Arguments for the game from the address: ?play=practice,0 starts a run.
-  const args = [];
-  const query = new URLSearchParams(location.search);
-  if (query.get('play')) args.push('--play', query.get('play'));
-  if (query.get('lang') === 'ko' || query.get('lang') === 'en') args.push('--lang', query.get('lang'));
+  const site = window.WORDSHOOT_SITE;
+  const MB = (n) => (n / 1e6).toFixed(1);
 
+  // Sharp on a phone: the game draws at the device's pixel ratio, at most
+  // 2 (a DPR-3 screen would cost more than twice the pixels of 2 for little gain).
+  const MAX_PIXEL_RATIO = 2;
+  const ratio = Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio') ||
+    Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+  if (ratio && ratio.get) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true, get: () => Math.min(MAX_PIXEL_RATIO, ratio.get.call(window) || 1),
+    });
+  }
+
+  function note(text, ms) {
+    const el = $('note');
+    el.textContent = text;
+    el.classList.remove('hidden');
+    clearTimeout(note.timer);
+    if (ms) note.timer = setTimeout(() => el.classList.add('hidden'), ms);
+  }
+  function showCover(text) {
+    $('start').classList.remove('hidden');
+    $('start-status').classList.remove('hidden');
+    $('start-status').textContent = text;
+    $('start-button').classList.add('hidden');
+    $('start-meter').classList.add('hidden');
+  }
+
+  // Fetches a file whole, counting its bytes as they come; retries while
+  // the network is away.
+  async function fetchBytes(url, onBytes) {
+    for (let attempt = 0; ; attempt++) {
+      try {
+        const response = await fetch(url);
+        if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
+        const reader = response.body.getReader();
+        const parts = [];
+        let got = 0;
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          parts.push(value);
+          got += value.length;
+          onBytes(value.length);
+        }
+        const out = new Uint8Array(got);
+        let at = 0;
+        for (const p of parts) { out.set(p, at); at += p.length; }
+        return out;
+      } catch (e) {
+        if (attempt >= 2 && navigator.onLine) throw e;
+        console.warn('fetch failed, trying again', url, e.message);
+        await new Promise((r) => setTimeout(r, 2000));
+      }
+    }
+  }
+
+  function writeFiles(pack, data) {
+    for (const f of pack.files) {
+      const path = '/assets/' + f.path;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, data.subarray(f.offset, f.offset + f.size));
+    }
+  }
+
+  // Packs the game asks for while it runs, one at a time, with a bar and the size.
+  const packs = { catalog: null, byName: {}, queue: [], busy: false, done: 0, total: 0, here: new Set() };
+  function showPackBar() {
+    const loading = packs.busy || packs.queue.length > 0;
+    $('packs').classList.toggle('hidden', !loading);
+    if (!loading) return;
+    const offline = !navigator.onLine;
+    $('packs-text').textContent = offline ? texts.offline
+      : `${texts.pictures} ${MB(packs.done)} / ${MB(packs.total)} MB`;
+    $('packs-bar').style.width = packs.total ? `${Math.min(100, (100 * packs.done) / packs.total)}%` : '0';
+  }
+  function wantPack(name, prefetch) {
+    const pack = packs.byName[name];
+    if (!pack || packs.here.has(name) || packs.queue.includes(pack)) return;
+    if (prefetch) packs.queue.push(pack); else packs.queue.unshift(pack);
+    packs.total += pack.bytes;
+    nextPack();
+  }
+  async function nextPack() {
+    if (packs.busy || packs.queue.length === 0) { showPackBar(); return; }
+    const pack = packs.queue.shift();
+    packs.busy = true;
+    showPackBar();
+    try {
+      const data = await fetchBytes(pack.url, (n) => { packs.done += n; showPackBar(); });
+      writeFiles(pack, data);
+      packs.here.add(pack.name);
+      Module.arrivedPacks.push(pack.name);
+    } catch (e) {
+      console.warn('a pack could not be fetched', pack.name, e.message);
+      packs.queue.push(pack);  // tried again after the others
+      packs.total += pack.bytes;
+      await new Promise((r) => setTimeout(r, 3000));
+    }
+    packs.busy = false;
+    if (packs.queue.length === 0) packs.done = packs.total = 0;
+    nextPack();
+  }
+  // Once the game has been up a while with nothing to fetch, the small packs
+  // of the rest of the game come ahead, so the first run and play without a
+  // network later do not wait for them.
+  function prefetchRest() {
+    if (!packs.catalog || packs.busy || packs.queue.length) { setTimeout(prefetchRest, 2000); return; }
+    for (const p of packs.catalog.packs) if (p.name.startsWith('more-')) wantPack(p.name, true);
+  }
+
+  // Saved files: IndexedDB, copied after every write and when the page is
+  // hidden; and, because nothing asynchronous finishes once a page is being
+  // left, a synchronous copy into localStorage at pagehide, put back at the
+  // next start and dropped once IndexedDB holds it.
   const SAVE_DIR = '/libsdl';
+  const JOURNAL = 'wordshoot-saves-journal';
+  let canSave = typeof indexedDB !== 'undefined' && indexedDB !== null;
   let syncing = false, again = false, waiting = [];
-  function flushStorage() {
+  function flushStorage(done) {
+    if (!canSave) { if (done) done(); return; }
+    if (done) waiting.push(done);
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn('saving to IndexedDB failed', err);
       if (again) { again = false; flushStorage(); return; }
-      waiting.splice(0).forEach((resolve) => resolve());
+      waiting.splice(0).forEach((resolve) => resolve(err));
     });
   }
   // Resolves once every finished write has reached IndexedDB.
   function whenStored() {
-    return new Promise((resolve) => (syncing ? waiting.push(resolve) : resolve()));
+    return new Promise((resolve) => (syncing ? waiting.push(() => resolve()) : resolve()));
+  }
+  function savedFiles(dir, out) {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      const mode = FS.stat(path).mode;
+      if (FS.isDir(mode)) savedFiles(path, out);
+      else if (FS.isFile(mode)) out[path] = FS.readFile(path);
+    }
+    return out;
+  }
+  function writeJournal() {
+    if (!canSave || !window.FS || !gameStarted) return;
+    try {
+      const files = {};
+      for (const [path, data] of Object.entries(savedFiles(SAVE_DIR, {}))) {
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        files[path] = btoa(text);
+      }
+      localStorage.setItem(JOURNAL, JSON.stringify(files));
+    } catch (e) {
+      console.warn('the saves could not be copied at pagehide', e);
+    }
+  }
+  function readJournal() {
+    let files;
+    try { files = JSON.parse(localStorage.getItem(JOURNAL) || 'null'); } catch { files = null; }
+    if (!files) return;
+    for (const [path, b64] of Object.entries(files)) {
+      if (!path.startsWith(SAVE_DIR + '/')) continue;
+      const text = atob(b64);
+      const data = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, data);
+    }
+    flushStorage((err) => { if (!err) localStorage.removeItem(JOURNAL); });
   }
 
-  let ready = false;
+  let ready = false, gameStarted = false;
   function showStart() {
     $('start-status').classList.add('hidden');
+    $('start-meter').classList.add('hidden');
     const button = $('start-button');
     button.classList.remove('hidden');
     const go = () => {
@@ -48,41 +219,135 @@
       ready = false;
       $('start').classList.add('hidden');
       $('canvas').focus();
+      gameStarted = true;
       Module.callMain(args);
+      if (!canSave) note(texts.noSaves, 8000);
+      setTimeout(prefetchRest, 5000);
     };
     button.addEventListener('click', go);
     if (query.get('autostart') === '1') go();
   }
 
-  window.Module = {
-    canvas: $('canvas'),
-    noInitialRun: true,
-    arguments: args,
-    preRun: [function () {
-      FS.mkdir(SAVE_DIR);
-      FS.mount(IDBFS, {}, SAVE_DIR);
-      addRunDependency('load-saves');
-      FS.syncfs(true, (err) => {
-        if (err) console.warn('reading saves from IndexedDB failed', err);
-        removeRunDependency('load-saves');
+  // Arguments for the game from the address: ?play=practice,0 starts a run.
+  const args = [];
+  if (query.get('play')) args.push('--play', query.get('play'));
+  args.push('--lang', lang);
+
+  function startLoading() {
+    // The game and what the menu needs, with one bar for both.
+    const total = site.bytes['game.wasm'] + site.bytes.core;
+    let got = 0;
+    const count = (n) => {
+      got += n;
+      $('start-status').textContent = `${texts.loading} ${MB(got)} / ${MB(total)} MB`;
+      $('start-bar').style.width = `${Math.min(100, (100 * got) / total)}%`;
+    };
+    count(0);
+    const wasm = fetchBytes(site.urls['game.wasm'], count);
+    const core = fetchBytes(site.core, count);
+    const catalog = fetch(site.urls['packs.json']).then((r) => {
+      if (!r.ok) throw new Error('packs.json: HTTP ' + r.status);
+      return r.arrayBuffer();
+    });
+    const failed = (e) => { console.error('the game could not load', e); showCover(texts.failed); };
+
+    window.Module = {
+      canvas: $('canvas'),
+      noInitialRun: true,
+      arguments: args,
+      arrivedPacks: [],
+      wantPack: (name) => wantPack(name, false),
+      instantiateWasm(imports, receive) {
+        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then((r) => receive(r.instance, r.module), failed);
+        return {};
+      },
+      preRun: [function () {
+        addRunDependency('asset-packs');
+        Promise.all([core, catalog]).then(([coreBytes, catalogBytes]) => {
+          packs.catalog = JSON.parse(new TextDecoder().decode(catalogBytes));
+          for (const p of packs.catalog.packs) packs.byName[p.name] = p;
+          writeFiles(packs.byName.core, coreBytes);
+          FS.writeFile('/assets/packs.json', new Uint8Array(catalogBytes));
+          removeRunDependency('asset-packs');
+        }, failed);
+        FS.mkdir(SAVE_DIR);
+        if (!canSave) return;
+        FS.mount(IDBFS, {}, SAVE_DIR);
+        addRunDependency('load-saves');
+        FS.syncfs(true, (err) => {
+          if (err) {
+            // IndexedDB refused (a private window, storage switched off): play without saves.
+            console.warn('reading saves from IndexedDB failed', err);
+            canSave = false;
+          } else {
+            readJournal();
+          }
+          removeRunDependency('load-saves');
+        });
+      }],
+      onRuntimeInitialized: function () { ready = true; showStart(); },
+      flushStorage: () => flushStorage(),
+      whenStored: whenStored,
+      onBadPlay: (value) => note(texts.badPlay(value), 8000),
+      onGameQuit: function () {
+        flushStorage();
+        $('thanks').classList.remove('hidden');
+      },
+      onStopped: function (why) {
+        console.error('wordshoot: ' + why);
+        showCover(texts.stopped + '\n' + why);
+      },
+      onAbort: function () { showCover(texts.failed); },
+    };
+    const script = document.createElement('script');
+    script.src = site.urls['game.js'];
+    script.onerror = failed;
+    document.body.appendChild(script);
+  }
+
+  // One game per browser profile: two tabs would each write their own
+  // wallet over the other's. The second waits, and starts when the first closes.
+  function withGameLock(start) {
+    if (!navigator.locks) { start(); return; }
+    const hold = () => new Promise(() => {});  // held until the page goes
+    navigator.locks.request('wordshoot-game', { ifAvailable: true }, (lock) => {
+      if (lock) { start(); return hold(); }
+      showCover(BUSY);
+      $('start').dataset.busy = '1';
+      navigator.locks.request('wordshoot-game', () => {
+        delete $('start').dataset.busy;
+        $('start-status').textContent = texts.loading;
+        $('start-meter').classList.remove('hidden');
+        start();
+        return hold();
       });
-    }],
-    onRuntimeInitialized: function () { ready = true; showStart(); },
-    flushStorage: flushStorage,
-    whenStored: whenStored,
-    onGameQuit: function () {
-      flushStorage();
-      $('thanks').classList.remove('hidden');
-    },
-    onAbort: function () {
-      $('start').classList.remove('hidden');
-      $('start-status').classList.remove('hidden');
-      $('start-status').textContent = texts.failed;
-      $('start-button').classList.add('hidden');
-    },
-  };
+      return undefined;
+    });
+  }
+
+  // Sound stops with the page hidden and comes back with it.
+  function audioContext() { return window.Module && Module.SDL2 && Module.SDL2.audioContext; }
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden' && window.FS) flushStorage();
+    const ctx = audioContext();
+    if (document.visibilityState === 'hidden') {
+      if (ctx && ctx.state === 'running') ctx.suspend();
+      if (window.FS) flushStorage();
+    } else if (ctx && ctx.state === 'suspended') {
+      ctx.resume();
+    }
   });
-  window.addEventListener('pagehide', () => { if (window.FS) flushStorage(); });
+  window.addEventListener('pagehide', () => {
+    if (!window.FS || !gameStarted) return;
+    try { Module._ws_page_hide(); } catch (e) { console.warn(e); }
+    writeJournal();
+    flushStorage();
+  });
+  window.addEventListener('online', showPackBar);
+  window.addEventListener('offline', showPackBar);
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy:', e.message));
+  }
+  withGameLock(startLoading);
 })();

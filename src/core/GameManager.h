@@ -108,6 +108,9 @@ public:
     void ParsingData();
     void LoadTopicResouces(int _level);
     void LoadBallResouces();
+    // Whether a topic's pictures and recordings are here (in the browser they
+    // come after start-up); asks for them, and for the next topic's, if not.
+    bool TopicMediaOnHand(int _topic);
 
     // Word choice and board set-up (WordChoice.cpp).
     void InitDataPriority();
@@ -126,6 +129,7 @@ public:
     // (0-based), as choosing them and pressing play would: --play, tests, benchmarks.
     // _arrange runs once they are chosen, before the first level.
     void StartRunAt(int _mode, int _topic, int _level, const std::function<void(GameManager&)>& _arrange = {});
+    Engine::Sequence WaitForTopicMedia();
     Engine::Sequence GameRoutine();
     Engine::Sequence QuizModePlayRoutine();
     Engine::Sequence WaitBallDropEnd(bool _failed);

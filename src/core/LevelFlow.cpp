@@ -37,6 +37,12 @@ bool IsHard(const GameManager& _g) { return _g.SyncPlayerData()->current_Mode ==
 }  // namespace
 
 void GameManager::GameStart() {
+    // In the browser a topic's pictures and recordings may still be on their
+    // way: the level starts once they are here.
+    if (!TopicMediaOnHand(syncPlayerData->current_Topic)) {
+        StartSequence(WaitForTopicMedia());
+        return;
+    }
     isLevelEnd = isSuccess = isWrong = isFail = isDropEnd = false;
     isPlayGame = true;
     isPlayControl = true;
@@ -75,6 +81,11 @@ void GameManager::GameStart() {
     if (isQuizMode) StartSequence(QuizModePlayRoutine());
     else if (tutorialOver || progress > 8) StartSequence(GameRoutine());
     else HudStartTutorialRoutine(*this);
+}
+
+Engine::Sequence GameManager::WaitForTopicMedia() {
+    while (!TopicMediaOnHand(syncPlayerData->current_Topic)) co_await Engine::WaitForSeconds(0.1);
+    GameStart();
 }
 
 Engine::Sequence GameManager::GameRoutine() {

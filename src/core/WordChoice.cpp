@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/World.h"
@@ -164,7 +165,21 @@ void GameManager::ChoiceMode(int _modeType) {
     UpdateRobyText();
 }
 
+bool GameManager::TopicMediaOnHand(int _topic) {
+    if (_topic < 0 || _topic >= int(topic.size())) return true;
+    auto& res = *Engine::Services::Get().resources;
+    const std::string& name = topic[size_t(_topic)].Name;
+    const bool here = res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + name) & res.FolderOnHand(Defines::TOPIC_SOUND_PATH + name);
+    // The next topic is the likely next choice: it comes ahead.
+    if (_topic + 1 < int(topic.size())) {
+        res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + topic[size_t(_topic) + 1].Name);
+        res.FolderOnHand(Defines::TOPIC_SOUND_PATH + topic[size_t(_topic) + 1].Name);
+    }
+    return here;
+}
+
 void GameManager::ChoiceTopic(int _toiceLevel) {
+    TopicMediaOnHand(_toiceLevel);
     if (_toiceLevel == syncPlayerData->current_Topic) return;
     syncPlayerData->current_Topic = _toiceLevel;
     LoadTopicResouces(_toiceLevel);

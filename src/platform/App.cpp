@@ -28,6 +28,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserHost.h"
 #include "platform/web/BrowserNet.h"
+#include "platform/web/BrowserPacks.h"
 #endif
 
 namespace Engine {
@@ -86,6 +87,10 @@ bool App::Init() {
     sdlStarted = true;
 
     resourcesPtr = std::make_unique<Resources>(cfg.assetsRoot);
+#ifdef __EMSCRIPTEN__
+    // Most pictures and recordings come in packs after start-up.
+    if (!Browser::ConnectPacks(*resourcesPtr, &error)) return false;
+#endif
     try {
         const std::string settingsFile = !cfg.settingsPath.empty()
                                              ? cfg.settingsPath
@@ -251,6 +256,7 @@ void App::PollEvents() {
     SDL_Event e;
     Input& in = worldPtr->input();
     const float h = float(worldPtr->screenHeight);
+    const float k = rendererPtr ? rendererPtr->PixelsPerPoint() : 1.0f;  // mouse points to drawn pixels
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             // The life cycle reaches behaviours only through SendLifecycle. SDL turns
@@ -286,16 +292,16 @@ void App::PollEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown = true;
-                    in.PointerDown(0, {float(e.button.x), h - float(e.button.y)});
+                    in.PointerDown(0, {k * float(e.button.x), h - k * float(e.button.y)});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(0, {float(e.motion.x), h - float(e.motion.y)});
+                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(0, {k * float(e.motion.x), h - k * float(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown = false;
-                    in.PointerUp(0, {float(e.button.x), h - float(e.button.y)});
+                    in.PointerUp(0, {k * float(e.button.x), h - k * float(e.button.y)});
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -325,6 +331,13 @@ bool App::RunFrame() {
     }
     // Transfers move on between frames; a finished one is seen by this frame's logic.
     if (webPtr) webPtr->Poll();
+#ifdef __EMSCRIPTEN__
+    // A pack with a missing or damaged file stops the game with the files' names.
+    if (std::string damaged = Browser::PollPacks(*resourcesPtr); !damaged.empty()) {
+        error = "some pictures or recordings did not arrive whole:\n" + damaged;
+        return false;
+    }
+#endif
     worldPtr->Frame(NextFrameTime());
     if (renderPass && drawing) {
         renderPass->Draw(*worldPtr);

@@ -3,6 +3,9 @@
 // then stays silent.
 #include "platform/Audio.h"
 
+#include "platform/Resources.h"
+#include "platform/Services.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -49,11 +52,20 @@ struct AudioSystem::Impl {
         channelUsed[static_cast<size_t>(_channel)] = false;
     }
 
+    // A recording still on its way is not played (and not remembered as unreadable).
+    static bool OnHand(const AudioClip& _clip)
+    {
+        Resources* res = Services::Get().resources;
+        return !res || res->OnHand(_clip.file);
+    }
+
     Mix_Chunk* Chunk(const AudioClip& _clip)
     {
         auto it = chunks.find(_clip.file);
         if (it != chunks.end())
             return it->second;
+        if (!OnHand(_clip))
+            return nullptr;
         Mix_Chunk* chunk = Mix_LoadWAV(_clip.file.c_str());
         if (!chunk)
             std::cerr << "audio: cannot read clip " << _clip.name << " (" << _clip.file << "): " << Mix_GetError() << "\n";
@@ -66,6 +78,8 @@ struct AudioSystem::Impl {
         auto it = music.find(_clip.file);
         if (it != music.end())
             return it->second;
+        if (!OnHand(_clip))
+            return nullptr;
         Mix_Music* track = Mix_LoadMUS(_clip.file.c_str());
         if (!track)
             std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << Mix_GetError() << "\n";

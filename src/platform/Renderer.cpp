@@ -35,6 +35,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     r->ownsVideo_ = true;
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+    // A page draws at the device's pixel ratio (the page caps it), not in CSS pixels.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!win) {
@@ -126,6 +130,14 @@ std::string Renderer::DriverName() const {
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(R(renderer_), &info) == 0 && info.name) return info.name;
     return {};
+}
+
+float Renderer::PixelsPerPoint() const {
+    if (!window_) return 1;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    // The size kept at the frame's start: asking SDL now would switch the render target.
+    return w > 0 && frameSize_.w > w ? float(frameSize_.w) / float(w) : 1;
 }
 
 int Renderer::RefreshRate() const {

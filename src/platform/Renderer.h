@@ -51,6 +51,9 @@ public:
 
     bool IsHeadless() const { return window_ == nullptr; }
     PixelSize OutputSize() const;
+    // Drawn pixels per window point: above 1 where the window is high-density
+    // (a page drawn at the device's pixel ratio). Mouse positions come in points.
+    float PixelsPerPoint() const;
     // True once after the output size changed (window resized or rotated).
     bool PollResize();
     std::string DriverName() const;

@@ -11,6 +11,11 @@
 #include "platform/ImageHeader.h"
 #include "platform/Renderer.h"
 #include "platform/RendererSdl.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace Engine {
 using namespace RendererSdl;
@@ -118,6 +123,8 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     // headroom so a growing animation does not reload every step.
     float floorScale = 0;
     if (it != cache_.end()) floorScale = std::min(1.0f, it->second.scale * 4);
+    // A picture still on its way is drawn once it is here.
+    if (Resources* res = Services::Get().resources; res && !res->OnHand(image.file)) return nullptr;
     CacheEntry entry;
     entry.lastUsed = frame_;
     // The size comes from the header before anything is decoded.
@@ -130,6 +137,12 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     SDL_Surface* loaded = IMG_Load(image.file.c_str());
     if (!loaded) {
         LastError() = IMG_GetError();
+        std::fprintf(stderr, "wordshoot: the picture %s cannot be shown: %s\n", image.file.c_str(), LastError().c_str());
+#ifdef __EMSCRIPTEN__
+        // A page shows no terminal: the console is where a missing picture is seen.
+        EM_ASM({ console.error("wordshoot: the picture " + UTF8ToString($0) + " cannot be shown: " + UTF8ToString($1)); },
+               image.file.c_str(), LastError().c_str());
+#endif
         return &(cache_[image.file] = entry);  // remember the failure; no retry each frame
     }
     // Pictures without an alpha channel (photos) have no clear pixels to bleed into.

@@ -54,11 +54,30 @@ Resources::Resources(std::string _root) : root(std::move(_root)) {
     if (!root.empty() && root.back() != '/') root += '/';
 }
 
+std::vector<std::string> Resources::FilesIn(const std::string& _dir) const {
+    std::vector<fs::path> files = SortedFiles(_dir);
+    if (!laterByDir.empty()) {
+        std::string dir = fs::path(_dir).lexically_normal().string();
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (auto later = laterByDir.find(dir); later != laterByDir.end()) {
+            for (const auto& name : later->second)
+                if (std::none_of(files.begin(), files.end(), [&](const fs::path& _f) { return _f.filename() == name; }))
+                    files.push_back(fs::path(dir) / name);
+            std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+                return a.filename().string() < b.filename().string();
+            });
+        }
+    }
+    std::vector<std::string> out;
+    out.reserve(files.size());
+    for (const auto& f : files) out.push_back(f.string());
+    return out;
+}
+
 std::optional<std::string> Resources::Resolve(const std::string& _path) const {
     const fs::path full = fs::path(root) / _path;
-    const fs::path dir = full.parent_path();
     const std::string stem = full.filename().string();
-    for (const auto& f : SortedFiles(dir)) {
+    for (const fs::path f : FilesIn(full.parent_path().string())) {
         if (IsSheetMeta(f)) continue;
         if (f.stem().string() == stem) return f.string();
     }
@@ -80,7 +99,13 @@ std::shared_ptr<Image> Resources::ImageFor(const std::string& _file) {
     if (it != images.end()) return it->second;
     auto img = std::make_shared<Image>();
     img->file = _file;
-    ReadImageSize(_file, &img->width, &img->height);
+    // A picture still to come is measured by the catalog.
+    if (auto later = laterFiles.find(_file); later != laterFiles.end() && !fs::exists(_file)) {
+        img->width = later->second.width;
+        img->height = later->second.height;
+    } else {
+        ReadImageSize(_file, &img->width, &img->height);
+    }
     images[_file] = img;
     return img;
 }
@@ -107,7 +132,7 @@ SpritePtr Resources::LoadSprite(const std::string& _path) {
 std::vector<SpritePtr> Resources::LoadAllSprites(const std::string& _folder) {
     std::vector<SpritePtr> out;
     const std::string prefix = _folder.empty() || _folder.back() == '/' ? _folder : _folder + '/';
-    for (const auto& f : SortedFiles(fs::path(root) / _folder))
+    for (const fs::path f : FilesIn((fs::path(root) / _folder).string()))
         if (IsImage(f)) out.push_back(SpriteFromFile(prefix + f.stem().string(), f.string()));
     return out;
 }
@@ -167,16 +192,103 @@ AudioClipPtr Resources::LoadAudio(const std::string& _path) {
 std::vector<AudioClipPtr> Resources::LoadAllAudio(const std::string& _folder) {
     std::vector<AudioClipPtr> out;
     const std::string prefix = _folder.empty() || _folder.back() == '/' ? _folder : _folder + '/';
-    for (const auto& f : SortedFiles(fs::path(root) / _folder))
+    for (const fs::path f : FilesIn((fs::path(root) / _folder).string()))
         if (IsAudio(f)) out.push_back(AudioFromFile(prefix + f.stem().string(), f.string()));
     return out;
 }
 
 std::vector<std::string> Resources::List(const std::string& _folder) const {
     std::vector<std::string> out;
-    for (const auto& f : SortedFiles(fs::path(root) / _folder))
+    for (const fs::path f : FilesIn((fs::path(root) / _folder).string()))
         if (!IsSheetMeta(f)) out.push_back(f.stem().string());
     return out;
+}
+
+bool Resources::UseCatalog(const std::string& _jsonFile, std::string* _error) {
+    auto fail = [&](const std::string& _why) {
+        if (_error) *_error = _jsonFile + ": " + _why;
+        return false;
+    };
+    std::ifstream in(_jsonFile, std::ios::binary);
+    if (!in) return fail("cannot be read");
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object() || !doc.contains("packs") || !doc["packs"].is_array()) return fail("no list of packs");
+    std::map<std::string, LaterFile> files;
+    std::map<std::string, std::vector<std::string>> byDir;
+    std::map<std::string, PackState> names;
+    try {
+        for (const auto& pack : doc["packs"]) {
+            const std::string name = pack.at("name").get<std::string>();
+            if (pack.value("preload", false)) continue;
+            names[name] = PackState::NotAsked;
+            for (const auto& f : pack.at("files")) {
+                const fs::path full = (fs::path(root) / f.at("path").get<std::string>()).lexically_normal();
+                LaterFile later{name, f.at("size").get<long long>(), f.value("w", 0), f.value("h", 0)};
+                files[full.string()] = later;
+                byDir[full.parent_path().string()].push_back(full.filename().string());
+            }
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return fail(e.what());
+    }
+    laterFiles = std::move(files);
+    laterByDir = std::move(byDir);
+    packs = std::move(names);
+    return true;
+}
+
+void Resources::Ask(const std::string& _pack) {
+    PackState& state = packs[_pack];
+    if (state != PackState::NotAsked) return;
+    state = PackState::Asked;
+    if (askForPack) askForPack(_pack);
+}
+
+bool Resources::OnHand(const std::string& _file) {
+    auto later = laterFiles.find(_file);
+    if (later == laterFiles.end()) return true;
+    if (packs[later->second.pack] == PackState::Here) return true;
+    Ask(later->second.pack);
+    return false;
+}
+
+bool Resources::FolderOnHand(const std::string& _folder) {
+    std::string dir = (fs::path(root) / _folder).lexically_normal().string();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    bool all = true;
+    for (const auto& [file, later] : laterFiles) {
+        if (file.compare(0, dir.size(), dir) != 0 || file.size() <= dir.size() || file[dir.size()] != '/') continue;
+        if (packs[later.pack] == PackState::Here) continue;
+        Ask(later.pack);
+        all = false;
+    }
+    return all;
+}
+
+std::vector<std::string> Resources::PackArrived(const std::string& _pack) {
+    std::vector<std::string> problems;
+    for (const auto& [file, later] : laterFiles) {
+        if (later.pack != _pack) continue;
+        std::error_code ec;
+        const auto bytes = fs::file_size(file, ec);
+        if (ec) {
+            problems.push_back(file + ": missing from the pack " + _pack);
+            continue;
+        }
+        if (static_cast<long long>(bytes) != later.bytes) {
+            problems.push_back(file + ": damaged (" + std::to_string(bytes) + " bytes, not " + std::to_string(later.bytes) + ")");
+            continue;
+        }
+        int w = 0, h = 0;
+        if (IsImage(file) && (!ReadImageSize(file, &w, &h) || w != later.width || h != later.height))
+            problems.push_back(file + ": damaged (not the picture the catalog lists)");
+    }
+    if (problems.empty()) packs[_pack] = PackState::Here;
+    return problems;
+}
+
+int Resources::PacksAwaited() const {
+    return static_cast<int>(std::count_if(packs.begin(), packs.end(), [](const auto& _p) { return _p.second == PackState::Asked; }));
 }
 
 }  // namespace Engine

@@ -3,6 +3,13 @@
 // ("CSVData/TopicWords", "Image/Topic/Animal"), rooted at the assets folder.
 // LoadAll lists a folder in file-name order, which is how topic pictures and
 // recordings line up with their words.
+//
+// Files that arrive later: the browser fetches most pictures and recordings
+// in packs after start-up. A catalog names each such file with its pack, its
+// size and, for a picture, its width and height, so folders list and
+// pictures measure as if the file were here; OnHand says whether it is, and
+// asks for its pack when not. Without a catalog (the desktop) every file is.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,7 +45,26 @@ public:
     // File names (without extension) directly in a folder, in listing order.
     std::vector<std::string> List(const std::string& _folder) const;
 
+    // Reads the packs' catalog (JSON, see web/make-site.py): the files of every
+    // pack not marked "preload" arrive later. False with _error on a bad catalog.
+    bool UseCatalog(const std::string& _jsonFile, std::string* _error);
+    // Called with a pack's name the first time one of its files is wanted.
+    void OnPackWanted(std::function<void(const std::string&)> _ask) { askForPack = std::move(_ask); }
+    // Whether a file (full path, as in Image::file) is here; asks for its pack if not.
+    bool OnHand(const std::string& _file);
+    // Whether every file under a folder (resource path) is here; asks for the
+    // packs of those that are not.
+    bool FolderOnHand(const std::string& _folder);
+    // A pack's files were written: checks each is whole (its size, a picture's
+    // header). Returns the problems, one per file, naming it; the pack counts
+    // as here only without any.
+    std::vector<std::string> PackArrived(const std::string& _pack);
+    // Packs asked for and not yet here.
+    int PacksAwaited() const;
+
 private:
+    // Files directly in a folder, sorted by name, with the catalog's not yet here.
+    std::vector<std::string> FilesIn(const std::string& _dir) const;
     std::shared_ptr<Image> ImageFor(const std::string& _file);
     // The cached sprite or clip of a resource path whose file is already known.
     SpritePtr SpriteFromFile(const std::string& _path, const std::string& _file);
@@ -49,6 +75,18 @@ private:
     std::map<std::string, SpritePtr> sprites;
     std::map<std::string, std::vector<SpritePtr>> sheets;
     std::map<std::string, AudioClipPtr> clips;
+
+    struct LaterFile {
+        std::string pack;
+        long long bytes = 0;
+        int width = 0, height = 0;  // pictures only
+    };
+    enum class PackState { NotAsked, Asked, Here };
+    std::map<std::string, LaterFile> laterFiles;                  // by full path
+    std::map<std::string, std::vector<std::string>> laterByDir;  // full folder -> file names
+    std::map<std::string, PackState> packs;
+    std::function<void(const std::string&)> askForPack;
+    void Ask(const std::string& _pack);
 };
 
 }  // namespace Engine

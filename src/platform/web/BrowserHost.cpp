@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/Lifecycle.h"
 #include "platform/StorageSync.h"
+#include "platform/web/BrowserPacks.h"
 
 namespace Engine::Browser {
 
@@ -35,12 +36,24 @@ void OneFrame(void* _arg) {
     // The quit path has written its files; make sure they reach IndexedDB
     // before the page offers to start again.
     StorageWritten();
+    if (!loop.app->Error().empty()) {
+        Browser::ShowStopped(loop.app->Error());
+        return;
+    }
     EM_ASM({
         if (Module.onGameQuit) Module.onGameQuit();
     });
 }
 
 }  // namespace
+
+// The page is being left (a reload, Back, a closed tab): pagehide comes
+// before visibilitychange, and nothing asynchronous started now may finish.
+// The game goes to the background at once, so its files are written while
+// the page can still copy them out synchronously.
+extern "C" EMSCRIPTEN_KEEPALIVE void ws_page_hide() {
+    if (loop.app) loop.app->SendLifecycle(AppLifecycle::Background);
+}
 
 long long FramesRun() { return loop.app ? loop.app->FrameIndex() : 0; }
 

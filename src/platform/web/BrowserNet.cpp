@@ -11,7 +11,9 @@ EM_JS(int, ws_date_start, (const char* _url, int _timeoutMs), {
     const id = table.next++;
     table.answers[id] = 0;
     let url = UTF8ToString(_url);
-    if (!url) url = typeof location === "undefined" ? "" : location.origin + "/";
+    // The page itself: it is surely served, wherever the site sits (a subfolder
+    // under a root that answers 404). A HEAD request is never answered from a cache.
+    if (!url) url = typeof location === "undefined" ? "" : location.href.split("#")[0];
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), _timeoutMs);
     fetch(url, { method: "HEAD", cache: "no-store", signal: abort.signal, credentials: "omit" })

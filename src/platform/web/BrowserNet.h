@@ -13,7 +13,7 @@ bool IsOnline();
 
 // Network time in a page that cannot send UDP: a HEAD request whose answer's
 // Date header is the time (one-second steps, plenty for timers of hours).
-// An empty address asks the page's own server.
+// An empty address asks for the page itself.
 std::unique_ptr<TimeServer> CreateHttpDateTimeServer(const std::string& _url, int _timeoutMs);
 
 }  // namespace Engine::Browser

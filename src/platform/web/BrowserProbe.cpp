@@ -2,6 +2,7 @@
 // screen and where named nodes are in page pixels. Read-only; nothing here
 // changes the game, so a test aims from the game's own state.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <sstream>
 #include <string>
@@ -59,6 +60,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ws_probe(const char* _query) {
     } else if (q.rfind("nodes ", 0) == 0) {
         const std::string name = q.substr(6);
         Engine::Camera* cam = world->FindObjectOfType<Engine::Camera>();
+        // The game draws at the device's pixel ratio; the page measures in CSS pixels.
+        const float k = float(emscripten_get_device_pixel_ratio());
         for (const auto& root : world->Roots())
             Walk(*root, [&](Engine::Node& _n) {
                 if (_n.name != name) return;
@@ -76,7 +79,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ws_probe(const char* _query) {
                     return;
                 }
                 // Screen y grows upwards in the engine; page pixels grow downwards.
-                out << (first ? "" : ",") << "{\"x\":" << s.x << ",\"y\":" << float(world->screenHeight) - s.y
+                out << (first ? "" : ",") << "{\"x\":" << s.x / k << ",\"y\":" << (float(world->screenHeight) - s.y) / k
                     << ",\"wx\":" << p.x << ",\"wy\":" << p.y << '}';
                 first = false;
             });

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Builds the folder a static web host serves: build-web/site/.
+
+    make-site.py SOURCE_DIR BUILD_DIR FONT SITE_DIR
+
+Everything but the page itself (index.html), its service worker (sw.js) and
+its web manifest is named by a hash of its content, so a host may keep those
+files for ever (see web/README.md for the cache headers).
+
+The assets go into packs, each a plain run of files that the page writes into
+the game's file system. The "core" pack comes before the first frame; it holds
+what the logo and the menu draw. The others come when the game first wants
+one of their files: a topic's pictures and recordings (every picture or
+recording in a folder named after the topic) when the topic is chosen, a ball
+sheet or a sticker's backdrop when it is shown, the rest folder by folder.
+packs.json lists every pack and file (with each picture's size), so the game
+lists folders and measures pictures before they arrive.
+"""
+import hashlib
+import json
+import os
+import shutil
+import struct
+import sys
+from pathlib import Path
+
+MEDIA = {'.png', '.jpg', '.jpeg', '.ogg', '.wav'}
+
+# Drawn or played on the way to the menu (the logo screen, the menu, its
+# backdrop, the mascot and the music): in the core pack. Paths under assets/.
+CORE_MEDIA = (
+    'Image/Logo/',
+    'Image/UI/',
+    'Image/Background/BackgroundImage.jpg',
+    'Image/Background/Rainbow.png',
+    'Image/Background/ParticleTexture.png',
+    'Image/Character/Tavrino_Idle.png',
+    'Sound/BGM/',
+    'Sound/EffectSound/',
+)
+
+
+def picture_size(data):
+    """(width, height) of a PNG or JPEG, from its header; None if unreadable."""
+    if data[:8] == b'\x89PNG\r\n\x1a\n' and data[12:16] == b'IHDR':
+        return struct.unpack('>II', data[16:24])
+    if data[:2] == b'\xff\xd8':
+        i = 2
+        while i + 9 < len(data):
+            if data[i] != 0xFF:
+                return None
+            marker = data[i + 1]
+            if marker in (0xD8, 0x01) or 0xD0 <= marker <= 0xD7:
+                i += 2
+                continue
+            length = struct.unpack('>H', data[i + 2:i + 4])[0]
+            if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+                h, w = struct.unpack('>HH', data[i + 5:i + 9])
+                return w, h
+            i += 2 + length
+    return None
+
+
+def hashed(name, data):
+    stem, dot, ext = name.rpartition('.')
+    return f'{stem}.{hashlib.sha256(data).hexdigest()[:12]}.{ext}'
+
+
+def pack_of(rel, topics):
+    """The pack a file of assets/ goes into."""
+    parts = rel.split('/')
+    if Path(rel).suffix.lower() not in MEDIA or any(rel == c or (c.endswith('/') and rel.startswith(c)) for c in CORE_MEDIA):
+        return 'core'
+    for folder in parts[:-1]:
+        if folder in topics:
+            return 'topic-' + folder
+    if rel.startswith('Image/Ball/'):
+        return 'ball-' + Path(rel).stem
+    if rel.startswith('Image/Background/Images/'):
+        return 'backdrop-' + Path(rel).stem
+    return 'more-' + '-'.join(parts[:-1])
+
+
+def main():
+    source, build, font, site = (Path(a) for a in sys.argv[1:5])
+    assets = source / 'assets'
+    topics = {p.name for p in (assets / 'Image/Topic').iterdir() if p.is_dir()}
+
+    files = {}  # path under assets/ -> bytes
+    for path in sorted(assets.rglob('*')):
+        if path.is_file() and path.name != 'NanumSquareRoundB.ttf' and not path.name.endswith('.md'):
+            files[path.relative_to(assets).as_posix()] = path.read_bytes()
+    files['Font/NanumSquareRoundB.ttf'] = font.read_bytes()
+    files['config/settings.web.toml'] = (source / 'web/settings.web.toml').read_bytes()
+
+    packs = {}
+    for rel in sorted(files):
+        packs.setdefault(pack_of(rel, topics), []).append(rel)
+
+    if site.exists():
+        shutil.rmtree(site)
+    (site / 'packs').mkdir(parents=True)
+    catalog = []
+    for name in sorted(packs, key=lambda n: (n != 'core', n)):
+        blob = bytearray()
+        entries = []
+        for rel in packs[name]:
+            data = files[rel]
+            entry = {'path': rel, 'offset': len(blob), 'size': len(data)}
+            if Path(rel).suffix.lower() in ('.png', '.jpg', '.jpeg'):
+                size = picture_size(data)
+                if not size:
+                    sys.exit(f'make-site: {assets / rel}: not a PNG or JPEG picture')
+                entry['w'], entry['h'] = size
+            entries.append(entry)
+            blob += data
+        url = 'packs/' + hashed(name + '.bin', bytes(blob))
+        (site / url).write_bytes(blob)
+        catalog.append({'name': name, 'preload': name == 'core', 'url': url, 'bytes': len(blob), 'files': entries})
+
+    def publish(name, data):
+        url = hashed(name, data)
+        (site / url).write_bytes(data)
+        return url
+
+    catalog_bytes = json.dumps({'packs': catalog}, separators=(',', ':')).encode()
+    icon = (assets / 'Image/Logo/2_Mascot.png').read_bytes()
+    core = next(p for p in catalog if p['name'] == 'core')
+    wasm = (build / 'game.wasm').read_bytes()
+    urls = {
+        'game.js': publish('game.js', (build / 'game.js').read_bytes()),
+        'game.wasm': publish('game.wasm', wasm),
+        'packs.json': publish('packs.json', catalog_bytes),
+        'shell.js': publish('shell.js', (source / 'web/shell.js').read_bytes()),
+        'icon.png': publish('icon.png', icon),
+    }
+    site_map = {
+        'urls': urls,
+        'bytes': {'game.wasm': len(wasm), 'core': core['bytes']},
+        'core': core['url'],
+    }
+
+    manifest = {
+        'name': 'Tavrino Word Shoot', 'short_name': 'Word Shoot', 'lang': 'en',
+        'start_url': './', 'scope': './', 'display': 'fullscreen', 'orientation': 'portrait',
+        'background_color': '#1d2a3a', 'theme_color': '#1d2a3a',
+        'icons': [{'src': urls['icon.png'], 'sizes': '%dx%d' % picture_size(icon), 'type': 'image/png'}],
+    }
+    (site / 'manifest.webmanifest').write_text(json.dumps(manifest, indent=1) + '\n')
+
+    # The service worker keeps what the menu needs from the first visit on;
+    # later packs are kept as they come. Its version changes with any of them.
+    precache = ['./', 'manifest.webmanifest', urls['icon.png'], urls['shell.js'], urls['game.js'], urls['game.wasm'],
+                urls['packs.json'], core['url']]
+    version = hashlib.sha256(json.dumps(precache).encode()).hexdigest()[:12]
+    sw = (source / 'web/sw.js').read_text()
+    sw = sw.replace('/*VERSION*/', json.dumps(version)).replace('/*PRECACHE*/', json.dumps(precache))
+    (site / 'sw.js').write_text(sw)
+
+    page = (source / 'web/index.html').read_text()
+    page = page.replace('<script src="shell.js"></script>',
+                        '<script>window.WORDSHOOT_SITE = ' + json.dumps(site_map, separators=(',', ':')) + ';</script>\n'
+                        f'<script src="{urls["shell.js"]}"></script>')
+    page = page.replace('href="icon.png"', f'href="{urls["icon.png"]}"')
+    (site / 'index.html').write_text(page)
+
+
+if __name__ == '__main__':
+    main()
