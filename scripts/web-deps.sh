@@ -137,7 +137,7 @@ build_jpeg() {
   local T; T=$(fetch libjpeg-turbo)
   # CMake's size check answers nonsense under emscripten: wasm32's size_t is 4 bytes.
   cmake_build "$T" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-    -DWITH_JAVA=OFF -DREQUIRE_SIMD=OFF -DCMAKE_INSTALL_LIBDIR=lib -DHAVE_SIZE_T=TRUE -DSIZE_T=4
+    -DWITH_JAVA=OFF -DREQUIRE_SIMD=OFF -DCMAKE_INSTALL_LIBDIR="$PREFIX/lib" -DHAVE_SIZE_T=TRUE -DSIZE_T=4
 
 }
 

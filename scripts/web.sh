@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing (emscripten, chromium, Debian's
 # source packages), builds the libraries once into a cache, then the game
-# into build-web/ (index.html, shell.js, game.js, game.wasm, game.data).
+# into build-web/ and the folder to upload into build-web/site/ (the page,
+# its script, service worker and manifest, the game and its asset packs).
 #
 #   scripts/web.sh          build
 #   scripts/web.sh --test   build, run the unit tests under node, then play it in headless Chromium
-#   scripts/web.sh --serve  build, then serve build-web/ on http://127.0.0.1:8080/
+#   scripts/web.sh --serve  build, then serve build-web/site/ on http://127.0.0.1:8080/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MODE=${1:-}
@@ -45,8 +46,8 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 # The unit tests that can run under node, on the same libraries. Left out
 # beyond the files web/Web.cmake skips: the desktop's window events (a page
-# ignores focus changes), sound (SDL's dummy audio needs a thread), JPEG
-# pictures (not built for the page) and the locale from the environment.
+# ignores focus changes), sound (SDL's dummy audio needs a thread) and the
+# locale from the environment.
 unit_tests() {
   local dir=${WEB_TEST_BUILD_DIR:-build-web-tests}
   if [ ! -f "$dir/CMakeCache.txt" ]; then
@@ -55,7 +56,7 @@ unit_tests() {
   fi
   cmake --build "$dir" -j"$(nproc)" --target unit_tests_node
   node --no-experimental-fetch "$dir/unit_tests_node.js" --gtest_brief=1 \
-    --gtest_filter='-Events/LifecycleCases.*:DeviceLanguage.OverrideThenLcAllThenSystem:ImageHeader.ReadsSizeWithoutDecoding:Sound.*:PopUps.QuitQuestionStopsTimeAndPausesTheMusic'
+    --gtest_filter='-Events/LifecycleCases.*:DeviceLanguage.OverrideThenLcAllThenSystem:Sound.*:PopUps.QuitQuestionStopsTimeAndPausesTheMusic'
 
   # Saves cross between the builds both ways, when the desktop tests are built.
   local desktop=${DESKTOP_BUILD_DIR:-build}/tests/unit_tests
@@ -79,8 +80,8 @@ unit_tests() {
 case "$MODE" in
   --test)
     unit_tests
-    exec node --experimental-websocket tests/web/browser_test.mjs "$BUILD_DIR" ;;
-  --serve) exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$BUILD_DIR" ;;
+    exec node --experimental-websocket tests/web/browser_test.mjs "$BUILD_DIR/site" ;;
+  --serve) exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$BUILD_DIR/site" ;;
   "") ;;
   *) echo "usage: scripts/web.sh [--test|--serve]" >&2; exit 2 ;;
 esac

@@ -11,6 +11,10 @@
 #include <exception>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+EM_JS(void, ws_bad_play, (const char* _value), {
+    if (Module.onBadPlay) Module.onBadPlay(UTF8ToString(_value));
+});
 #endif
 #include <sstream>
 #include <string>
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
                 // A typo in the page's address (?play=) opens the menu with a short note instead.
                 playMode = -1;
-                EM_ASM({ if (Module.onBadPlay) Module.onBadPlay(UTF8ToString($0)); }, value);
+                ws_bad_play(value);
                 continue;
 #endif
                 std::fprintf(stderr, "wordshoot: --play takes MODE,TOPIC[,LEVEL] (practice|challenge|hard, 0-19, 1-20)\n");

@@ -17,7 +17,7 @@ function(ws_web_link target)
     ${P}/lib/libSDL2_ttf.a ${P}/lib/libharfbuzz.a ${P}/lib/libfreetype.a
     ${P}/lib/libSDL2_image.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
     ${P}/lib/libbox2d.a ${P}/lib/libnettle.a
-    ${P}/lib/libvorbisfile.a ${P}/lib/libvorbis.a ${P}/lib/libogg.a ${P}/lib/libpng16.a ${P}/lib/libz.a)
+    ${P}/lib/libvorbisfile.a ${P}/lib/libvorbis.a ${P}/lib/libogg.a ${P}/lib/libpng16.a ${P}/lib/libjpeg.a ${P}/lib/libz.a)
   target_link_options(${target} PUBLIC -fexceptions "SHELL:-s FETCH=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1")
 endfunction()
 

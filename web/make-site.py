@@ -124,7 +124,7 @@ def main():
         return url
 
     catalog_bytes = json.dumps({'packs': catalog}, separators=(',', ':')).encode()
-    icon = (assets / 'Image/Logo/2_Mascot.png').read_bytes()
+    icon = (assets / 'Image/Character/Tavrino_Idle.png').read_bytes()
     core = next(p for p in catalog if p['name'] == 'core')
     wasm = (build / 'game.wasm').read_bytes()
     urls = {

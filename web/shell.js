@@ -307,10 +307,17 @@
   }
 
   // One game per browser profile: two tabs would each write their own
-  // wallet over the other's. The second waits, and starts when the first closes.
+  // wallet over the other's. The second waits, and starts when the first
+  // closes. A page being left lets go at once: kept in the browser's
+  // back-forward cache it would otherwise hold the lock for as long as it
+  // is kept; brought back from there, it starts again and waits its turn.
+  let releaseLock = null;
   function withGameLock(start) {
     if (!navigator.locks) { start(); return; }
-    const hold = () => new Promise(() => {});  // held until the page goes
+    // After the saves' own pagehide handler: the files are copied before the next tab may start.
+    window.addEventListener('pagehide', () => { if (releaseLock) { releaseLock(); releaseLock = null; } });
+    window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
+    const hold = () => new Promise((resolve) => { releaseLock = resolve; });
     navigator.locks.request('wordshoot-game', { ifAvailable: true }, (lock) => {
       if (lock) { start(); return hold(); }
       showCover(BUSY);

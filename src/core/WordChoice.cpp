@@ -169,13 +169,15 @@ bool GameManager::TopicMediaOnHand(int _topic) {
     if (_topic < 0 || _topic >= int(topic.size())) return true;
     auto& res = *Engine::Services::Get().resources;
     const std::string& name = topic[size_t(_topic)].Name;
-    const bool here = res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + name) & res.FolderOnHand(Defines::TOPIC_SOUND_PATH + name);
+    // Both asked for, whatever the first answers.
+    const bool pictures = res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + name);
+    const bool recordings = res.FolderOnHand(Defines::TOPIC_SOUND_PATH + name);
     // The next topic is the likely next choice: it comes ahead.
     if (_topic + 1 < int(topic.size())) {
         res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + topic[size_t(_topic) + 1].Name);
         res.FolderOnHand(Defines::TOPIC_SOUND_PATH + topic[size_t(_topic) + 1].Name);
     }
-    return here;
+    return pictures && recordings;
 }
 
 void GameManager::ChoiceTopic(int _toiceLevel) {

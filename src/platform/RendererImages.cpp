@@ -15,6 +15,11 @@
 #include "platform/Services.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// A page shows no terminal: the console is where a missing picture is seen.
+EM_JS(void, ws_picture_failed, (const char* _file, const char* _why), {
+    console.error("wordshoot: the picture " + UTF8ToString(_file) + " cannot be shown: " + UTF8ToString(_why));
+});
 #endif
 
 namespace Engine {
@@ -139,9 +144,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         LastError() = IMG_GetError();
         std::fprintf(stderr, "wordshoot: the picture %s cannot be shown: %s\n", image.file.c_str(), LastError().c_str());
 #ifdef __EMSCRIPTEN__
-        // A page shows no terminal: the console is where a missing picture is seen.
-        EM_ASM({ console.error("wordshoot: the picture " + UTF8ToString($0) + " cannot be shown: " + UTF8ToString($1)); },
-               image.file.c_str(), LastError().c_str());
+        ws_picture_failed(image.file.c_str(), LastError().c_str());
 #endif
         return &(cache_[image.file] = entry);  // remember the failure; no retry each frame
     }

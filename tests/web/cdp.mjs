@@ -97,6 +97,7 @@ export async function openPage(browser) {
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const page = {
     send: (method, params) => browser.send(method, params, sessionId),
+    close: () => browser.send('Target.closeTarget', { targetId }),
     events: [],
     async evaluate(expression) {
       const r = await page.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
