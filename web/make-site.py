@@ -5,17 +5,22 @@
 
 Everything but the page itself (index.html), its service worker (sw.js) and
 its web manifest is named by a hash of its content, so a host may keep those
-files for ever (see web/README.md for the cache headers).
+files for ever (the README gives the cache headers). What loads before the
+first frame (the game, its script, the catalog and the core pack) is there
+gzipped too, as NAME.gz: the page unpacks it itself, so it arrives small
+from any static server, one that compresses nothing among them.
 
 The assets go into packs, each a plain run of files that the page writes into
-the game's file system. The "core" pack comes before the first frame; it holds
-what the logo and the menu draw. The others come when the game first wants
+the game's file system. The "core" pack comes before the first frame (the
+tables, layouts, font and the logo's pictures); the "menu" pack is fetched
+beside it and taken in while the logo shows. The others come when the game first wants
 one of their files: a topic's pictures and recordings (every picture or
 recording in a folder named after the topic) when the topic is chosen, a ball
 sheet or a sticker's backdrop when it is shown, the rest folder by folder.
 packs.json lists every pack and file (with each picture's size), so the game
 lists folders and measures pictures before they arrive.
 """
+import gzip
 import hashlib
 import json
 import os
@@ -26,18 +31,24 @@ from pathlib import Path
 
 MEDIA = {'.png', '.jpg', '.jpeg', '.ogg', '.wav'}
 
-# Drawn or played on the way to the menu (the logo screen, the menu, its
-# backdrop, the mascot and the music): in the core pack. Paths under assets/.
-CORE_MEDIA = (
-    'Image/Logo/',
+# The logo screen's pictures: in the core pack. Paths under assets/.
+CORE_MEDIA = ('Image/Logo/',)
+# What the menu draws and plays first (its pictures, backdrop, mascot, music
+# and clicks): the "menu" pack, fetched beside the core and taken in while
+# the logo shows; the logo waits for it (src/ui/Logo.cpp names the same).
+MENU_MEDIA = (
     'Image/UI/',
+    'Image/Character/Tavrino_Idle.png',
     'Image/Background/BackgroundImage.jpg',
     'Image/Background/Rainbow.png',
     'Image/Background/ParticleTexture.png',
-    'Image/Character/Tavrino_Idle.png',
     'Sound/BGM/',
     'Sound/EffectSound/',
 )
+
+
+def listed(rel, prefixes):
+    return any(rel == p or (p.endswith('/') and rel.startswith(p)) for p in prefixes)
 
 
 def picture_size(data):
@@ -69,8 +80,10 @@ def hashed(name, data):
 def pack_of(rel, topics):
     """The pack a file of assets/ goes into."""
     parts = rel.split('/')
-    if Path(rel).suffix.lower() not in MEDIA or any(rel == c or (c.endswith('/') and rel.startswith(c)) for c in CORE_MEDIA):
+    if Path(rel).suffix.lower() not in MEDIA or listed(rel, CORE_MEDIA):
         return 'core'
+    if listed(rel, MENU_MEDIA):
+        return 'menu'
     for folder in parts[:-1]:
         if folder in topics:
             return 'topic-' + folder
@@ -116,6 +129,9 @@ def main():
             blob += data
         url = 'packs/' + hashed(name + '.bin', bytes(blob))
         (site / url).write_bytes(blob)
+        if name == 'core':
+            core_gz = gzip.compress(bytes(blob), compresslevel=9, mtime=0)
+            (site / (url + '.gz')).write_bytes(core_gz)
         catalog.append({'name': name, 'preload': name == 'core', 'url': url, 'bytes': len(blob), 'files': entries})
 
     def publish(name, data):
@@ -123,21 +139,35 @@ def main():
         (site / url).write_bytes(data)
         return url
 
+    # What comes before the first frame is also kept gzipped: the page
+    # unpacks it itself, so any static server sends the small copy.
+    packed = {}
+
+    def publish_gz(name, data):
+        url = publish(name, data)
+        small = gzip.compress(data, compresslevel=9, mtime=0)
+        (site / (url + '.gz')).write_bytes(small)
+        packed[name] = {'url': url + '.gz', 'bytes': len(small)}
+        return url
+
     catalog_bytes = json.dumps({'packs': catalog}, separators=(',', ':')).encode()
     icon = (assets / 'Image/Character/Tavrino_Idle.png').read_bytes()
     core = next(p for p in catalog if p['name'] == 'core')
     wasm = (build / 'game.wasm').read_bytes()
     urls = {
-        'game.js': publish('game.js', (build / 'game.js').read_bytes()),
-        'game.wasm': publish('game.wasm', wasm),
-        'packs.json': publish('packs.json', catalog_bytes),
+        'game.js': publish_gz('game.js', (build / 'game.js').read_bytes()),
+        'game.wasm': publish_gz('game.wasm', wasm),
+        'packs.json': publish_gz('packs.json', catalog_bytes),
         'shell.js': publish('shell.js', (source / 'web/shell.js').read_bytes()),
         'icon.png': publish('icon.png', icon),
     }
+    packed['core'] = {'url': core['url'] + '.gz', 'bytes': len(core_gz)}
     site_map = {
         'urls': urls,
-        'bytes': {'game.wasm': len(wasm), 'core': core['bytes']},
+        'bytes': {'game.js': len((build / 'game.js').read_bytes()), 'game.wasm': len(wasm), 'core': core['bytes'],
+                  'packs.json': len(catalog_bytes)},
         'core': core['url'],
+        'gz': packed,
     }
 
     manifest = {
@@ -150,8 +180,8 @@ def main():
 
     # The service worker keeps what the menu needs from the first visit on;
     # later packs are kept as they come. Its version changes with any of them.
-    precache = ['./', 'manifest.webmanifest', urls['icon.png'], urls['shell.js'], urls['game.js'], urls['game.wasm'],
-                urls['packs.json'], core['url']]
+    menu = next(p for p in catalog if p['name'] == 'menu')
+    precache = ['./', 'manifest.webmanifest', urls['icon.png'], urls['shell.js'], menu['url']] + [p['url'] for p in packed.values()]
     version = hashlib.sha256(json.dumps(precache).encode()).hexdigest()[:12]
     sw = (source / 'web/sw.js').read_text()
     sw = sw.replace('/*VERSION*/', json.dumps(version)).replace('/*PRECACHE*/', json.dumps(precache))

@@ -91,6 +91,20 @@
     }
   }
 
+  // What comes before the first frame is fetched gzipped and unpacked here
+  // (any static server sends the small copy), where the browser can unpack.
+  const unpacks = typeof DecompressionStream === 'function' && site.gz;
+  const sizeOf = (name) => (unpacks ? site.gz[name].bytes : site.bytes[name]);
+  async function fetchPacked(name, onBytes) {
+    const raw = name === 'core' ? site.core : site.urls[name];
+    if (!unpacks) return fetchBytes(raw, onBytes);
+    const data = await fetchBytes(site.gz[name].url, onBytes);
+    // A host that marks .gz files as gzip-encoded has had the browser unpack them already.
+    if (data[0] !== 0x1f || data[1] !== 0x8b) return data;
+    const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
   function writeFiles(pack, data) {
     for (const f of pack.files) {
       const path = '/assets/' + f.path;
@@ -101,6 +115,9 @@
 
   // Packs the game asks for while it runs, one at a time, with a bar and the size.
   const packs = { catalog: null, byName: {}, queue: [], busy: false, done: 0, total: 0, here: new Set() };
+  // Packs are written once the game's file system holds the core pack.
+  let filesReady;
+  const fsReady = new Promise((resolve) => { filesReady = resolve; });
   function showPackBar() {
     const loading = packs.busy || packs.queue.length > 0;
     $('packs').classList.toggle('hidden', !loading);
@@ -112,7 +129,10 @@
   }
   function wantPack(name, prefetch) {
     const pack = packs.byName[name];
-    if (!pack || packs.here.has(name) || packs.queue.includes(pack)) return;
+    if (!pack) return;
+    // Fetched ahead already: the game hears of it again.
+    if (packs.here.has(name)) { if (!prefetch) Module.arrivedPacks.push(name); return; }
+    if (packs.queue.includes(pack) || packs.loading === pack) return;
     if (prefetch) packs.queue.push(pack); else packs.queue.unshift(pack);
     packs.total += pack.bytes;
     nextPack();
@@ -121,9 +141,11 @@
     if (packs.busy || packs.queue.length === 0) { showPackBar(); return; }
     const pack = packs.queue.shift();
     packs.busy = true;
+    packs.loading = pack;
     showPackBar();
     try {
       const data = await fetchBytes(pack.url, (n) => { packs.done += n; showPackBar(); });
+      await fsReady;
       writeFiles(pack, data);
       packs.here.add(pack.name);
       Module.arrivedPacks.push(pack.name);
@@ -134,6 +156,7 @@
       await new Promise((r) => setTimeout(r, 3000));
     }
     packs.busy = false;
+    packs.loading = null;
     if (packs.queue.length === 0) packs.done = packs.total = 0;
     nextPack();
   }
@@ -222,7 +245,7 @@
       gameStarted = true;
       Module.callMain(args);
       if (!canSave) note(texts.noSaves, 8000);
-      setTimeout(prefetchRest, 5000);
+      setTimeout(prefetchRest, 10000);
     };
     button.addEventListener('click', go);
     if (query.get('autostart') === '1') go();
@@ -235,7 +258,7 @@
 
   function startLoading() {
     // The game and what the menu needs, with one bar for both.
-    const total = site.bytes['game.wasm'] + site.bytes.core;
+    const total = sizeOf('game.js') + sizeOf('game.wasm') + sizeOf('core') + sizeOf('packs.json');
     let got = 0;
     const count = (n) => {
       got += n;
@@ -243,12 +266,16 @@
       $('start-bar').style.width = `${Math.min(100, (100 * got) / total)}%`;
     };
     count(0);
-    const wasm = fetchBytes(site.urls['game.wasm'], count);
-    const core = fetchBytes(site.core, count);
-    const catalog = fetch(site.urls['packs.json']).then((r) => {
-      if (!r.ok) throw new Error('packs.json: HTTP ' + r.status);
-      return r.arrayBuffer();
+    const code = fetchPacked('game.js', count);
+    const wasm = fetchPacked('game.wasm', count);
+    const core = fetchPacked('core', count);
+    const catalog = fetchPacked('packs.json', count).then((bytes) => {
+      packs.catalog = JSON.parse(new TextDecoder().decode(bytes));
+      for (const p of packs.catalog.packs) packs.byName[p.name] = p;
+      return bytes;
     });
+    // The menu's pack comes after what the first frame needs, and is taken in while the logo shows.
+    Promise.all([code, wasm, core, catalog]).then(() => wantPack('menu', false), () => {});
     const failed = (e) => { console.error('the game could not load', e); showCover(texts.failed); };
 
     window.Module = {
@@ -265,11 +292,10 @@
       preRun: [function () {
         addRunDependency('asset-packs');
         Promise.all([core, catalog]).then(([coreBytes, catalogBytes]) => {
-          packs.catalog = JSON.parse(new TextDecoder().decode(catalogBytes));
-          for (const p of packs.catalog.packs) packs.byName[p.name] = p;
           writeFiles(packs.byName.core, coreBytes);
-          FS.writeFile('/assets/packs.json', new Uint8Array(catalogBytes));
+          FS.writeFile('/assets/packs.json', catalogBytes);
           removeRunDependency('asset-packs');
+          filesReady();
         }, failed);
         FS.mkdir(SAVE_DIR);
         if (!canSave) return;
@@ -286,7 +312,14 @@
           removeRunDependency('load-saves');
         });
       }],
-      onRuntimeInitialized: function () { ready = true; showStart(); },
+      onRuntimeInitialized: function () {
+        ready = true;
+        showStart();
+        // Now that the files are in the browser's cache, the worker keeps its copy of them.
+        if ('serviceWorker' in navigator) {
+          navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy:', e.message));
+        }
+      },
       flushStorage: () => flushStorage(),
       whenStored: whenStored,
       onBadPlay: (value) => note(texts.badPlay(value), 8000),
@@ -300,10 +333,12 @@
       },
       onAbort: function () { showCover(texts.failed); },
     };
-    const script = document.createElement('script');
-    script.src = site.urls['game.js'];
-    script.onerror = failed;
-    document.body.appendChild(script);
+    code.then((bytes) => {
+      const script = document.createElement('script');
+      script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      script.onerror = failed;
+      document.body.appendChild(script);
+    }, failed);
   }
 
   // One game per browser profile: two tabs would each write their own
@@ -353,8 +388,5 @@
   window.addEventListener('online', showPackBar);
   window.addEventListener('offline', showPackBar);
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy:', e.message));
-  }
   withGameLock(startLoading);
 })();

@@ -9,8 +9,12 @@ const VERSION = /*VERSION*/;
 const PRECACHE = /*PRECACHE*/;
 const CACHE = 'wordshoot-' + VERSION;
 
+// The page registers the worker once it has loaded: the files are in the
+// browser's own cache by then and are not downloaded twice.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PRECACHE)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(PRECACHE.map((url) => new Request(url, { cache: 'force-cache' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

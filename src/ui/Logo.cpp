@@ -3,6 +3,8 @@
 #include "core/Defines.h"
 #include "core/GameManager.h"
 #include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -10,9 +12,27 @@
 namespace Tavrino {
 using ReadOnlys::Defines;
 
+namespace {
+
+// What the menu draws and plays first. In the browser these arrive while the
+// logo shows (asked for here, at once); the menu waits for them. On the
+// desktop they are always here.
+bool MenuMediaOnHand() {
+    Engine::Resources* res = Engine::Services::Get().resources;
+    if (!res) return true;
+    bool here = true;
+    for (const char* folder : {"Image/UI", "Sound/BGM", "Sound/EffectSound"}) here = res->FolderOnHand(folder) && here;
+    for (const char* picture : {"Image/Background/BackgroundImage", "Image/Background/Rainbow", "Image/Character/Tavrino_Idle"})
+        if (auto file = res->Resolve(picture)) here = res->OnHand(*file) && here;
+    return here;
+}
+
+}  // namespace
+
 void Logo::Awake() {
     GameMgr = GameManager::Inst();
     LoadingUI = Engine::World::Current().Instantiate(UI_LOGO_PATH);
+    MenuMediaOnHand();
     StartSequence(SceneLoad());
 }
 
@@ -39,7 +59,7 @@ Engine::Sequence Logo::Faid() {
         co_await Engine::NextFrame{};
     }
     for (;;) {
-        if (GameMgr && GameMgr->IsLoading()) {
+        if (GameMgr && GameMgr->IsLoading() && MenuMediaOnHand()) {
             Engine::World::Current().LoadSceneAsync(ReadOnlys::ToInt(Defines::Scene::Play));
             co_return;
         }

@@ -157,7 +157,7 @@ try {
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
   await page.send('Network.enable');
 
-  await check('before the tap only the game and the menu\'s pack load, under a bar with the size', async () => {
+  await check('before the tap only the game and the menu\'s packs load, under a bar with the size', async () => {
     // Slow enough to see the bar move.
     await page.send('Network.emulateNetworkConditions',
       { offline: false, latency: 20, downloadThroughput: 2e6, uploadThroughput: 1e6 });
@@ -167,9 +167,11 @@ try {
     await page.waitFor(START_SHOWN, 60000, 'the tap-to-start button');
     await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     const loaded = await page.evaluate("performance.getEntriesByType('resource').map((e) => e.name)");
-    const later = loaded.filter((u) => /packs\/(?!core\.)/.test(u));
+    const later = loaded.filter((u) => /packs\/(?!core\.|menu\.)/.test(u));
     assert(later.length === 0, `packs loaded before the tap: ${later.join(', ')}`);
     assert(loaded.some((u) => /packs\/core\./.test(u)), `no core pack among ${loaded.join(', ')}`);
+    const big = loaded.filter((u) => /\.wasm$|core\.\w+\.bin$/.test(u));
+    assert(big.length === 0, `loaded unpacked: ${big.join(', ')}`);
     console.log(`       the bar showed "${sizes}"`);
   });
 
@@ -352,7 +354,7 @@ try {
       }
     };
     await walk(site);
-    const odd = files.filter((f) => !/^(index\.html|sw\.js|manifest\.webmanifest|[\w-]+\.[0-9a-f]{12}\.(js|wasm|json|png)|packs\/[\w-]+\.[0-9a-f]{12}\.bin)$/.test(f));
+    const odd = files.filter((f) => !/^(index\.html|sw\.js|manifest\.webmanifest|[\w-]+\.[0-9a-f]{12}\.(js|wasm|json|png)(\.gz)?|packs\/[\w-]+\.[0-9a-f]{12}\.bin(\.gz)?)$/.test(f));
     assert(odd.length === 0, `not for a host: ${odd.join(', ')}`);
 
     const visit = await serveSite(site);

@@ -10,7 +10,8 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.bin': 'application/octet-stream' };
 const COMPRESSED = new Set(['.html', '.js', '.wasm', '.json', '.webmanifest', '.bin']);
 
-// options.damage(path, body) may change a file's body; options.delayMs slows every answer.
+// options.damage(path, body) may change a file's body; options.gzip = false sends
+// every file as it is, as the simplest static servers do.
 export async function serveSite(root, options = {}) {
   const prefix = options.prefix || '/wordshoot/';
   const log = [];
@@ -19,7 +20,8 @@ export async function serveSite(root, options = {}) {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
     const path = decodeURIComponent(url.pathname);
-    log.push({ method: req.method, path, at: Date.now() });
+    const entry = { method: req.method, path, at: Date.now(), bytes: 0 };
+    log.push(entry);
     if (!path.startsWith(prefix) || path.includes('..')) { res.writeHead(404); res.end(); return; }
     const rel = path.slice(prefix.length) || 'index.html';
     try {
@@ -29,17 +31,17 @@ export async function serveSite(root, options = {}) {
       const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream',
         'Cache-Control': rel === 'index.html' || rel === 'sw.js' || rel === 'manifest.webmanifest'
           ? 'no-cache' : 'public, max-age=31536000, immutable' };
-      if (COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (options.gzip !== false && COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         const key = rel + ':' + body.length;
         if (!cache.has(key)) cache.set(key, gzipSync(body, { level: 6 }));
         body = cache.get(key);
         headers['Content-Encoding'] = 'gzip';
       }
       headers['Content-Length'] = body.length;
-      if (options.delayMs) await new Promise((r) => setTimeout(r, options.delayMs));
       res.writeHead(200, headers);
       if (req.method === 'HEAD') { res.end(); return; }
       sent += body.length;
+      entry.bytes = body.length;
       res.end(body);
     } catch {
       res.writeHead(404);
