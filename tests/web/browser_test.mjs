@@ -190,8 +190,9 @@ try {
     const d = await compareInPage(page, web, (await readFile(DESKTOP_MENU)).toString('base64'));
     assert(!d.size, `the menu is ${d.size && d.size.slice(0, 2).join('x')}, the desktop's ${d.size && d.size.slice(2).join('x')}`);
     console.log(`       differs from the desktop menu by ${d.mean.toFixed(2)} on average; ${(100 * d.far).toFixed(2)}% of pixels far off`);
-    // Clouds drift and the ball bobs: a little differs; a missing backdrop or picture is far more.
-    assert(d.mean < 8 && d.far < 0.04, `the menu does not look like the desktop's: ${JSON.stringify(d)}`);
+    // Clouds drift, the mascot walks and the ball bobs: about 7 on average. The
+    // menu without its backdrop (no JPEG in the page) measured 15.
+    assert(d.mean < 10 && d.far < 0.06, `the menu does not look like the desktop's: ${JSON.stringify(d)}`);
   });
 
   await check('a run from the address waits for its topic, then scores a basket with a mouse flick', async () => {
@@ -343,6 +344,29 @@ try {
       "document.getElementById('start-status').textContent.includes('damaged')", 30000, 'the stop naming a damaged file');
     const said = await p.evaluate("document.getElementById('start-status').textContent");
     assert(/\/assets\/(Image|Sound)\/Topic\/\w+\/\d\d_\S+ damaged|\/assets\/\S+: damaged/.test(said), `the page says: ${said.slice(0, 300)}`);
+    await p.close();
+  });
+
+  await check('a picture that arrives whole but cannot be decoded is an error on the page', async () => {
+    // Every topic picture keeps its size and header; what follows is zeroed.
+    const catalogFile = (await readdir(site)).find((f) => /^packs\.\w+\.json$/.test(f));
+    const catalog = JSON.parse(await readFile(join(site, catalogFile), 'utf8'));
+    const spoil = (rel, body) => {
+      const pack = catalog.packs.find((k) => k.url === rel);
+      if (!pack || !pack.name.startsWith('topic-')) return body;
+      const out = Buffer.from(body);
+      for (const f of pack.files) if (f.path.endsWith('.png')) out.fill(0, f.offset + 64, f.offset + f.size - 16);
+      return out;
+    };
+    const spoilt = await serveSite(site, { damage: spoil });
+    servers.push(spoilt);
+    const p = await openPage(browser);
+    await phone(p, 540, 960, 1);
+    await startGame(p, spoilt.base, '?lang=en&play=practice,0');
+    await waitForText(p, levelLine(1), 'level 1 with spoilt pictures');
+    for (const end = Date.now() + 10000; !errorsOf(p).some((e) => e.includes('cannot be shown')) && Date.now() < end;) await sleep(200);
+    const shown = errorsOf(p).filter((e) => e.includes('cannot be shown'));
+    assert(shown.length > 0 && shown[0].includes('/assets/Image/Topic/'), `no error for the spoilt pictures: ${errorsOf(p).join('\n')}`);
     await p.close();
   });
 
