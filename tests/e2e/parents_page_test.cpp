@@ -221,6 +221,31 @@ TEST(ParentsPage, StandingOfAWord) {
         EXPECT_EQ(ParentsPage::StandingText(Numbers(5, 3, 1, {{"cat", 1}}), true, k.instead), k.ko);
 }
 
+// In Korean each cell shows the meaning from the sentence table, the game's one
+// Korean word table, and names the word chosen instead in Korean with its particle.
+TEST(ParentsPage, KoreanMeaningsComeFromTheSentenceTable) {
+    HeadlessOptions o;
+    o.language = "Korean";
+    HeadlessGame game(o);
+    ASSERT_TRUE(game.RunUntilMenu());
+    auto& gm = game.gm();
+    const auto& t = gm.Topics()[0];
+    ASSERT_EQ(t.Meanings.size(), t.Words.size());
+    gm.Words().NoteAsked(t.Name, "dog", "2026-12-31");
+    gm.Words().NoteWrong(t.Name, "dog", "monkey");
+    gm.Words().NoteAsked(t.Name, "cat", "2026-12-31");
+    gm.Words().NoteWrong(t.Name, "cat", "bear");
+    ParentsPage::Open();
+    game.Frames(2);
+    ParentsPage& page = *ParentsPage::Current();
+    EXPECT_EQ(TextAt(Window(page)->Find("Topic")), t.KoreanName + " (" + t.Name + ")");
+    EXPECT_EQ(t.KoreanName, "동물");
+    for (size_t i = 0; i < t.Words.size(); ++i) EXPECT_EQ(TextAt(page.CellNode(int(i))->Find("Korean")), t.Meanings[i]) << t.Words[i];
+    EXPECT_EQ(TextAt(page.CellNode(WordIndex(gm, "dog"))->Find("Korean")), "개");
+    EXPECT_EQ(TextAt(page.CellNode(WordIndex(gm, "dog"))->Find("Standing")), "배우는 중 · 원숭이로 헷갈려요");
+    EXPECT_EQ(TextAt(page.CellNode(WordIndex(gm, "cat"))->Find("Standing")), "배우는 중 · 곰으로 헷갈려요");
+}
+
 // The day _n days before today, YYYY-MM-DD.
 std::string DaysAgo(int _n) {
     const std::time_t then = std::time(nullptr) - std::time_t(_n) * 86400;

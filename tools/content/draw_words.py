@@ -286,14 +286,17 @@ def metal_picture(spec):
     c = spec
     edge = shade(c, -0.35)
     defs = (f'<linearGradient id="m" x1="0" y1="0" x2="1" y2="1">'
-            f'<stop offset="0" stop-color="{shade(c, 0.55)}"/><stop offset="0.3" stop-color="{c}"/>'
-            f'<stop offset="0.5" stop-color="{shade(c, 0.45)}"/><stop offset="0.72" stop-color="{shade(c, -0.18)}"/>'
-            f'<stop offset="1" stop-color="{shade(c, 0.2)}"/></linearGradient>')
+            f'<stop offset="0" stop-color="{shade(c, 0.6)}"/><stop offset="0.25" stop-color="{c}"/>'
+            f'<stop offset="0.42" stop-color="{shade(c, 0.6)}"/><stop offset="0.58" stop-color="{shade(c, -0.4)}"/>'
+            f'<stop offset="0.8" stop-color="{shade(c, -0.1)}"/><stop offset="1" stop-color="{shade(c, 0.35)}"/>'
+            f'</linearGradient>')
     d = blob_path(128, 132, 98)
     drip = (f'<path d="M150,205 q6,28 14,30 q10,2 8,-18 q-2,-10 -4,-22 Z" fill="url(#m)" '
             f'stroke="{edge}" stroke-width="6" stroke-linejoin="round"/>')
     sparkle = ('<path d="M176,46 L184,72 L210,80 L184,88 L176,114 L168,88 L142,80 L168,72 Z" fill="#fff" '
-               'opacity="0.95"/>')
+               'opacity="0.95"/>'
+               '<path d="M92,150 L97,166 L113,171 L97,176 L92,192 L87,176 L71,171 L87,166 Z" fill="#fff" '
+               'opacity="0.9"/>')
     body = (f'{drip}<path d="{d}" fill="url(#m)" stroke="{edge}" stroke-width="7" stroke-linejoin="round"/>'
             f'{gloss()}{sparkle}')
     return render_svg(svg_doc(body, defs), SIZE)

@@ -84,7 +84,7 @@ def filled(sentence, word):
 
 
 class Scorer:
-    def __init__(self):
+    def __init__(self, model=MODEL):
         import torch
         from transformers import AutoModelForMaskedLM, AutoTokenizer
         from transformers.utils import logging
@@ -92,28 +92,35 @@ class Scorer:
         # Few threads: short batches gain little from more, and a busy machine loses much.
         torch.set_num_threads(min(3, os.cpu_count() or 1))
         self.torch = torch
-        self.tok = AutoTokenizer.from_pretrained(MODEL)
-        self.model = AutoModelForMaskedLM.from_pretrained(MODEL).eval()
+        self.tok = AutoTokenizer.from_pretrained(model)
+        self.model = AutoModelForMaskedLM.from_pretrained(model).eval()
+
+    def rows(self, sentence, word):
+        """The masked inputs that score word in sentence: one per token of the word, that token and
+        the word's later tokens masked. Tokens are found by their place in the text, so a word
+        tokenized with its leading blank (RoBERTa) is found as well as one without (BERT)."""
+        head, word, tail = filled(sentence, word)
+        text = head + word + tail
+        enc = self.tok(text, return_offsets_mapping=True)
+        ids, offsets = enc["input_ids"], enc["offset_mapping"]
+        lo, hi = len(head), len(head) + len(word)
+        span = [i for i, (a, b) in enumerate(offsets) if b > a and a < hi and b > lo]
+        out = []
+        for k, pos in enumerate(span):
+            masked = list(ids)
+            for m in span[k:]:
+                masked[m] = self.tok.mask_token_id
+            out.append((masked, pos, ids[pos]))
+        return out
 
     def score(self, sentence, words):
         """{word: log-probability of the word's tokens in the sentence} for each word."""
         torch, tok = self.torch, self.tok
         batch, spans = [], []
         for w in words:
-            head, word, tail = filled(sentence, w)
-            a = tok.encode(head, add_special_tokens=False) if head.strip() else []
-            b = tok.encode(word, add_special_tokens=False)
-            c = tok.encode(tail, add_special_tokens=False) if tail.strip() else []
-            ids = [tok.cls_token_id] + a + b + c + [tok.sep_token_id]
-            start = 1 + len(a)
-            rows = []
-            for k in range(len(b)):
-                masked = list(ids)
-                for m in range(start + k, start + len(b)):
-                    masked[m] = tok.mask_token_id
-                rows.append(len(batch))
-                batch.append((masked, start + k, ids[start + k]))
-            spans.append((w, rows))
+            rows = self.rows(sentence, w)
+            spans.append((w, range(len(batch), len(batch) + len(rows))))
+            batch += rows
         width = max(len(m) for m, _, _ in batch)
         input_ids = torch.full((len(batch), width), tok.pad_token_id)
         attention = torch.zeros((len(batch), width), dtype=torch.long)
