@@ -8,6 +8,7 @@
 // kept from before (the window surface on the software renderer, a target
 // texture on a GPU). A frame that looks like the last is neither drawn nor
 // presented. The result is the same, pixel for pixel, as drawing everything.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -148,6 +149,9 @@ private:
     uint64_t UnderLook(const PixelRect& rect, size_t level) const;
     void* TargetSurface() const;  // SDL_Surface* the software renderer draws into
     void ForgetUnders();
+    // A uniform picture blended over an area changes each channel of each
+    // pixel by the same table; drawn through it on the software renderer.
+    bool BlendUniform(const DrawCommand& command, const PixelRect& inside);
 
     struct SizedKey {
         uint64_t texture;
@@ -188,6 +192,12 @@ private:
     };
     std::vector<Under> unders_;
     std::vector<uint8_t> changed_;  // per command of the frame being flushed
+    struct BlendTable {
+        uint32_t pixel, format;
+        std::array<uint8_t, 4> rgba;
+        std::array<std::array<uint8_t, 256>, 4> bytes;  // per byte of the output pixel
+    };
+    std::vector<BlendTable> blendTables_;
     uint64_t id_ = 0;
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;

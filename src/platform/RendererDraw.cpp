@@ -218,6 +218,9 @@ void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
         // whole; a plain copy of a copy scaled once does not.
         const SDL_Rect d = SoftwarePixels(c.dst);
         if (d.w <= 0 || d.h <= 0) return;
+        if (c.texture->Uniform() && !(c.texture->Opaque() && c.rgba == std::array<uint8_t, 4>{255, 255, 255, 255}) &&
+            BlendUniform(c, cut.Intersect({d.x, d.y, d.w, d.h})))
+            return;
         SDL_Texture* drawn = tex;
         const SDL_Rect* from = &src;
         SDL_Rect tile = d;

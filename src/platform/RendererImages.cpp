@@ -166,6 +166,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     }
     if (!opaque) BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
     const bool uniform = IsUniform(surf);
+    const uint32_t firstPixel = *static_cast<const uint32_t*>(surf->pixels);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
     int tw = surf->w, th = surf->h;
     SDL_FreeSurface(surf);
@@ -176,7 +177,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     SetupTexture(tex);
     entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
     entry.texture->SetOpaque(opaque);
-    entry.texture->SetUniform(uniform);
+    entry.texture->SetUniform(uniform, firstPixel);
     entry.scale = scale;
     return &(cache_[image.file] = entry);
 }

@@ -38,6 +38,62 @@ void* Renderer::TargetSurface() const {
 
 void Renderer::ForgetUnders() { unders_.clear(); }
 
+bool Renderer::BlendUniform(const DrawCommand& c, const PixelRect& inside) {
+    auto* target = static_cast<SDL_Surface*>(TargetSurface());
+    if (!target || target->format->BytesPerPixel != 4 || inside.Empty()) return false;
+    const uint32_t pixel = c.texture->UniformPixel();
+    const uint32_t format = target->format->format;
+    const BlendTable* table = nullptr;
+    for (const BlendTable& t : blendTables_)
+        if (t.pixel == pixel && t.format == format && t.rgba == c.rgba) table = &t;
+    if (!table) {
+        // The table comes from SDL's own blitter: the picture's colour blended,
+        // tinted as drawn, over a ramp of every byte value. Each byte of the
+        // result depends only on the same byte under it.
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* ramp = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, format);
+        if (!src || !ramp) {
+            SDL_FreeSurface(src);
+            SDL_FreeSurface(ramp);
+            return false;
+        }
+        auto* s = static_cast<uint32_t*>(src->pixels);
+        auto* d = static_cast<uint32_t*>(ramp->pixels);
+        for (uint32_t i = 0; i < 256; ++i) {
+            s[i] = pixel;
+            d[i] = i * 0x01010101u;
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetSurfaceAlphaMod(src, c.rgba[3]);
+        SDL_SetSurfaceBlendMode(ramp, SDL_BLENDMODE_NONE);
+        const bool ok = SDL_BlitSurface(src, nullptr, ramp, nullptr) == 0;
+        BlendTable t;
+        t.pixel = pixel;
+        t.format = format;
+        t.rgba = c.rgba;
+        for (int i = 0; i < 256; ++i)
+            for (int b = 0; b < 4; ++b) t.bytes[size_t(b)][size_t(i)] = uint8_t(d[i] >> (8 * b));
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(ramp);
+        if (!ok) return false;
+        if (blendTables_.size() >= 8) blendTables_.erase(blendTables_.begin());
+        blendTables_.push_back(t);
+        table = &blendTables_.back();
+    }
+    SDL_RenderFlush(R(renderer_));
+    const auto& t = table->bytes;
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + inside.x;
+        for (int x = 0; x < inside.w; ++x) {
+            const uint32_t p = row[x];
+            row[x] = uint32_t(t[0][p & 0xff]) | uint32_t(t[1][(p >> 8) & 0xff]) << 8 | uint32_t(t[2][(p >> 16) & 0xff]) << 16 |
+                     uint32_t(t[3][p >> 24]) << 24;
+        }
+    }
+    return true;
+}
+
 uint64_t Renderer::UnderLook(const PixelRect& rect, size_t level) const {
     uint64_t h = 1469598103934665603ull;
     for (uint8_t b : current_.clear) h = (h ^ b) * 1099511628211ull;

@@ -29,7 +29,11 @@ public:
     // Every pixel the same (a dimming veil): drawn at any size it is the
     // same colour everywhere, so a small tile of it covers any area.
     bool Uniform() const { return uniform_; }
-    void SetUniform(bool uniform) { uniform_ = uniform; }
+    void SetUniform(bool uniform, uint32_t pixel = 0) {
+        uniform_ = uniform;
+        uniformPixel_ = pixel;
+    }
+    uint32_t UniformPixel() const { return uniformPixel_; }  // ARGB8888
 
 private:
     void* native_;
@@ -39,6 +43,7 @@ private:
     uint64_t id_;
     bool opaque_ = false;
     bool uniform_ = false;
+    uint32_t uniformPixel_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -437,3 +437,27 @@ TEST_F(HeadlessRender, AnElementAnimatingUnderAVeilIsRedrawnFromTheKeptPixelsUnd
     }
     EXPECT_GE(fromKept, 9) << "after the first change the pixels under the square are copied back";
 }
+
+TEST(WindowRender, AUniformVeilGivesThePixelsOfAScaledCopyOnTheWindowSurface) {
+    // The window surface has no alpha channel: the veil's table is made for it.
+    TestSupport::TempDir dir;
+    auto veil = WritePng(dir, "veil", 8, 8, [](int, int) { return 0xffffffffu; });
+    auto picture = WritePng(dir, "ramp", 64, 32, [](int x, int y) { return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x30u; });
+    PixelBuffer white;
+    white.width = white.height = 8;
+    white.pixels.assign(64, 0xffffffffu);
+    std::vector<PixelBuffer> frames;
+    for (bool tiled : {true, false}) {
+        auto r = Renderer::CreateWindowed("test", 120, 80, false, false, false);
+        ASSERT_TRUE(r) << Renderer::LastError();
+        r->BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+        r->DrawSprite(WholeSprite(picture), {60, 40}, {110, 70}, 0, Color::White());
+        const Color dim{0.1f, 0, 0.2f, 0.55f};
+        if (tiled) r->DrawSprite(WholeSprite(veil), {60.25f, 40.25f}, {100.5f, 60.5f}, 0, dim);
+        else r->DrawTexture(r->CreateTexture(white), {10, 10, 100.5f, 60.5f}, dim);
+        frames.emplace_back();
+        ASSERT_TRUE(r->ReadPixels(&frames.back()));
+        r->EndFrame();
+    }
+    EXPECT_EQ(frames[0].pixels, frames[1].pixels);
+}
