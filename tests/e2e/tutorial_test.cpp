@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -163,6 +165,17 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
             return game->RunUntil([&] { return g->IsSuccess(); }, 300);
         });
         EXPECT_TRUE(copied.value_or(false)) << "the flick copied from the demo scores";
+        // Over a few flicks the hand also goes once towards the side, not only up.
+        const auto sideways = TestSupport::InCopy<float>([&] {
+            float most = 0;
+            for (int f = 0; f < 300; ++f) {
+                game->Frames(1);
+                const Engine::Vec2 now = Engine::ComputeUiFrame(wnd->InfoAni->Part("Hand")).ToCanvas(Tavrino::TutorialWindow::DEMO_FINGERTIP) * s;
+                most = std::max(most, std::fabs(now.x - tip.x));
+            }
+            return most;
+        });
+        EXPECT_GT(sideways.value_or(0.0f), 0.05f * float(w.screenWidth)) << "the demo flicks towards a side once";
     }
     const std::string answer = g->AnswerData().Word;
     const auto miss = Aim([](const ThrowOutcome& o) { return o.ended && !o.success && !o.wrong; });
