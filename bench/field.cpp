@@ -55,11 +55,11 @@ struct Field {
         g->ArrangeLevelEnd(true);
         app->RunFrame();
         g->ArrangeLevelEnd(false);
-        for (size_t i = 0; i < g->ActiveBoards.size(); ++i) {
+        for (size_t i = 0; i < g->ActiveBoards().size(); ++i) {
             const float a = float(i) * 60.0f * Engine::kDeg2Rad;
-            auto* b = g->ActiveBoards[i];
+            auto* b = g->ActiveBoards()[i];
             b->node().localPosition = {1.77f * std::cos(a), -0.2f + 1.77f * std::sin(a), 0};
-            g->BoardMoves.push_back(g->StartSequence(b->MoveRotateAround(50.0f, 4)));
+            g->ArrangeBoardMove(b->MoveRotateAround(50.0f, 4));
         }
     }
     ~Field() {
@@ -69,7 +69,7 @@ struct Field {
     void Frame() {
         // Keep a ball in the air and the run alive.
         g->ArrangeHP(5);
-        if (!g->ball->bShooting) g->ball->ShootBall(0.05f);
+        if (!g->GetBall()->bShooting) g->GetBall()->ShootBall(0.05f);
         app->RunFrame();
     }
 };
@@ -93,8 +93,8 @@ BENCHMARK(BM_FieldFrameSoftwareRender1080x1920)->Unit(benchmark::kMillisecond);
 // The same frame with the boards hidden: the share of the field's own sprites.
 void BM_HudOnlyFrameSoftwareRender1080x1920(benchmark::State& _state) {
     Field f(true);
-    for (auto* b : f.g->ActiveBoards) b->node().SetActive(false);
-    f.g->BallNode->SetActive(false);
+    for (auto* b : f.g->ActiveBoards()) b->node().SetActive(false);
+    f.g->BallNode()->SetActive(false);
     for (int i = 0; i < 120; ++i) f.app->RunFrame();
     for (auto _ : _state) f.app->RunFrame();
 }

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                 Tavrino::GameManager* gm = Tavrino::GameManager::Inst();
                 if (gm->InitCount() == 0) return false;
                 // A direct run answers the first-game offer with no: it would hold the run.
-                if (gm->IsPopUp() && gm->Main_UI && gm->Main_UI->PopUpWnd) gm->Main_UI->PopUpWnd->ClickOK();
+                if (gm->IsPopUp() && gm->Main_UI() && gm->Main_UI()->PopUpWnd) gm->Main_UI()->PopUpWnd->ClickOK();
                 gm->StartRunAt(playMode, playTopic, playLevel);
                 return true;
             });

@@ -57,25 +57,25 @@ void GameManager::DoAwake() {
 
     BuildCipher();
 
-    WordData_Prioritys.assign(1, {});
+    wordData_Prioritys.assign(1, {});
     hp = Defines::MAX_HP;
 
     // The backdrop and the mascot outlive the scene change; Init shows them.
     if (Engine::Node* bg = world.Instantiate(Defines::OBJECT_BACKGROUND_PATH)) {
         bg->DontDestroyOnLoad();
-        BackGround = bg->GetComponent<Background>();
+        backGround = bg->GetComponent<Background>();
         bg->SetActive(false);
     }
     if (Engine::Node* mascot = world.Instantiate(Defines::OBJECT_TAVRINO_PATH)) {
         mascot->DontDestroyOnLoad();
-        Tavrino_Ani = mascot->GetComponent<CharacterTavrino>();
+        tavrino_Ani = mascot->GetComponent<CharacterTavrino>();
         mascot->SetActive(false);
     }
 
-    BallNode = world.Instantiate(Defines::OBJECT_BALL_PATH);
-    BallNode->DontDestroyOnLoad();
-    ball = BallNode->GetComponent<Ball>();
-    BallNode->SetActive(false);
+    ballNode = world.Instantiate(Defines::OBJECT_BALL_PATH);
+    ballNode->DontDestroyOnLoad();
+    ball = ballNode->GetComponent<Ball>();
+    ballNode->SetActive(false);
     CreateFlyingItems();
 
     ReadPlayerRecords();
@@ -109,15 +109,15 @@ void GameManager::FitToScreen() {
     const auto& world = Engine::World::Current();
     if (world.screenWidth <= 0 || world.screenHeight <= 0) return;
     const float ratio = float(world.screenWidth) / float(world.screenHeight);
-    if (MainCamera) {
-        MainCamera->maxAspect = kFieldMaxAspect;
-        MainCamera->orthographicSize = std::max(kFieldHalfHeight, kFieldHalfWidth / std::min(ratio, kFieldMaxAspect));
+    if (mainCamera) {
+        mainCamera->maxAspect = kFieldMaxAspect;
+        mainCamera->orthographicSize = std::max(kFieldHalfHeight, kFieldHalfWidth / std::min(ratio, kFieldMaxAspect));
         // Half the extra height goes below the field: the resting ball stays
         // between the menu's buttons and the topic line under them.
-        MainCamera->node().localPosition.y = 0.5f * (MainCamera->orthographicSize - kFieldHalfHeight);
+        mainCamera->node().localPosition.y = 0.5f * (mainCamera->orthographicSize - kFieldHalfHeight);
     }
-    if (Main_UI_Node)
-        if (auto* canvas = Main_UI_Node->GetComponent<Engine::Canvas>())
+    if (main_UI_Node)
+        if (auto* canvas = main_UI_Node->GetComponent<Engine::Canvas>())
             canvas->matchWidthOrHeight = ratio < canvas->referenceResolution.x / canvas->referenceResolution.y ? 0.0f : 1.0f;
 }
 
@@ -132,17 +132,17 @@ void GameManager::Init() {
     ++initCount;
     auto& world = Engine::World::Current();
 
-    if (Engine::Node* cam = world.FindWithTag(Defines::TAG_MAIN_CAMERA)) MainCamera = cam->GetComponent<Engine::Camera>();
-    Main_UI_Node = world.FindWithTag(Defines::TAG_MAIN_UI);
-    Main_UI = Main_UI_Node ? Main_UI_Node->GetComponent<MainUI>() : nullptr;
+    if (Engine::Node* cam = world.FindWithTag(Defines::TAG_MAIN_CAMERA)) mainCamera = cam->GetComponent<Engine::Camera>();
+    main_UI_Node = world.FindWithTag(Defines::TAG_MAIN_UI);
+    main_UI = main_UI_Node ? main_UI_Node->GetComponent<MainUI>() : nullptr;
 
     FitToScreen();
 
-    if (Main_UI_Node) {
-        if (Engine::Node* mainWindow = &Main_UI_Node->Part(MainUI::ChildName(Defines::UI_Childs::MainWindow))) {
-            Obj_GiftButton = &mainWindow->Part("GiftButton");
-            TimeText = Obj_GiftButton->Part("TimeText").GetComponent<Engine::Text>();
-            if (auto* gift = Obj_GiftButton ? Obj_GiftButton->GetComponent<Engine::Button>() : nullptr)
+    if (main_UI_Node) {
+        if (Engine::Node* mainWindow = &main_UI_Node->Part(MainUI::ChildName(Defines::UI_Childs::MainWindow))) {
+            obj_GiftButton = &mainWindow->Part("GiftButton");
+            timeText = obj_GiftButton->Part("TimeText").GetComponent<Engine::Text>();
+            if (auto* gift = obj_GiftButton ? obj_GiftButton->GetComponent<Engine::Button>() : nullptr)
                 gift->AddListener([this] { GetGift(); });
         }
     }
@@ -154,16 +154,16 @@ void GameManager::Init() {
         if (soundManager && syncPlayerData->BGMSoundOff) soundManager->SetBGMSoundButton(Defines::VolumeType::Off);
     }
 
-    if (BackGround) BackGround->node().SetActive(true);
-    if (Tavrino_Ani) Tavrino_Ani->node().SetActive(true);
-    if (BallNode) BallNode->SetActive(true);
+    if (backGround) backGround->node().SetActive(true);
+    if (tavrino_Ani) tavrino_Ani->node().SetActive(true);
+    if (ballNode) ballNode->SetActive(true);
     if (ball) ball->Init();
 
     ActiveGameTime();
 
-    if (Main_UI) {
-        Main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);
-        Main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
+    if (main_UI) {
+        main_UI->SetIceCreamNumber(ansyncPlayerData.IceCream);
+        main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
     }
     ChoiceCustom(syncPlayerData->current_CustomBall);
 
@@ -278,7 +278,7 @@ void GameManager::StartRunAt(int _mode, int _topic, int _level, const std::funct
     ChoiceMode(_mode);
     SetCurrentModeLevel(_level);
     if (_arrange) _arrange(*this);
-    if (Main_UI) Main_UI->SetActiveMainWindow(false);
+    if (main_UI) main_UI->SetActiveMainWindow(false);
     GameStart();
 }
 

@@ -340,29 +340,34 @@ public:
     void ArrangeHP(int _hp) { hp = _hp; }
     void ArrangeChanageCount(int _count) { chanageCount = _count; }
     void ArrangeWrongCount(int _count) { wrongCount = _count; }
+    void ArrangeWordData_Prioritys(std::vector<std::vector<WordData>> _groups) { wordData_Prioritys = std::move(_groups); }
+    // Starts a board movement that the next level's set-up stops, as the game's own.
+    void ArrangeBoardMove(Engine::Sequence _move) { boardMoves.push_back(StartSequence(std::move(_move))); }
 
-    // Object references.
-    Ball* ball = nullptr;
-    Engine::Node* Obj_GiftButton = nullptr;
-    Engine::Camera* MainCamera = nullptr;
-    MainUI* Main_UI = nullptr;
-    Engine::Node* Main_UI_Node = nullptr;
-    PlayerManager* playerManager = nullptr;
-    InputManager* inputManager = nullptr;
-    SoundManager* soundManager = nullptr;
-    CharacterTavrino* Tavrino_Ani = nullptr;
-    Engine::Text* TimeText = nullptr;
-    FlyingGift* Obj_FlyingGift = nullptr;
-    std::vector<GetItem*> GetIceCreams;
-    Background* BackGround = nullptr;
-    Engine::Node* BallNode = nullptr;
+    // Object references. The controller finds or creates them at start-up;
+    // the four whose names are also their classes' are read as Get<Class>().
+    Ball* GetBall() const { return ball; }
+    Engine::Node* BallNode() const { return ballNode; }
+    Engine::Node* Obj_GiftButton() const { return obj_GiftButton; }
+    Engine::Camera* MainCamera() const { return mainCamera; }
+    MainUI* Main_UI() const { return main_UI; }
+    Engine::Node* Main_UI_Node() const { return main_UI_Node; }
+    PlayerManager* GetPlayerManager() const { return playerManager; }
+    InputManager* GetInputManager() const { return inputManager; }
+    SoundManager* GetSoundManager() const { return soundManager; }
+    CharacterTavrino* Tavrino_Ani() const { return tavrino_Ani; }
+    Engine::Text* TimeText() const { return timeText; }
+    FlyingGift* Obj_FlyingGift() const { return obj_FlyingGift; }
+    const std::vector<GetItem*>& GetIceCreams() const { return getIceCreams; }
+    Background* BackGround() const { return backGround; }
 
-    // Boards.
-    std::deque<Board*> NotActiveBoards;
-    std::vector<Board*> ActiveBoards;
-    std::vector<std::vector<WordData>> WordData_Prioritys;
-    // The running board movements; a board put back in the queue stops moving.
-    std::vector<Engine::SequenceHandle> BoardMoves;
+    // Boards: the queue of boards not in use, the current level's in slot
+    // order, the word priority groups and the running board movements (a
+    // board put back in the queue stops moving).
+    const std::deque<Board*>& NotActiveBoards() const { return notActiveBoards; }
+    const std::vector<Board*>& ActiveBoards() const { return activeBoards; }
+    const std::vector<std::vector<WordData>>& WordData_Prioritys() const { return wordData_Prioritys; }
+    const std::vector<Engine::SequenceHandle>& BoardMoves() const { return boardMoves; }
 
     // The save-file cipher, built once from the settings.
     const Engine::Crypto::SaveCipher* rijAlg() const { return cipher.get(); }
@@ -395,6 +400,25 @@ private:
     bool isPopUp = false;
     bool isBackMenu = false;
     bool isTutorialGift = false;
+
+    Ball* ball = nullptr;
+    Engine::Node* ballNode = nullptr;
+    Engine::Node* obj_GiftButton = nullptr;
+    Engine::Camera* mainCamera = nullptr;
+    MainUI* main_UI = nullptr;
+    Engine::Node* main_UI_Node = nullptr;
+    PlayerManager* playerManager = nullptr;
+    InputManager* inputManager = nullptr;
+    SoundManager* soundManager = nullptr;
+    CharacterTavrino* tavrino_Ani = nullptr;
+    Engine::Text* timeText = nullptr;
+    FlyingGift* obj_FlyingGift = nullptr;
+    std::vector<GetItem*> getIceCreams;
+    Background* backGround = nullptr;
+    std::deque<Board*> notActiveBoards;
+    std::vector<Board*> activeBoards;
+    std::vector<std::vector<WordData>> wordData_Prioritys;
+    std::vector<Engine::SequenceHandle> boardMoves;
 
     int hp = Defines::MAX_HP;
     int chanageCount = 0;

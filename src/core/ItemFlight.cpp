@@ -23,13 +23,13 @@ void GameManager::CreateFlyingItems() {
     // The gift hides itself when it is created.
     if (Engine::Node* gift = world.Instantiate(Defines::OBJECT_FLYING_GIFT_PATH)) {
         gift->DontDestroyOnLoad();
-        Obj_FlyingGift = gift->GetComponent<FlyingGift>();
+        obj_FlyingGift = gift->GetComponent<FlyingGift>();
     }
-    GetIceCreams.clear();
+    getIceCreams.clear();
     if (Engine::Node* pool = world.Instantiate(Defines::OBJECT_GETICECREAM_PATH)) {
         pool->DontDestroyOnLoad();
         for (int i = 0; i < pool->ChildCount(); ++i)
-            if (auto* icon = pool->GetChild(i)->GetComponent<GetItem>()) GetIceCreams.push_back(icon);
+            if (auto* icon = pool->GetChild(i)->GetComponent<GetItem>()) getIceCreams.push_back(icon);
     }
 }
 
@@ -53,9 +53,9 @@ void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType
     size_t next = 0;
     int atOnce = 0;
     for (int v : values) {
-        while (next < GetIceCreams.size() && GetIceCreams[next]->Busy()) ++next;
-        if (next < GetIceCreams.size()) {
-            GetIceCreams[next++]->Init({_pos.x, _pos.y, 0}, _getItemType, v, batch);
+        while (next < getIceCreams.size() && getIceCreams[next]->Busy()) ++next;
+        if (next < getIceCreams.size()) {
+            getIceCreams[next++]->Init({_pos.x, _pos.y, 0}, _getItemType, v, batch);
             IceCreamLaunched(v);
         } else {
             atOnce += v;
@@ -69,14 +69,14 @@ void GameManager::GetItemAction(Engine::Vec2 _pos, Defines::GetItem _getItemType
         // Nothing flies: the batch is complete now.
         if (getIcecream < 0) getIcecream = 0;
         if (getIcecream == 0) {
-            if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
+            if (main_UI) main_UI->SetEnableMainWnd(true, false, true);
             SaveWallet();
         }
     }
 }
 
 void GameManager::LandFlyingIcons() {
-    for (GetItem* icon : GetIceCreams) icon->LandNow();
+    for (GetItem* icon : getIceCreams) icon->LandNow();
 }
 
 Engine::Sequence GameManager::StartFlyingGift() {
@@ -85,7 +85,7 @@ Engine::Sequence GameManager::StartFlyingGift() {
     float elapsed = 0;
     for (;;) {
         if (elapsed >= float(wait)) {
-            if (!isTutorialGame && Obj_FlyingGift) Obj_FlyingGift->Init();
+            if (!isTutorialGame && obj_FlyingGift) obj_FlyingGift->Init();
             wait = Engine::Random::Range(20, 30);
             if (!isPlayGame) co_return;
             elapsed = 0;
@@ -100,7 +100,7 @@ void GameManager::BatchIconLanded(int _value) {
     getIcecream -= _value;
     if (getIcecream <= 0) {
         getIcecream = 0;
-        if (Main_UI) Main_UI->SetEnableMainWnd(true, false, true);
+        if (main_UI) main_UI->SetEnableMainWnd(true, false, true);
         SaveWallet();
     }
 }

@@ -143,7 +143,7 @@ Engine::Sequence GameManager::WaitBallDropEnd(bool _failed) {
 
 Engine::Sequence GameManager::WaitBoradFadeAction(float _maxTime) {
     std::vector<Engine::SpriteRenderer*> sprites;
-    for (Board* b : ActiveBoards)
+    for (Board* b : activeBoards)
         for (auto* s : b->FadeSprites()) sprites.push_back(s);
     float t = 0;
     for (;;) {

@@ -46,9 +46,9 @@ Engine::Sequence GameManager::GameClear(bool _isFailed) {
     SaveWordRecord();
     EndWordRun();
     const int shownBonus = _isFailed || bonus < 0 ? 0 : bonus;
-    if (Main_UI && Main_UI->PopUpWnd) {
-        StartSequence(Main_UI->PopUpWnd->PopResultWnd(rate, getIce_Count, shownBonus, _isFailed));
-        if (isLoadedRewardAd()) Main_UI->PopUpWnd->SetActvieRewardAdButton(true);
+    if (main_UI && main_UI->PopUpWnd) {
+        StartSequence(main_UI->PopUpWnd->PopResultWnd(rate, getIce_Count, shownBonus, _isFailed));
+        if (isLoadedRewardAd()) main_UI->PopUpWnd->SetActvieRewardAdButton(true);
     }
 }
 
@@ -60,7 +60,7 @@ void GameManager::InitGame() {
     // or the player is left on an empty play field; only the step is not advanced.
     if (!TutorialOver(*this)) SkipTutorialStep(*this);
     isTutorialGame = false;
-    if (Main_UI) StartSequence(Main_UI->InitHearts());
+    if (main_UI) StartSequence(main_UI->InitHearts());
     SetMascotMood(*this, Defines::ANI_STR_PARAM_SUCCESS, false);
     isPlayGame = false;
     // Back at the menu nothing of the run goes on: no throws, no quiz rules,
@@ -78,11 +78,11 @@ void GameManager::InitGame() {
     if (ball) ball->Init();
     ChoiceQuizLevel();
     UpdateRobyText();
-    if (Main_UI) {
-        Main_UI->SetQrestionText("", "");
-        Main_UI->SetActiveMainWindow(true);
+    if (main_UI) {
+        main_UI->SetQrestionText("", "");
+        main_UI->SetActiveMainWindow(true);
     }
-    for (auto& group : WordData_Prioritys) group.clear();
+    for (auto& group : wordData_Prioritys) group.clear();
     InitDataPriority();
     qestionDatas.clear();
 }

@@ -45,7 +45,7 @@ void GameManager::SkipTutorialForPlayedWallet() {
 void GameManager::TutorialCheck() {
     if (TutorialOver(*this)) return;
     isTutorialGame = true;
-    PopUpWindow* pop = Main_UI ? Main_UI->PopUpWnd : nullptr;
+    PopUpWindow* pop = main_UI ? main_UI->PopUpWnd : nullptr;
     if (!pop) return;
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy), IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN,
                      [this, pop](bool _b) {
@@ -59,8 +59,8 @@ void GameManager::TutorialCheck() {
                                  prefs->SetInt(TUTORIAL_OFFERED_KEY, 1);
                                  prefs->Save();
                              }
-                             Main_UI->SetEnableMainWnd(false, true, false);
-                             if (Main_UI->TutorialWnd) Main_UI->TutorialWnd->node().SetActive(true);
+                             main_UI->SetEnableMainWnd(false, true, false);
+                             if (main_UI->TutorialWnd) main_UI->TutorialWnd->node().SetActive(true);
                          } else {
                              SetTutorialSuccess();
                              GiftButtonAfterTutorial();

@@ -38,11 +38,11 @@ void SetImageAlpha(Engine::Node* _n, float _a) {
 
 Engine::Vec2 TutorialWindow::BallCanvasPoint(float* _radius) const {
     const float s = CanvasScaleOf(node());
-    if (!GameMgr->ball || !GameMgr->MainCamera || s <= 0) return {0, 0};
-    const Engine::Vec2 at = GameMgr->ball->node().Position().xy();
-    const Engine::Vec2 c = GameMgr->MainCamera->WorldToScreenPoint(at);
+    if (!GameMgr->GetBall() || !GameMgr->MainCamera() || s <= 0) return {0, 0};
+    const Engine::Vec2 at = GameMgr->GetBall()->node().Position().xy();
+    const Engine::Vec2 c = GameMgr->MainCamera()->WorldToScreenPoint(at);
     if (_radius) {
-        const Engine::Vec2 edge = GameMgr->MainCamera->WorldToScreenPoint({at.x + 0.4f, at.y});
+        const Engine::Vec2 edge = GameMgr->MainCamera()->WorldToScreenPoint({at.x + 0.4f, at.y});
         *_radius = std::fabs(edge.x - c.x) / s;
     }
     return c / s;

@@ -7,7 +7,7 @@
 namespace Tavrino {
 
 namespace {
-TutorialWindow* Window(const GameManager& _gameMgr) { return _gameMgr.Main_UI ? _gameMgr.Main_UI->TutorialWnd : nullptr; }
+TutorialWindow* Window(const GameManager& _gameMgr) { return _gameMgr.Main_UI() ? _gameMgr.Main_UI()->TutorialWnd : nullptr; }
 }  // namespace
 
 bool TutorialOver(const GameManager& _gameMgr) {

@@ -18,8 +18,8 @@ namespace {
 constexpr const char* MENU_STEP_PARTS[6] = {"ModeButton", "TopicButton", "StikerButton", "GiftButton", "RubyPlate",
                                             "IceCreamStoreButton"};
 Engine::Node* MainWindowPart(GameManager& _g, const char* _name) {
-    if (!_g.Main_UI) return nullptr;
-    Engine::Node* wnd = _g.Main_UI->Child(Defines::UI_Childs::MainWindow);
+    if (!_g.Main_UI()) return nullptr;
+    Engine::Node* wnd = _g.Main_UI()->Child(Defines::UI_Childs::MainWindow);
     return wnd ? &wnd->Part(_name) : nullptr;
 }
 }  // namespace
@@ -91,7 +91,7 @@ void TutorialWindow::SetTutorial() {
         CatchTouches(false);
         PointAt(MainWindowPart(*GameMgr, "PlayButton"), PLAY_POINTER_OFFSET);
         ShowText(p);
-        if (GameMgr->Main_UI) GameMgr->Main_UI->SetEnableMainWnd(false, false, false);
+        if (GameMgr->Main_UI()) GameMgr->Main_UI()->SetEnableMainWnd(false, false, false);
         ProgressCount = 7;
     } else if (p == ToInt(Defines::Tutorial::Play)) {
         if (PointAni) PointAni->SetActive(false);
@@ -124,7 +124,7 @@ void TutorialWindow::SetTutorial() {
     } else if (p == ToInt(Defines::Tutorial::HP)) {
         if (PointAni) {
             PointAni->SetActive(true);
-            Engine::Node* heart = GameMgr->Main_UI ? GameMgr->Main_UI->Heart[4] : nullptr;
+            Engine::Node* heart = GameMgr->Main_UI() ? GameMgr->Main_UI()->Heart[4] : nullptr;
             if (heart) {
                 // The fifth heart's place on the interface, as a position in this window.
                 const Engine::Vec2 h = Engine::ComputeUiFrame(*heart).pivotPoint;
@@ -191,10 +191,10 @@ Engine::Sequence TutorialWindow::TextFadeAction(bool) {
 
 void TutorialWindow::OpenReward() {
     GameManager* g = GameMgr;
-    PopUpWindow* pop = g->Main_UI ? g->Main_UI->PopUpWnd : nullptr;
+    PopUpWindow* pop = g->Main_UI() ? g->Main_UI()->PopUpWnd : nullptr;
     const Engine::Vec2 from = Engine::ComputeUiFrame(node()).pivotPoint;
     if (pop) {
-        const auto* canvas = g->Main_UI->node().GetComponent<Engine::Canvas>();
+        const auto* canvas = g->Main_UI()->node().GetComponent<Engine::Canvas>();
         const auto& w = Engine::World::Current();
         const float s = canvas ? canvas->ScaleFactor(w.screenWidth, w.screenHeight) : 1.0f;
         const Engine::Vec2 screen{from.x * s, from.y * s};

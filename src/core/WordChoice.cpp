@@ -65,12 +65,12 @@ float GameManager::LevelVelocity() const {
 }
 
 void GameManager::InitDataPriority() {
-    WordData_Prioritys.clear();
-    WordData_Prioritys.emplace_back();
+    wordData_Prioritys.clear();
+    wordData_Prioritys.emplace_back();
     const int t = syncPlayerData->current_Topic;
     if (t < 0 || t >= int(topic.size())) return;
     const TopicData& td = topic[size_t(t)];
-    auto& group0 = WordData_Prioritys[0];
+    auto& group0 = wordData_Prioritys[0];
     for (size_t i = 0; i < td.Words.size(); ++i) {
         WordData w;
         w.Word = td.Words[i];
@@ -88,7 +88,7 @@ void GameManager::InitDataPriority() {
     std::vector<WordData> first, rest;
     for (WordData& w : group0)
         (std::find(missed.begin(), missed.end(), w.Word) != missed.end() ? first : rest).push_back(std::move(w));
-    WordData_Prioritys = {std::move(first), std::move(rest)};
+    wordData_Prioritys = {std::move(first), std::move(rest)};
 }
 
 void GameManager::SetRandomChoicesInPriority(int _num) {
@@ -96,9 +96,9 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
     Engine::Random::InitState(uint32_t(Engine::Services::Get().device->TickCount()));
     AnswerIndex = _num == Defines::MAX_BOARD ? Engine::Random::Range(0, 3) : Engine::Random::Range(0, _num);
 
-    if (WordData_Prioritys.empty()) WordData_Prioritys.emplace_back();
+    if (wordData_Prioritys.empty()) wordData_Prioritys.emplace_back();
     size_t g = 0;
-    while (g + 1 < WordData_Prioritys.size() && WordData_Prioritys[g].empty()) ++g;
+    while (g + 1 < wordData_Prioritys.size() && wordData_Prioritys[g].empty()) ++g;
 
     // Every word of the topic, group by group, the top words first; each remembers its group.
     struct Candidate {
@@ -106,9 +106,9 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
         size_t group;
     };
     std::vector<Candidate> candidates;
-    for (size_t k = g; k < WordData_Prioritys.size(); ++k)
-        for (const WordData& w : WordData_Prioritys[k]) candidates.push_back({w, k});
-    int count = int(WordData_Prioritys[g].size());
+    for (size_t k = g; k < wordData_Prioritys.size(); ++k)
+        for (const WordData& w : wordData_Prioritys[k]) candidates.push_back({w, k});
+    int count = int(wordData_Prioritys[g].size());
 
     // No word of the previous level comes back.
     for (const WordData& prev : qestionDatas) {
@@ -134,7 +134,7 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
         if (j == AnswerIndex) {
             k = Engine::Random::Range(0, count);
             answerData = candidates[size_t(k)].word;
-            auto& grp = WordData_Prioritys[answerGroup];
+            auto& grp = wordData_Prioritys[answerGroup];
             auto it = std::find(grp.begin(), grp.end(), answerData);
             if (it != grp.end()) grp.erase(it);
         } else {
@@ -147,8 +147,8 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
         if (k < count) --count;
     }
 
-    while (WordData_Prioritys.size() <= answerGroup + 1) WordData_Prioritys.emplace_back();
-    WordData_Prioritys[answerGroup + 1].push_back(answerData);
+    while (wordData_Prioritys.size() <= answerGroup + 1) wordData_Prioritys.emplace_back();
+    wordData_Prioritys[answerGroup + 1].push_back(answerData);
 }
 
 void GameManager::ChoiceQuizLevel() {
@@ -190,44 +190,44 @@ void GameManager::ChoiceTopic(int _toiceLevel) {
 }
 
 void GameManager::CreateBoard() {
-    NotActiveBoards.clear();
+    notActiveBoards.clear();
     auto& world = Engine::World::Current();
     for (int i = 0; i < Defines::MAX_BOARD; ++i) {
         Engine::Node* n = world.Instantiate(Defines::OBJECT_BOARD_PATH);
         n->DontDestroyOnLoad();
         n->name = std::string(Defines::TEXT_BOARD) + std::to_string(i);
         n->SetActive(false);
-        if (Board* b = n->GetComponent<Board>()) NotActiveBoards.push_back(b);
+        if (Board* b = n->GetComponent<Board>()) notActiveBoards.push_back(b);
     }
 }
 
 void GameManager::InitActiveBoards() {
     // Movements end by themselves at a level's end; a run left mid-level must not keep them.
-    for (const auto& h : BoardMoves) StopSequence(h);
-    BoardMoves.clear();
-    for (Board* b : ActiveBoards) {
+    for (const auto& h : boardMoves) StopSequence(h);
+    boardMoves.clear();
+    for (Board* b : activeBoards) {
         b->Init();
-        NotActiveBoards.push_back(b);
+        notActiveBoards.push_back(b);
     }
-    ActiveBoards.clear();
+    activeBoards.clear();
 }
 
 void GameManager::SettingBoards(int _count) {
     InitActiveBoards();
     if (!isQuizMode) _count = LevelBoardCount();
-    for (int i = 0; i < _count && !NotActiveBoards.empty(); ++i) {
-        Board* b = NotActiveBoards.front();
-        NotActiveBoards.pop_front();
+    for (int i = 0; i < _count && !notActiveBoards.empty(); ++i) {
+        Board* b = notActiveBoards.front();
+        notActiveBoards.pop_front();
         b->node().SetActive(true);
-        ActiveBoards.push_back(b);
+        activeBoards.push_back(b);
     }
-    const int count = int(ActiveBoards.size());
+    const int count = int(activeBoards.size());
     if (const Slot* slots = SlotsFor(count)) {
         for (int s = 0; s < count; ++s) {
-            ActiveBoards[size_t(s)]->node().localPosition = {slots[s].x, slots[s].y, 0};
-            ActiveBoards[size_t(s)]->node().localRotation = 0;
-            ActiveBoards[size_t(s)]->BoardIndex = s;
-            ActiveBoards[size_t(s)]->SetBehindFirstRow(s > Defines::BOARD_SECOND_LINE_CRITERIA);
+            activeBoards[size_t(s)]->node().localPosition = {slots[s].x, slots[s].y, 0};
+            activeBoards[size_t(s)]->node().localRotation = 0;
+            activeBoards[size_t(s)]->BoardIndex = s;
+            activeBoards[size_t(s)]->SetBehindFirstRow(s > Defines::BOARD_SECOND_LINE_CRITERIA);
         }
     }
 
@@ -237,7 +237,7 @@ void GameManager::SettingBoards(int _count) {
 
     int i = 0;
     for (int s = 0; s < count; ++s) {
-        Board* b = ActiveBoards[size_t(s)];
+        Board* b = activeBoards[size_t(s)];
         if (s == AnswerIndex) {
             // Its word is set below.
         } else if (s == AdditoryAnswerIndex) {
@@ -258,7 +258,7 @@ void GameManager::SettingBoards(int _count) {
     }
 
     if (AnswerIndex >= 0 && AnswerIndex < count) {
-        Board* b = ActiveBoards[size_t(AnswerIndex)];
+        Board* b = activeBoards[size_t(AnswerIndex)];
         b->Word = answerData.Word;
         b->SetSprite(answerData.Sprite);
     }
@@ -277,13 +277,13 @@ void GameManager::SettingBoards(int _count) {
     const int r = Engine::Random::Range(0, int(changeData.size()));
     chanageCount = r + 1;
     if (changingSlot != AnswerIndex && changingSlot >= 0 && changingSlot < count) {
-        Board* b = ActiveBoards[size_t(changingSlot)];
+        Board* b = activeBoards[size_t(changingSlot)];
         b->Word = changeData[size_t(r)].Word;
         b->SetSprite(changeData[size_t(r)].Sprite);
         b->Changed = true;
     }
 
-    for (Board* b : ActiveBoards)
+    for (Board* b : activeBoards)
         for (auto* s : b->FadeSprites()) SetAlpha(*s, 1.0f);
     if (!isQuizMode) StartBoardAction();
 }
@@ -317,16 +317,16 @@ void GameManager::StartBoardAction() {
     const int t = LevelMoveType();
     const float v = LevelVelocity();
     const int left = ToInt(Defines::MoveType::Left), right = ToInt(Defines::MoveType::Right);
-    for (Board* b : ActiveBoards) {
+    for (Board* b : activeBoards) {
         if (t == left || t == right) {
-            if (ActiveBoards.size() > 2) BoardMoves.push_back(StartSequence(b->MoveHorizontal(v, t)));
-            else BoardMoves.push_back(StartSequence(b->MoveReverseHorizontal(v, t)));
+            if (activeBoards.size() > 2) boardMoves.push_back(StartSequence(b->MoveHorizontal(v, t)));
+            else boardMoves.push_back(StartSequence(b->MoveReverseHorizontal(v, t)));
         } else if (t == ToInt(Defines::MoveType::Clockwise) || t == ToInt(Defines::MoveType::ErClockwise)) {
-            BoardMoves.push_back(StartSequence(b->MoveRotateAround(50.0f, t)));
+            boardMoves.push_back(StartSequence(b->MoveRotateAround(50.0f, t)));
         } else if (t == ToInt(Defines::MoveType::UpDown)) {
-            BoardMoves.push_back(StartSequence(b->MoveVertical(v)));
+            boardMoves.push_back(StartSequence(b->MoveVertical(v)));
         } else {
-            BoardMoves.push_back(StartSequence(b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left)));
+            boardMoves.push_back(StartSequence(b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left)));
         }
     }
 }

@@ -46,9 +46,9 @@ void Background::SetBackground(int _index) {
     if (!picture && !BG_Sprites.empty()) picture = BG_Sprites.front();
     if (BG_Image && picture) BG_Image->sprite = picture;
 
-    if (!GameMgr->Main_UI) return;
-    if (HasNightBackdrop(_index)) GameMgr->Main_UI->SetColorPlayGameFonts(NightColor, {0, 0, 0, 0});
-    else GameMgr->Main_UI->SetColorPlayGameFonts(Engine::Color::Black(), Engine::Color::Black());
+    if (!GameMgr->Main_UI()) return;
+    if (HasNightBackdrop(_index)) GameMgr->Main_UI()->SetColorPlayGameFonts(NightColor, {0, 0, 0, 0});
+    else GameMgr->Main_UI()->SetColorPlayGameFonts(Engine::Color::Black(), Engine::Color::Black());
 }
 
 }  // namespace Tavrino

@@ -60,7 +60,7 @@ void Ball::Init() {
     if (bShooting) {
         isTrowing = false;
         if (coll) coll->SetEnabled(true);
-        if (GameMgr->inputManager) GameMgr->inputManager->isBackButton = false;
+        if (GameMgr->GetInputManager()) GameMgr->GetInputManager()->isBackButton = false;
     }
     Shadow->SetActive(true);
     bShooting = false;
@@ -127,7 +127,7 @@ void Ball::ShootBall(float _x) {
 Engine::Sequence Ball::Throwing() {
     const int thisThrow = throwNumber;
     isTrowing = true;
-    if (GameMgr->inputManager) GameMgr->inputManager->isBackButton = true;
+    if (GameMgr->GetInputManager()) GameMgr->GetInputManager()->isBackButton = true;
     float elapsed = 0;
     while (node().Position().y < Defines::BALL_DROP_START && elapsed < kRiseLimit) {
         elapsed += Engine::Time::deltaTime;
@@ -156,7 +156,7 @@ Engine::Sequence Ball::Droping() {
         if (y > Defines::BALL_DROP_SCALE_REDUC_DIST) {
             if (shrinking) ReducScale(gameObject(), Engine::Time::deltaTime * Defines::BALL_SCALE_REDUC_PERCENT);
         } else if (shrinking) {
-            if (GameMgr->inputManager) GameMgr->inputManager->isBackButton = false;
+            if (GameMgr->GetInputManager()) GameMgr->GetInputManager()->isBackButton = false;
             shrinking = false;
         }
         co_await Engine::NextFrame{};
@@ -168,7 +168,7 @@ int Ball::DropOrder(float _y) const {
     // the first row), the ball keeps its place between a hoop's back and front.
     constexpr float kBelowFirstRow = -0.9f;
     if (_y >= kBelowFirstRow) return Defines::BALL_DROP_SORTING_ODER;
-    for (const Board* b : GameMgr->ActiveBoards)
+    for (const Board* b : GameMgr->ActiveBoards())
         if (b->BehindFirstRow() && b->node().activeInHierarchy())
             return Defines::BALL_DROP_SORTING_ODER + Board::SECOND_ROW_ORDER_SHIFT;
     return Defines::BALL_DROP_SORTING_ODER;

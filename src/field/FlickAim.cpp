@@ -74,7 +74,7 @@ float FollowFingerForceX(const ShotPhysics& _physics, Engine::Vec2 _ball, Engine
 
 std::vector<AimTarget> AimTargets(GameManager& _game) {
     std::vector<AimTarget> out;
-    for (Board* b : _game.ActiveBoards) {
+    for (Board* b : _game.ActiveBoards()) {
         if (!b || !b->node().activeInHierarchy()) continue;
         Engine::Node* frame = b->node().GetChild(0);
         Engine::Node* goal = frame ? frame->Find("Goal") : nullptr;

@@ -45,8 +45,8 @@ void FlyingGift::Init() {
 Engine::Sequence FlyingGift::DistCheck() {
     while (GameMgr->IsPlayGame() && !isClick) {
         if (GameMgr->IsBackMenu()) co_await Engine::NextFrame{};
-        if (GameMgr->ball) {
-            const Engine::Vec2 d = GameMgr->ball->node().Position().xy() - node().Position().xy();
+        if (GameMgr->GetBall()) {
+            const Engine::Vec2 d = GameMgr->GetBall()->node().Position().xy() - node().Position().xy();
             if (d.Length() < CATCH_DISTANCE) {
                 End();
                 break;
@@ -67,7 +67,7 @@ void FlyingGift::End() {
     }
     if (SpriteRender && !Die_Sprites.empty()) SpriteRender->sprite = Die_Sprites[size_t(current_Ani % 4) % Die_Sprites.size()];
     const Engine::Vec2 p = node().Position().xy();
-    const Engine::Vec2 screen = GameMgr->MainCamera ? GameMgr->MainCamera->WorldToScreenPoint(p) : p;
+    const Engine::Vec2 screen = GameMgr->MainCamera() ? GameMgr->MainCamera()->WorldToScreenPoint(p) : p;
     GameMgr->GetItemAction(screen, Defines::GetItem::Borad_IceCream, 1, true);
     StartSequence(StartDie());
 }

@@ -81,11 +81,11 @@ void GetItem::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a =
 
 void GetItem::Init(Engine::Vec3 _pos, Defines::GetItem _getItemType, int _value, bool _inBatch) {
     if (!GameMgr) GameMgr = GameManager::Inst();
-    if (GameMgr->Main_UI) {
-        UI_Camera = GameMgr->Main_UI->UI_Camera;
+    if (GameMgr->Main_UI()) {
+        UI_Camera = GameMgr->Main_UI()->UI_Camera;
         // The icons scale with the interface they fly over.
         auto* mine = CanvasAbove(node());
-        auto* theirs = CanvasAbove(GameMgr->Main_UI->node());
+        auto* theirs = CanvasAbove(GameMgr->Main_UI()->node());
         if (mine && theirs && mine != theirs) mine->matchWidthOrHeight = theirs->matchWidthOrHeight;
     }
     node().SetActive(true);
@@ -98,7 +98,7 @@ void GetItem::Init(Engine::Vec3 _pos, Defines::GetItem _getItemType, int _value,
     inBatch = _inBatch;
     isClimbing = false;
     Engine::Vec2 counter = _pos.xy();
-    if (GameMgr->Main_UI && GameMgr->Main_UI->Icecream) counter = ScreenPointOf(*GameMgr->Main_UI->Icecream);
+    if (GameMgr->Main_UI() && GameMgr->Main_UI()->Icecream) counter = ScreenPointOf(*GameMgr->Main_UI()->Icecream);
     const Engine::Vec2 t = ToWorld(counter);
     StartSequence(ItemRotateAround({t.x, t.y, 0}));
 }

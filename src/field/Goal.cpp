@@ -45,7 +45,7 @@ void Goal::OnTriggerEnter2D(Engine::Collider2D& _other) {
     if (_other.Tag() != Defines::TEXT_BALL) return;
     if (!(_other.node().Position().y > EntryCutOff())) return;
     isBallColEnter = true;
-    if (Ball* b = GameMgr->ball) {
+    if (Ball* b = GameMgr->GetBall()) {
         if (b->spriteShadow) b->spriteShadow->color = color;
         if (b->sprite) b->sprite->color = color;
     }
@@ -75,12 +75,12 @@ void Goal::Judge() {
         PlayEffect(*GameMgr, Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
         // Show the child which board it was and which one it should have been.
         borad->ShowWrong();
-        for (Board* b : GameMgr->ActiveBoards)
+        for (Board* b : GameMgr->ActiveBoards())
             if (b->BoardIndex == GameMgr->GetAnswerIndex() && b != borad) b->ShowAnswer();
         return;
     }
     GameMgr->SetGoalBoard(borad);
-    const Engine::Vec2 p = GameMgr->MainCamera ? GameMgr->MainCamera->WorldToScreenPoint(node().Position().xy())
+    const Engine::Vec2 p = GameMgr->MainCamera() ? GameMgr->MainCamera()->WorldToScreenPoint(node().Position().xy())
                                                : node().Position().xy();
     GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, borad->Changed ? 2 : 1, false);
     if (GameMgr->IsQuizMode()) GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, 1, false);

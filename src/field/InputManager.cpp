@@ -36,16 +36,16 @@ void InputManager::UpdateGuide() {
     const float screenH = float(Engine::World::Current().screenHeight);
     // A child's aid: never in Hard mode, and only for a drag that would throw.
     const bool hard = GameMgr->SyncPlayerData()->current_Mode == ReadOnlys::ToInt(Defines::ModeType::Hard);
-    if (!guideAllowed || hard || !GameMgr->ball || drag.y <= 0 || drag.Length() < 0.02f * screenH) {
+    if (!guideAllowed || hard || !GameMgr->GetBall() || drag.y <= 0 || drag.Length() < 0.02f * screenH) {
         guide.Hide();
         return;
     }
-    guide.Show(GameMgr->ball->node().Position().xy(), drag / drag.Length());
+    guide.Show(GameMgr->GetBall()->node().Position().xy(), drag / drag.Length());
 }
 
 void InputManager::Update() {
     // However a drag ends, the guide goes with it (each drag frame shows it again).
-    if (!GameMgr->IsPlayControl() || GameMgr->IsPopUp() || !GameMgr->ball || GameMgr->ball->bShooting) guide.Hide();
+    if (!GameMgr->IsPlayControl() || GameMgr->IsPopUp() || !GameMgr->GetBall() || GameMgr->GetBall()->bShooting) guide.Hide();
     if (GameMgr->IsPlayControl() && !GameMgr->IsPopUp()) BallTouchBegin();
     BackButton();
 }
@@ -54,8 +54,8 @@ void InputManager::BallTouchBegin() {
     auto& world = Engine::World::Current();
     const Engine::Input& in = world.input();
     if (in.touchCount() != 1 || in.GetTouch(0).phase != Engine::TouchPhase::Began) return;
-    if (!GameMgr->MainCamera) return;
-    const Engine::Vec2 p = GameMgr->MainCamera->ScreenToWorldPoint(in.GetTouch(0).position);
+    if (!GameMgr->MainCamera()) return;
+    const Engine::Vec2 p = GameMgr->MainCamera()->ScreenToWorldPoint(in.GetTouch(0).position);
     Engine::Collider2D* hit = nullptr;
     for (Engine::Collider2D* c : world.physics().OverlapPoint(p)) {
         if (c->Tag() == Defines::TEXT_BALL || c->Tag() == Defines::TAG_FLY_GIFT) {
@@ -65,12 +65,12 @@ void InputManager::BallTouchBegin() {
     }
     if (!hit) return;
     if (hit->Tag() == Defines::TEXT_BALL) {
-        if (GameMgr->ball && !GameMgr->ball->bShooting) {
+        if (GameMgr->GetBall() && !GameMgr->GetBall()->bShooting) {
             TouchBeginPos = in.GetTouch(0).position;
             StartSequence(BallTouchEnd());
         }
-    } else if (GameMgr->Obj_FlyingGift && !GameMgr->Obj_FlyingGift->isClick) {
-        GameMgr->Obj_FlyingGift->End();
+    } else if (GameMgr->Obj_FlyingGift() && !GameMgr->Obj_FlyingGift()->isClick) {
+        GameMgr->Obj_FlyingGift()->End();
     }
 }
 
@@ -103,7 +103,7 @@ Engine::Sequence InputManager::BallTouchEnd() {
     if (d.y < 0) co_return;
     // 90 degrees or more from straight up is d.y <= 0; a zero direction counts as 0 degrees.
     if (len >= 0.00001f && d.y <= std::cos(Defines::BALL_CTRL_MAX_DEGREE * Engine::kDeg2Rad) + 1e-7f) co_return;
-    if (GameMgr->ball) GameMgr->ball->ShootBall(d.x);
+    if (GameMgr->GetBall()) GameMgr->GetBall()->ShootBall(d.x);
 }
 
 bool InputManager::BackHeld() const { return Engine::World::Current().input().BackKeyDown(); }
@@ -133,7 +133,7 @@ void InputManager::BackAction() {
         else page->Close();
         return;
     }
-    MainUI* ui = GameMgr ? GameMgr->Main_UI : nullptr;
+    MainUI* ui = GameMgr ? GameMgr->Main_UI() : nullptr;
     if (!ui || !ui->PopUpWnd) return;
     PopUpWindow* popUp = ui->PopUpWnd;
     if (GameMgr->IsPopUp()) {

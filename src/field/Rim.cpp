@@ -19,7 +19,7 @@ void Rim::Awake() {
 
 void Rim::OnCollisionEnter2D(Engine::Collider2D& _other, const Engine::ContactInfo&) {
     if (_other.Tag() != Defines::TEXT_BALL) return;
-    if (Ball* b = GameMgr->ball) b->node().localScale = {0.6f, 0.6f};
+    if (Ball* b = GameMgr->GetBall()) b->node().localScale = {0.6f, 0.6f};
     PlayEffect(*GameMgr, Defines::EffectSound::Bounce, Defines::EffectAudioType::First);
     GameMgr->RimTouched(parentBoard && parentBoard->BoardIndex > Defines::BOARD_SECOND_LINE_CRITERIA);
     PlayBallHit(*GameMgr);

@@ -222,8 +222,8 @@ void GameManager::ShowInterstitialAd(std::function<void()> _action) {
 
 void GameManager::ShowRewardAd(int _reward) {
     if (!Reachable()) {
-        if (Main_UI && Main_UI->PopUpWnd)
-            Main_UI->PopUpWnd->PopUpNotice(ToInt(Defines::NoticeType::Sad),
+        if (main_UI && main_UI->PopUpWnd)
+            main_UI->PopUpWnd->PopUpNotice(ToInt(Defines::NoticeType::Sad),
                                            IsKorean() ? REWARD_AD_ERROR_KOR : REWARD_AD_ERROR_EN, nullptr);
         return;
     }
@@ -232,9 +232,9 @@ void GameManager::ShowRewardAd(int _reward) {
     rewardedAd->OnAdClosed = [this, _reward] {
         if (isRewarded) {
             AddRuby(_reward, true);
-            if (Main_UI && Main_UI->IceCreamStoreWnd) Main_UI->IceCreamStoreWnd->SetRubyText();
-            if (Main_UI && Main_UI->PopUpWnd)
-                Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::RewardRuby), _reward);
+            if (main_UI && main_UI->IceCreamStoreWnd) main_UI->IceCreamStoreWnd->SetRubyText();
+            if (main_UI && main_UI->PopUpWnd)
+                main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::RewardRuby), _reward);
         }
         isRewarded = false;
         // The reload replaces this very handler: it runs on the next frame, once this one has returned.

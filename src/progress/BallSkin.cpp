@@ -22,7 +22,7 @@ void GameManager::ChoiceCustom(int _index) {
     if (ballDatas.empty()) return;
     const BallData& skin = ballDatas[size_t(_index)];
 
-    Engine::Node* visual = BallNode ? &BallNode->Part("Sprite") : nullptr;
+    Engine::Node* visual = ballNode ? &ballNode->Part("Sprite") : nullptr;
     if (visual) {
         if (auto* sprite = visual->GetComponent<Engine::SpriteRenderer>(); sprite && skin.Image) sprite->sprite = skin.Image;
         if (auto* animator = visual->GetComponent<Engine::Animator>()) {
@@ -41,7 +41,7 @@ void GameManager::ChoiceCustom(int _index) {
         }
     }
 
-    if (BackGround) BackGround->SetBackground(_index);
+    if (backGround) backGround->SetBackground(_index);
     // During the tutorial the look changes but the choice is not kept.
     if (TutorialOver(*this)) syncPlayerData->current_CustomBall = _index;
 }

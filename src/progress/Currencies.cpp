@@ -47,9 +47,9 @@ void GameManager::AddIceCream(int _amount) {
 
 void GameManager::CountIceCream(int _amount) {
     ansyncPlayerData.IceCream = SaturatingAdd(ansyncPlayerData.IceCream, _amount);
-    if (Main_UI) {
-        Main_UI->SetIceCreamNumber(std::max(ansyncPlayerData.IceCream, 0));
-        if (Main_UI->MainWnd) Main_UI->MainWnd->SetStikerNewActive();
+    if (main_UI) {
+        main_UI->SetIceCreamNumber(std::max(ansyncPlayerData.IceCream, 0));
+        if (main_UI->MainWnd) main_UI->MainWnd->SetStikerNewActive();
     }
 }
 
@@ -62,7 +62,7 @@ void GameManager::IceCreamLanded(int _amount) { CountIceCream(_amount); }
 
 int GameManager::IceCreamInFlight() const {
     int flying = 0;
-    for (const GetItem* icon : GetIceCreams)
+    for (const GetItem* icon : getIceCreams)
         if (icon->Busy()) flying += icon->value;
     return flying;
 }
@@ -71,7 +71,7 @@ void GameManager::AddRuby(int _num, bool isLog) {
     ansyncPlayerData.Ruby = SaturatingAdd(ansyncPlayerData.Ruby, _num);
     if (isLog) pendingRubyMirror = SaturatingAdd(pendingRubyMirror, _num);
     SaveWallet();
-    if (Main_UI) Main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
+    if (main_UI) main_UI->SetRubyNumber(ansyncPlayerData.Ruby);
 }
 
 bool GameManager::SaveWallet() {

@@ -32,7 +32,7 @@ void CustomBallButton::OnClick() {
     if (!b || b->clickCount != 1 || !Window) return;
     for (Engine::Node* n = node().Parent(); n; n = n->Parent())
         if (auto* scroll = n->GetComponent<Engine::ScrollRect>(); scroll && scroll->Dragged()) return;
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     Window->SetChoiceBallIndex(Index);
 }
 

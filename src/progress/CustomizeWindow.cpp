@@ -119,7 +119,7 @@ void CustomizeWindow::CustomWndInit() {
         (type == 0 ? NormalBalls : type == 1 ? RareBalls : UniqueBalls).push_back(ball);
         ball.UI_Object->localPosition = {0, 0, 0};
     }
-    if (GameMgr->Main_UI) GameMgr->Main_UI->UseCustomWindow = true;
+    if (GameMgr->Main_UI()) GameMgr->Main_UI()->UseCustomWindow = true;
     SetUI_Balls(Scroll[0], NormalBalls);
     SetUI_Balls(Scroll[1], RareBalls);
     SetUI_Balls(Scroll[2], UniqueBalls);
@@ -191,7 +191,7 @@ void CustomizeWindow::SetChoiceImage() {
 }
 
 void CustomizeWindow::ChoiceBallKind(int _index) {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     const int tab = _index == 0 || _index == 1 ? _index : 2;
     ResetTint(ChoiceScroll);
     if (ChoiceScroll >= 0 && ChoiceScroll <= 2)
@@ -210,19 +210,19 @@ void CustomizeWindow::SetChoiceBallIndex(int _index) {
 
 void CustomizeWindow::CustomizeWindowBackButton() {
     ResetTint(ChoiceScroll);
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     node().SetActive(false);
-    if (GameMgr->Main_UI) {
-        GameMgr->Main_UI->SetActiveMainWindow(true);
-        GameMgr->Main_UI->UseCustomWindow = false;
+    if (GameMgr->Main_UI()) {
+        GameMgr->Main_UI()->SetActiveMainWindow(true);
+        GameMgr->Main_UI()->UseCustomWindow = false;
     }
     GameMgr->ChoiceCustom(current_Ball_Index);
 }
 
 void CustomizeWindow::GoStikerWindow() {
-    if (!GameMgr->Main_UI) return;
-    GameMgr->Main_UI->UseCustomWindow = false;
-    if (GameMgr->Main_UI->GetStikerWnd) GameMgr->Main_UI->GetStikerWnd->StikerWndInit();
+    if (!GameMgr->Main_UI()) return;
+    GameMgr->Main_UI()->UseCustomWindow = false;
+    if (GameMgr->Main_UI()->GetStikerWnd) GameMgr->Main_UI()->GetStikerWnd->StikerWndInit();
 }
 
 }  // namespace Tavrino

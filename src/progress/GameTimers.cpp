@@ -48,8 +48,8 @@ Engine::Sequence GameManager::WaitNetworkTime(std::shared_ptr<NtpResult> _answer
 }
 
 void GameManager::SetGiftButtonReacts(bool _on) {
-    if (!Obj_GiftButton) return;
-    if (auto* button = Obj_GiftButton->GetComponent<Engine::Button>()) button->interactable = _on;
+    if (!obj_GiftButton) return;
+    if (auto* button = obj_GiftButton->GetComponent<Engine::Button>()) button->interactable = _on;
 }
 
 void GameManager::ActiveGameTime() {
@@ -103,7 +103,7 @@ Engine::Sequence GameManager::UpdateGiftTime() {
         accumulator += Engine::Time::deltaTime;
         if (accumulator >= 1.0f) {
             syncPlayerData->getGift_RemaningTime -= accumulator;
-            if (TimeText) TimeText->text = CountdownText(syncPlayerData->getGift_RemaningTime);
+            if (timeText) timeText->text = CountdownText(syncPlayerData->getGift_RemaningTime);
             accumulator = 0;
         }
         co_await Engine::NextFrame{};
@@ -111,9 +111,9 @@ Engine::Sequence GameManager::UpdateGiftTime() {
     isUpdateGiftTime = false;
     syncPlayerData->getGift_RemaningTime = 0;
     if (TutorialOver(*this)) SetGiftButtonReacts(true);
-    if (Main_UI && Main_UI->MainWnd && Main_UI->MainWnd->node().activeInHierarchy())
-        if (auto* glow = GiftGlow(Obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
-    if (TimeText) TimeText->text = "";
+    if (main_UI && main_UI->MainWnd && main_UI->MainWnd->node().activeInHierarchy())
+        if (auto* glow = GiftGlow(obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
+    if (timeText) timeText->text = "";
 }
 
 Engine::Sequence GameManager::UpdateShareTime() {
@@ -130,16 +130,16 @@ void GameManager::GetGift() {
     if (soundManager) soundManager->PlayClick();
     // The menu waits while the ten icons fly from the button to the counter;
     // the last one to land unlocks it and saves the wallet.
-    if (Main_UI) Main_UI->SetEnableMainWnd(false, false, true);
-    GetItemAction(Obj_GiftButton ? GetItem::ScreenPointOf(*Obj_GiftButton) : Engine::Vec2{0, 0},
+    if (main_UI) main_UI->SetEnableMainWnd(false, false, true);
+    GetItemAction(obj_GiftButton ? GetItem::ScreenPointOf(*obj_GiftButton) : Engine::Vec2{0, 0},
                   Defines::GetItem::Gift_IceCream, Defines::GIFT_ICECREAM, false);
     // The wallet counts the icons in flight: written before the cool-down, a
     // crash between the two writes can only give the gift again, never lose it.
     SaveWallet();
     syncPlayerData->getGift_RemaningTime = Defines::GIFT_TIME;
     SaveSettings();
-    if (Obj_GiftButton && Obj_GiftButton->Part("GiftGlow").activeSelf())
-        if (auto* glow = GiftGlow(Obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, false);
+    if (obj_GiftButton && obj_GiftButton->Part("GiftGlow").activeSelf())
+        if (auto* glow = GiftGlow(obj_GiftButton)) glow->SetBool(Defines::ANI_STR_PARAM_OPENTIME, false);
     if (!isUpdateGiftTime) StartSequence(UpdateGiftTime());
 }
 

@@ -66,7 +66,7 @@ void GetStikerWindow::StikerWndInit() {
     node().SetActive(true);
     ShowIceCream();
     ShowChances();
-    if (GameMgr->Main_UI) GameMgr->Main_UI->UseStikerWindow = true;
+    if (GameMgr->Main_UI()) GameMgr->Main_UI()->UseStikerWindow = true;
 }
 
 void GetStikerWindow::OnClickPush() {
@@ -74,10 +74,10 @@ void GetStikerWindow::OnClickPush() {
     if (PushImage) PushImage->SetActive(false);
     if (GameMgr->AnsyncPlayerData().IceCream >= Defines::GET_ITEM_NEED_ICECREAM) {
         isPush = true;
-        if (GameMgr->soundManager) GameMgr->soundManager->PlayEffectSound(Defines::EffectSound::Shoot, Defines::EffectAudioType::First);
+        if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Shoot, Defines::EffectAudioType::First);
         StartSequence(WaitAni(GetButtonAni, DRAW_ANIMATION_TIME, [this] {
-            if (GameMgr->soundManager)
-                GameMgr->soundManager->PlayEffectSound(Defines::EffectSound::Success, Defines::EffectAudioType::Third);
+            if (GameMgr->GetSoundManager())
+                GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Success, Defines::EffectAudioType::Third);
             GetItem();
         }));
     } else {
@@ -86,7 +86,7 @@ void GetStikerWindow::OnClickPush() {
 }
 
 void GetStikerWindow::NotEnoughIceCream() {
-    MainUI* ui = GameMgr->Main_UI;
+    MainUI* ui = GameMgr->Main_UI();
     if (!ui || !ui->PopUpWnd) return;
     PopUpWindow* popUp = ui->PopUpWnd;
     const bool kor = GameMgr->IsKorean();
@@ -105,7 +105,7 @@ void GetStikerWindow::NotEnoughIceCream() {
 }
 
 void GetStikerWindow::OpenIceCreamStore() {
-    MainUI* ui = GameMgr->Main_UI;
+    MainUI* ui = GameMgr->Main_UI();
     if (!ui || !ui->IceCreamStoreWnd) return;
     node().SetActive(false);
     ui->UseStikerWindow = false;
@@ -162,7 +162,7 @@ void GetStikerWindow::GetItem() {
     // millisecond would tie the ball to the roll and leave most balls out of reach.
     const BallData* picked = candidates.empty() ? nullptr : candidates[size_t(Engine::Random::Range(0, int(candidates.size())))];
 
-    PopUpWindow* popUp = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+    PopUpWindow* popUp = GameMgr->Main_UI() ? GameMgr->Main_UI()->PopUpWnd : nullptr;
     if (!picked || isOwned(picked->Index)) {
         overlaps[size_t(g)] += 1;
         GameMgr->AddRuby(1, false);
@@ -181,11 +181,11 @@ void GetStikerWindow::GetItem() {
 
 void GetStikerWindow::StikerWindowBackButton() {
     if (isPush) return;
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     node().SetActive(false);
-    if (GameMgr->Main_UI) {
-        GameMgr->Main_UI->UseStikerWindow = false;
-        if (GameMgr->Main_UI->CustomWnd) GameMgr->Main_UI->CustomWnd->CustomWndInit();
+    if (GameMgr->Main_UI()) {
+        GameMgr->Main_UI()->UseStikerWindow = false;
+        if (GameMgr->Main_UI()->CustomWnd) GameMgr->Main_UI()->CustomWnd->CustomWndInit();
     }
 }
 

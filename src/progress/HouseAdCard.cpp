@@ -90,7 +90,7 @@ void HouseAdCard::Close() {
     closed = true;
     if (!GameManager::IsNull()) {
         GameManager* gm = GameManager::Inst();
-        if (gm->soundManager) gm->soundManager->PlayClick();
+        if (gm->GetSoundManager()) gm->GetSoundManager()->PlayClick();
         gm->CloseOverlay(wasPopUp);
     }
     node().Destroy();

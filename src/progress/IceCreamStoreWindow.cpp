@@ -60,10 +60,10 @@ void IceCreamStoreWindow::SetIceCreamText() {
 
 void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
     if (isBuyIceCream) return;
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     const int price = PriceOf(_type);
     if (price <= 0) return;
-    PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+    PopUpWindow* pop = GameMgr->Main_UI() ? GameMgr->Main_UI()->PopUpWnd : nullptr;
     if (!pop || GameMgr->IsPopUp()) return;
     if (GameMgr->AnsyncPlayerData().Ruby < price) {
         pop->NotEnoughRuby();  // the tap says why nothing is bought
@@ -84,8 +84,8 @@ void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
 
 Engine::Sequence IceCreamStoreWindow::BuyIceCream(int _needRuby, int _getIceCream) {
     co_await Engine::WaitForSeconds(BUY_WAIT);
-    if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd)
-        GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::IceCream), _getIceCream);
+    if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd)
+        GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::IceCream), _getIceCream);
     GameMgr->AddIceCream(_getIceCream);
     GameMgr->AddRuby(-_needRuby, true);
     SetRubyText();
@@ -95,14 +95,14 @@ Engine::Sequence IceCreamStoreWindow::BuyIceCream(int _needRuby, int _getIceCrea
 
 void IceCreamStoreWindow::IceCreamStoreWndBackButton() {
     if (isBuyIceCream) return;
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     node().SetActive(false);
-    if (MainUI* ui = GameMgr->Main_UI) {
+    if (MainUI* ui = GameMgr->Main_UI()) {
         ui->UseIceCreamStoreWindow = false;
         ui->SetActiveMainWindow(true);
     }
     // The customisation window open behind refreshes, so its mark follows the new balance.
-    if (MainUI* ui = GameMgr->Main_UI; ui && ui->CustomWnd && ui->CustomWnd->node().activeSelf()) ui->CustomWnd->CustomWndInit();
+    if (MainUI* ui = GameMgr->Main_UI(); ui && ui->CustomWnd && ui->CustomWnd->node().activeSelf()) ui->CustomWnd->CustomWndInit();
 }
 
 }  // namespace Tavrino

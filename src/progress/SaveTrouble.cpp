@@ -67,9 +67,9 @@ void GameManager::TellSaveTrouble() {
     if (saveTroublePending == SaveTrouble::Cause::None || saveTroubleTold) return;
     // Between runs, with nothing else open and the tutorial over: never in the
     // middle of a throw.
-    if (!Main_UI || !Main_UI->PopUpWnd || isPopUp || isPlayGame || initCount == 0 || isQuit || !ansyncPlayerData.playTutorial)
+    if (!main_UI || !main_UI->PopUpWnd || isPopUp || isPlayGame || initCount == 0 || isQuit || !ansyncPlayerData.playTutorial)
         return;
-    Main_UI->PopUpWnd->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Sad),
+    main_UI->PopUpWnd->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Sad),
                                    SaveTrouble::Text(saveTroublePending, IsKorean()), nullptr);
     if (!isPopUp) return;
     saveTroubleTold = true;

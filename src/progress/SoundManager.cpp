@@ -68,8 +68,8 @@ bool NewMute(Defines::VolumeType _type, bool _current) {
 }  // namespace
 
 void SoundManager::ShowOptionMark(const char* _mark, bool _shown) const {
-    if (!GameMgr || !GameMgr->Main_UI || !GameMgr->Main_UI->PopUpWnd) return;
-    Engine::Node* option = GameMgr->Main_UI->PopUpWnd->OptionWndTr;
+    if (!GameMgr || !GameMgr->Main_UI() || !GameMgr->Main_UI()->PopUpWnd) return;
+    Engine::Node* option = GameMgr->Main_UI()->PopUpWnd->OptionWndTr;
     if (!option) return;
     option->Part(_mark).SetActive(_shown);
 }

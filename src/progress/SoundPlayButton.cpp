@@ -17,12 +17,12 @@ void SoundPlayButton::Awake() {
 }
 
 void SoundPlayButton::ButtonClick() {
-    SoundManager* sound = GameMgr ? GameMgr->soundManager : nullptr;
+    SoundManager* sound = GameMgr ? GameMgr->GetSoundManager() : nullptr;
     if (!sound) return;
     if (sound->Effect_AudioSrc1 && sound->Effect_AudioSrc1->Mute()) {
         sound->PlayClick();
-        if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd)
-            GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
+        if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd)
+            GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
         return;
     }
     if (GameMgr->IsPlayGame() && !GameMgr->IsQuizMode()) sound->PlayEffectSound(nullptr, Defines::EffectAudioType::First);

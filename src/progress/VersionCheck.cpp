@@ -63,14 +63,14 @@ Engine::Sequence VersionCheck::PlayStoreVersionCheck() {
         co_return;
     }
     // The page may come in while the logo still shows: the notice needs the menu.
-    co_await Engine::WaitUntil([this] { return GameMgr->Main_UI != nullptr; });
+    co_await Engine::WaitUntil([this] { return GameMgr->Main_UI() != nullptr; });
     ShowUpdateNotice();
     StartSequence(VersionUpdateCall());
 }
 
 void VersionCheck::ShowUpdateNotice() {
     isUpdating = true;
-    GameMgr->Main_UI->SetEnableMainWnd(false, true, false);
+    GameMgr->Main_UI()->SetEnableMainWnd(false, true, false);
     node().Part("Notice").SetActive(true);
     if (InfoText) InfoText->text = GameMgr->IsKorean() ? UPDATE_KOR : UPDATE_EN;
 }

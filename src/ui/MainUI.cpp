@@ -127,8 +127,8 @@ void MainUI::PlaceMenuLine() {
     Engine::Vec2 p = LEVEL_TEXT_MENU_POS;
     auto* rt = line->GetComponent<Engine::RectTransform>();
     auto* canvas = node().GetComponent<Engine::Canvas>();
-    Engine::Camera* cam = GameMgr ? GameMgr->MainCamera : nullptr;
-    Ball* ball = GameMgr ? GameMgr->ball : nullptr;
+    Engine::Camera* cam = GameMgr ? GameMgr->MainCamera() : nullptr;
+    Ball* ball = GameMgr ? GameMgr->GetBall() : nullptr;
     const auto& w = Engine::World::Current();
     if (rt && canvas && cam && ball && w.screenHeight > 0) {
         // The lowest point of the ball and its shadow, in canvas units.
@@ -159,8 +159,8 @@ void MainUI::SetActiveMainWindow(bool _bool) {
     if (MainWnd) MainWnd->SetStikerNewActive();
     if (!GameMgr) return;
     if (TutorialOver(*GameMgr)) SetEnableMainWnd(_bool, false, false);
-    if (_bool && GameMgr->SyncPlayerData()->getGift_RemaningTime <= 0 && GameMgr->Obj_GiftButton)
-        if (auto* ani = AnimatorOf(&GameMgr->Obj_GiftButton->Part("GiftGlow")))
+    if (_bool && GameMgr->SyncPlayerData()->getGift_RemaningTime <= 0 && GameMgr->Obj_GiftButton())
+        if (auto* ani = AnimatorOf(&GameMgr->Obj_GiftButton()->Part("GiftGlow")))
             ani->SetBool(Defines::ANI_STR_PARAM_OPENTIME, true);
 }
 
@@ -229,7 +229,7 @@ void MainUI::SetColorPlayGameFonts(Engine::Color _color, Engine::Color _colorQue
     const Engine::Color clear{0, 0, 0, 0};
     if (QrestionText) QrestionText->color = _colorQuestion == clear ? _color : _colorQuestion;
     FitPromptOutline();
-    if (GameMgr && GameMgr->TimeText) GameMgr->TimeText->color = _color;
+    if (GameMgr && GameMgr->TimeText()) GameMgr->TimeText()->color = _color;
     if (RubyNumber) RubyNumber->color = _color;
     if (IceCreamNumber) IceCreamNumber->color = _color;
     EdgeAgainst(QrestionText, PROMPT_EDGE_WIDTH);
@@ -308,7 +308,7 @@ Engine::Sequence MainUI::StartNeonsign() {
 
 void MainUI::PauseButton() {
     if (!GameMgr || GameMgr->IsPopUp() || !PopUpWnd) return;
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     Engine::Time::timeScale = 0;
     PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
     // The host refuses while the ball flies or the tutorial gift waits: undo the pause.

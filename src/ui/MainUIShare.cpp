@@ -72,7 +72,7 @@ void MainUI::ShareToFacebook(const std::string& linkParameter, const std::string
 
 void MainUI::ShareButton() {
     if (!GameMgr) GameMgr = GameManager::Inst();
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     if (!PopUpWnd) return;
     if (FACEBOOK_URL.empty()) FACEBOOK_URL = Setting("share.url");
     if (FACEBOOK_APP_ID.empty()) FACEBOOK_APP_ID = Setting("share.app_id");

@@ -32,10 +32,10 @@ void MainWindow::Awake() {
         Wire(&node().Part("StikerButton"), [this] { StikerButton(); });
         Wire(&node().Part("IceCreamStoreButton"), [this] { IceCreamStoreButton(); });
         Wire(&node().Part("InfoButton"), [this] {
-            if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd) GameMgr->Main_UI->PopUpWnd->InfoOpenButton();
+            if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd) GameMgr->Main_UI()->PopUpWnd->InfoOpenButton();
         });
         Wire(&node().Part("ShareButton"), [this] {
-            if (GameMgr->Main_UI) GameMgr->Main_UI->ShareButton();
+            if (GameMgr->Main_UI()) GameMgr->Main_UI()->ShareButton();
         });
     }
     SetStikerNewActive();
@@ -47,19 +47,19 @@ void MainWindow::SetStikerNewActive() {
 }
 
 void MainWindow::StartPlay() {
-    if (GameMgr->Main_UI) GameMgr->Main_UI->SetActiveMainWindow(false);
+    if (GameMgr->Main_UI()) GameMgr->Main_UI()->SetActiveMainWindow(false);
     GameMgr->GameStart();
 }
 
 void MainWindow::PlayButton() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     if (!TutorialOver(*GameMgr)) {
         // The tutorial game: no advertisement.
         StartPlay();
         AdvanceTutorial(*GameMgr);
         return;
     }
-    PopUpWindow* popUp = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+    PopUpWindow* popUp = GameMgr->Main_UI() ? GameMgr->Main_UI()->PopUpWnd : nullptr;
     if (popUp && GameMgr->isLoadedinterstitialAd()) {
         popUp->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Happy), GameMgr->IsKorean() ? AD_NOTICE_KOR : AD_NOTICE_EN,
                            [this, popUp](bool _b) {
@@ -75,8 +75,8 @@ void MainWindow::PlayButton() {
 }
 
 void MainWindow::ModeButton() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
-    MainUI* ui = GameMgr->Main_UI;
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
+    MainUI* ui = GameMgr->Main_UI();
     if (!ui || !ui->ModeWnd) return;
     ui->UseModeWindow = true;
     ui->SetActiveMainWindow(false);
@@ -84,8 +84,8 @@ void MainWindow::ModeButton() {
 }
 
 void MainWindow::TopicButton() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
-    MainUI* ui = GameMgr->Main_UI;
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
+    MainUI* ui = GameMgr->Main_UI();
     if (!ui || !ui->TopicWnd) return;
     ui->UseTopicWindow = true;
     ui->SetActiveMainWindow(false);
@@ -93,16 +93,16 @@ void MainWindow::TopicButton() {
 }
 
 void MainWindow::StikerButton() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
-    MainUI* ui = GameMgr->Main_UI;
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
+    MainUI* ui = GameMgr->Main_UI();
     if (!ui || !ui->CustomWnd) return;
     ui->SetActiveMainWindow(false);
     ui->CustomWnd->CustomWndInit();
 }
 
 void MainWindow::IceCreamStoreButton() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
-    MainUI* ui = GameMgr->Main_UI;
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
+    MainUI* ui = GameMgr->Main_UI();
     if (!ui || !ui->IceCreamStoreWnd) return;
     ui->UseIceCreamStoreWindow = true;
     ui->SetActiveMainWindow(false);

@@ -58,7 +58,7 @@ void ModeWindow::PlaceArrow() {
 }
 
 void ModeWindow::ChooseMode(int _mode) {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     GameMgr->ChoiceMode(_mode);
     PlaceArrow();
     ModeWindowBackButton();
@@ -69,11 +69,11 @@ void ModeWindow::ChallengeModeButton() { ChooseMode(ToInt(Defines::ModeType::Cha
 void ModeWindow::HardModeButton() { ChooseMode(ToInt(Defines::ModeType::Hard)); }
 
 void ModeWindow::ModeWindowBackButton() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     node().SetActive(false);
-    if (GameMgr->Main_UI) {
-        GameMgr->Main_UI->SetActiveMainWindow(true);
-        GameMgr->Main_UI->UseModeWindow = false;
+    if (GameMgr->Main_UI()) {
+        GameMgr->Main_UI()->SetActiveMainWindow(true);
+        GameMgr->Main_UI()->UseModeWindow = false;
     }
 }
 

@@ -22,7 +22,7 @@ void Wire(Engine::Node* _n, std::function<void()> _handler) {
 }
 void Click() {
     if (GameManager::IsNull()) return;
-    if (SoundManager* s = GameManager::Inst()->soundManager) s->PlayClick();
+    if (SoundManager* s = GameManager::Inst()->GetSoundManager()) s->PlayClick();
 }
 
 }  // namespace

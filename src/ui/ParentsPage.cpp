@@ -29,7 +29,7 @@ void Wire(Engine::Node* _n, std::function<void()> _handler) {
 GameManager* Game() { return GameManager::IsNull() ? nullptr : GameManager::Inst(); }
 bool Korean() { return Game() && Game()->IsKorean(); }
 void Click() {
-    if (Game() && Game()->soundManager) Game()->soundManager->PlayClick();
+    if (Game() && Game()->GetSoundManager()) Game()->GetSoundManager()->PlayClick();
 }
 
 Engine::Color TintOf(WordRecord::Standing _s) {
@@ -224,10 +224,10 @@ void ParentsPage::ConfirmReset(bool _yes) {
 
 void ParentsPage::Speak(int _cell) {
     GameManager* g = Game();
-    if (!g || !g->soundManager || !g->soundManager->Question_AudioSrc) return;
+    if (!g || !g->GetSoundManager() || !g->GetSoundManager()->Question_AudioSrc) return;
     if (_cell < 0 || size_t(_cell) >= audios.size() || !audios[size_t(_cell)]) return;
-    g->soundManager->Question_AudioSrc->SetClip(audios[size_t(_cell)]);
-    g->soundManager->Question_AudioSrc->Play();
+    g->GetSoundManager()->Question_AudioSrc->SetClip(audios[size_t(_cell)]);
+    g->GetSoundManager()->Question_AudioSrc->Play();
 }
 
 void ParentsPage::Close() {

@@ -26,7 +26,7 @@ Engine::Text* TextOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::Te
 Engine::UiImage* ImageOf(Engine::Node* _n) { return _n ? _n->GetComponent<Engine::UiImage>() : nullptr; }
 Engine::Node* PartOf(Engine::Node* _n, const std::string& _name) { return _n ? &_n->Part(_name) : nullptr; }
 bool TutorialPending(const GameManager& _gameMgr) { return !TutorialOver(_gameMgr); }
-bool BallThrowing(const GameManager& _gameMgr) { return _gameMgr.ball && _gameMgr.ball->isTrowing; }
+bool BallThrowing(const GameManager& _gameMgr) { return _gameMgr.GetBall() && _gameMgr.GetBall()->isTrowing; }
 void SetActive(Engine::Node* _n, bool _on) {
     if (_n) _n->SetActive(_on);
 }
@@ -83,10 +83,10 @@ void PopUpWindow::Setup() {
     Wire(PartOf(NoticeWndTr, "OK"), [this] { NoticeOk(); });
     Wire(PartOf(NoticeWndTr, "Close"), [this] { ClickOK(); });
     Wire(PartOf(OptionWndTr, "EffectToggle"), [this] {
-        if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->SetEffectSoundButton(Defines::VolumeType::Default);
+        if (GameMgr && GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->SetEffectSoundButton(Defines::VolumeType::Default);
     });
     Wire(PartOf(OptionWndTr, "MusicToggle"), [this] {
-        if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->SetBGMSoundButton(Defines::VolumeType::Default);
+        if (GameMgr && GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->SetBGMSoundButton(Defines::VolumeType::Default);
     });
     for (int i = 0; i < 3; ++i) Wire(PartOf(InfoWndTr, "Tab" + std::to_string(i)), [this, i] { InfoTabButton(i); });
     Wire(PartOf(InfoWndTr, "Close"), [this] { InfoExitButton(); });
@@ -105,7 +105,7 @@ void PopUpWindow::Setup() {
 void PopUpWindow::Show(bool _shown) { node().SetActive(_shown); }
 
 void PopUpWindow::Click() {
-    if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr && GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
 }
 
 void PopUpWindow::CallPopUpActions(bool _bool) {
@@ -152,9 +152,9 @@ void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
             Show(false);
             Engine::Time::timeScale = 1;
             GameMgr->ClosePopUp();
-            if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->UnPause();
+            if (GameMgr->GetSoundManager() && GameMgr->GetSoundManager()->BGM_AudioSrc) GameMgr->GetSoundManager()->BGM_AudioSrc->UnPause();
         });
-        if (GameMgr->soundManager && GameMgr->soundManager->BGM_AudioSrc) GameMgr->soundManager->BGM_AudioSrc->Pause();
+        if (GameMgr->GetSoundManager() && GameMgr->GetSoundManager()->BGM_AudioSrc) GameMgr->GetSoundManager()->BGM_AudioSrc->Pause();
         Engine::Time::timeScale = 0;
         SetActive(GameQuitWndTr, true);
         SetActive(PartOf(GameQuitWndTr, GameMgr->IsPlayGame() ? "InGameMessage" : "MenuMessage"), true);
@@ -218,8 +218,8 @@ void PopUpWindow::FillItemWindow(Defines::PopUpItemType _item, int _n) {
         case Defines::PopUpItemType::Topic:
             background(0);
             SetActive(Img_GetItemTopic, true);
-            if (auto* img = ImageOf(Img_GetItemTopic); img && GameMgr->Main_UI && GameMgr->Main_UI->TopicWnd)
-                if (auto* bought = GameMgr->Main_UI->TopicWnd->curBuyTopic_Image) img->sprite = bought->sprite;
+            if (auto* img = ImageOf(Img_GetItemTopic); img && GameMgr->Main_UI() && GameMgr->Main_UI()->TopicWnd)
+                if (auto* bought = GameMgr->Main_UI()->TopicWnd->curBuyTopic_Image) img->sprite = bought->sprite;
             message(kor ? Defines::GET_TOPIC_KOR : Defines::GET_TOPIC_EN);
             break;
         case Defines::PopUpItemType::RewardRuby:
@@ -259,8 +259,8 @@ void PopUpWindow::NotEnoughRuby() {
     if (GameMgr->IsPopUp()) return;
     PopUpNotice(ToInt(Defines::NoticeType::Sad), GameMgr->IsKorean() ? Defines::NOT_ENOUGH_RUBY_KOR : Defines::NOT_ENOUGH_RUBY_EN,
                 nullptr);
-    if (GameMgr->soundManager)
-        GameMgr->soundManager->PlayEffectSound(Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
+    if (GameMgr->GetSoundManager())
+        GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
     if (GameMgr->IsPopUp() && GameMgr->isLoadedRewardAd()) SetActvieRewardAdButton(true);
 }
 

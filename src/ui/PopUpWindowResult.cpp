@@ -38,7 +38,7 @@ Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _b
     if (isFailed) {
         if (SuccessEffectImage) SuccessEffectImage->node().SetActive(false);
     } else {
-        if (GameMgr->soundManager) GameMgr->soundManager->PlayEffectSound(Defines::EffectSound::Result, Defines::EffectAudioType::First);
+        if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Result, Defines::EffectAudioType::First);
         const auto& sync = GameMgr->SyncPlayerData();
         const int topic = sync->current_Topic, mode = sync->current_Mode;
         if (topic >= 0 && mode >= 0 && mode < 3) {

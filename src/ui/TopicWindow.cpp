@@ -55,7 +55,7 @@ void TopicWindow::PlaceMarker(int _index) {
 }
 
 void TopicWindow::Click() {
-    if (GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
 }
 
 void TopicWindow::TopicWndInit() {
@@ -76,7 +76,7 @@ void TopicWindow::SetTopic(int _index, bool _haveTopic) {
     if (_index != current_Topic && !isBuyTopic) {
         Click();
         if (!_haveTopic) {
-            PopUpWindow* pop = GameMgr->Main_UI ? GameMgr->Main_UI->PopUpWnd : nullptr;
+            PopUpWindow* pop = GameMgr->Main_UI() ? GameMgr->Main_UI()->PopUpWnd : nullptr;
             if (!pop) return;
             if (GameMgr->AnsyncPlayerData().Ruby < TOPIC_PRICE) {
                 pop->NotEnoughRuby();  // the tap says why nothing opens
@@ -111,8 +111,8 @@ Engine::Sequence TopicWindow::BuyTopic(int _index) {
     // Writes the wallet, and with it the new topic.
     GameMgr->AddRuby(-TOPIC_PRICE, false);
     SetRubyText();
-    if (GameMgr->Main_UI && GameMgr->Main_UI->PopUpWnd)
-        GameMgr->Main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::Topic), _index);
+    if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd)
+        GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::Topic), _index);
     ShowLock(_index, false);
     PlaceMarker(_index);
     current_Topic = _index;
@@ -124,9 +124,9 @@ void TopicWindow::TopicWindowBackButton() {
     Click();
     GameMgr->ChoiceTopic(current_Topic);
     node().SetActive(false);
-    if (GameMgr->Main_UI) {
-        GameMgr->Main_UI->SetActiveMainWindow(true);
-        GameMgr->Main_UI->UseTopicWindow = false;
+    if (GameMgr->Main_UI()) {
+        GameMgr->Main_UI()->SetActiveMainWindow(true);
+        GameMgr->Main_UI()->UseTopicWindow = false;
     }
     for (auto* image : TopicImages)
         if (image) image->color = Engine::Color::White();

@@ -42,7 +42,7 @@ struct AdGame {
         EXPECT_TRUE(game.RunUntilMenu());
     }
     GameManager& gm() { return game.gm(); }
-    PopUpWindow& popUp() { return *gm().Main_UI->PopUpWnd; }
+    PopUpWindow& popUp() { return *gm().Main_UI()->PopUpWnd; }
     Engine::PrefsStore& prefs() { return *Engine::Services::Get().prefs; }
     // The network says it is _seconds past noon; the gate hears it on the next frames.
     void NetworkTime(int _seconds) {
@@ -56,7 +56,7 @@ struct AdGame {
         gm().LoadInterstitialAd();
         gm().LoadRewardAd();
     }
-    Engine::Node* PlayButton() { return gm().Main_UI->MainWnd->node().Find("PlayButton"); }
+    Engine::Node* PlayButton() { return gm().Main_UI()->MainWnd->node().Find("PlayButton"); }
     Engine::Node* NoticeOk() { return popUp().NoticeWndTr->Find("OK"); }
     Engine::Node* NoticeClose() { return popUp().NoticeWndTr->Find("Close"); }
 };

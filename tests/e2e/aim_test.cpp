@@ -66,7 +66,7 @@ TEST_F(AimTest, AFlickAlongTheLineToAPictureDropsTheBallInThatBoardsHoop) {
     for (const Window w : kWindows) {
         auto game = StillLevel(assets, w, "follow_finger");
         ASSERT_TRUE(game);
-        ASSERT_EQ(game->gm().ActiveBoards.size(), 3u);
+        ASSERT_EQ(game->gm().ActiveBoards().size(), 3u);
         Bot bot(*game);
         for (const float rest : kRestX) {
             RestAt(*game, rest);
@@ -122,11 +122,11 @@ GuideSeen DragAndLift(HeadlessGame& _game) {
     for (int i = 1; i <= 4; ++i) {
         _game.PointerMove({from.x + 0.02f * h * float(i), from.y + 0.05f * h * float(i)});
         _game.Frames(1);
-        seen.whileDragging = seen.whileDragging || _game.gm().inputManager->AimGuideShown();
+        seen.whileDragging = seen.whileDragging || _game.gm().GetInputManager()->AimGuideShown();
     }
     _game.PointerUp({from.x + 0.08f * h, from.y + 0.2f * h});
     _game.Frames(2);
-    seen.afterLift = _game.gm().inputManager->AimGuideShown();
+    seen.afterLift = _game.gm().GetInputManager()->AimGuideShown();
     return seen;
 }
 
@@ -166,7 +166,7 @@ TEST(AimGuide, ItsDotsLieOnTheFlickLineAboveTheBall) {
     game.Frames(1);
     game.PointerMove({from.x + 60, from.y + 80});  // 3:4, well short of a throw
     game.Frames(1);
-    ASSERT_TRUE(game.gm().inputManager->AimGuideShown());
+    ASSERT_TRUE(game.gm().GetInputManager()->AimGuideShown());
     Engine::Node* dots = nullptr;
     for (const auto& root : Engine::World::Current().Roots())
         if (root->name == "AimGuide") dots = root.get();
@@ -180,7 +180,7 @@ TEST(AimGuide, ItsDotsLieOnTheFlickLineAboveTheBall) {
     }
     game.PointerUp({from.x + 60, from.y + 80});
     game.Frames(2);
-    EXPECT_FALSE(game.gm().inputManager->AimGuideShown());
+    EXPECT_FALSE(game.gm().GetInputManager()->AimGuideShown());
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(BackdropContrast, PromptAndCountersReadOnEveryBackdrop) {
     HeadlessGame g(o);
     ASSERT_TRUE(g.RunUntilMenu());
     auto& gm = g.gm();
-    MainUI& ui = *gm.Main_UI;
+    MainUI& ui = *gm.Main_UI();
     ui.SetActiveMainWindow(false);  // the play screen: prompt and counters up
     const float scale = ui.node().GetComponent<Engine::Canvas>()->ScaleFactor(o.width, o.height);
 
@@ -156,7 +156,7 @@ TEST(BackdropContrast, MenuAndLevelLinesAndButtonLabelsReadOnEveryBackdrop) {
     HeadlessGame g(o);
     ASSERT_TRUE(g.RunUntilMenu());
     auto& gm = g.gm();
-    MainUI& ui = *gm.Main_UI;
+    MainUI& ui = *gm.Main_UI();
     const float scale = ui.node().GetComponent<Engine::Canvas>()->ScaleFactor(o.width, o.height);
     Engine::Text& line = *ui.LevelText;
     const std::vector<Engine::Color> fills = CycleColours(g, line);

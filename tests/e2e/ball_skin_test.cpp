@@ -23,7 +23,7 @@ using TestSupport::HeadlessOptions;
 
 namespace {
 
-Engine::Node& Visual(HeadlessGame& _g) { return *_g.gm().BallNode->Find("Sprite"); }
+Engine::Node& Visual(HeadlessGame& _g) { return *_g.gm().BallNode()->Find("Sprite"); }
 Engine::Animator& BallAnimator(HeadlessGame& _g) { return *Visual(_g).GetComponent<Engine::Animator>(); }
 
 // The first frame a clip shows.
@@ -69,7 +69,7 @@ TEST(BallSkin, PictureClipsAndBackdropFollowTheChosenSkin) {
         } else {
             EXPECT_EQ(ani.CurrentStateName(), Defines::BALL_ANI_IDLE_NAME);
         }
-        EXPECT_EQ(gm.BackGround->BG_Image->sprite->name, c.backdrop);
+        EXPECT_EQ(gm.BackGround()->BG_Image->sprite->name, c.backdrop);
         EXPECT_EQ(gm.SyncPlayerData()->current_CustomBall, c.skin);
         g.Frames(30);
     }
@@ -94,8 +94,8 @@ TEST(BallSkin, TheChosenSkinComesBackAfterARestart) {
     EXPECT_EQ(second.gm().SyncPlayerData()->current_CustomBall, 139);
     EXPECT_EQ(Visual(second).GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind("Ball_139_0_", 0), 0u);
     EXPECT_EQ(FirstFrame(BallAnimator(second).CurrentClip()), "Ball_139_0_0");
-    EXPECT_EQ(second.gm().BackGround->BG_Image->sprite->name, "Ball_139");
-    EXPECT_EQ(second.gm().Main_UI->QrestionText->color, second.gm().BackGround->NightColor);
+    EXPECT_EQ(second.gm().BackGround()->BG_Image->sprite->name, "Ball_139");
+    EXPECT_EQ(second.gm().Main_UI()->QrestionText->color, second.gm().BackGround()->NightColor);
 }
 
 TEST(BallSkin, ASkinTheTableDoesNotHaveFallsBackToTheStartingBall) {
@@ -109,7 +109,7 @@ TEST(BallSkin, ASkinTheTableDoesNotHaveFallsBackToTheStartingBall) {
         g.Frames(1);
         EXPECT_EQ(gm.SyncPlayerData()->current_CustomBall, 0);
         EXPECT_EQ(FirstFrame(BallAnimator(g).CurrentClip()), "Ball_0_0_0");
-        EXPECT_EQ(gm.BackGround->BG_Image->sprite->name, "BackgroundImage_0");
+        EXPECT_EQ(gm.BackGround()->BG_Image->sprite->name, "BackgroundImage_0");
     }
 }
 
@@ -123,7 +123,7 @@ TEST(BallSkin, DuringTheTutorialAPickChangesTheLookButNotTheChoice) {
     gm.ChoiceCustom(44);
     g.Frames(1);
     EXPECT_EQ(FirstFrame(BallAnimator(g).CurrentClip()), "Ball_44_0_0");
-    EXPECT_EQ(gm.BackGround->BG_Image->sprite->name, "Ball_44");
+    EXPECT_EQ(gm.BackGround()->BG_Image->sprite->name, "Ball_44");
     EXPECT_EQ(gm.SyncPlayerData()->current_CustomBall, 0) << "the choice waits for the tutorial's end";
 }
 

@@ -41,11 +41,11 @@ TEST(ChangingBoard, NeverShowsAPictureAnotherBoardShows) {
             ASSERT_TRUE(game.RunUntilMenu());
             game.StartRun(1, topic, 2);
             auto& g = game.gm();
-            ASSERT_EQ(g.ActiveBoards.size(), 6u);
+            ASSERT_EQ(g.ActiveBoards().size(), 6u);
             std::set<std::string> seen;
             for (int f = 0; f < 600; ++f) {
                 std::set<std::string> words;
-                for (Tavrino::Board* b : g.ActiveBoards) {
+                for (Tavrino::Board* b : g.ActiveBoards()) {
                     ASSERT_TRUE(words.insert(b->Word).second)
                         << "seed " << seed << ", topic " << topic << ", frame " << f << ": \"" << b->Word << "\" twice";
                     if (b->Changed) seen.insert(b->Word);
@@ -71,9 +71,9 @@ TEST(SixBoards, TheSecondRowDrawsBehindTheFirstRow) {
     game.StartRun(1, 0, 2);
     auto& g = game.gm();
     for (int round = 0; round < 3; ++round) {
-        ASSERT_EQ(g.ActiveBoards.size(), 6u);
+        ASSERT_EQ(g.ActiveBoards().size(), 6u);
         int lowestFirst = 1000, highestSecond = -1000;
-        for (Tavrino::Board* b : g.ActiveBoards) {
+        for (Tavrino::Board* b : g.ActiveBoards()) {
             std::vector<Engine::SpriteRenderer*> parts;
             b->node().GetComponentsInChildren(parts, true);
             for (auto* s : parts) {

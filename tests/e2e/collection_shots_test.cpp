@@ -37,7 +37,7 @@ void GiveCollection(GameManager& _gm, int _iceCream) {
 
 void Scored(HeadlessGame& _game) {
     auto& g = _game.gm();
-    for (auto* b : g.ActiveBoards)
+    for (auto* b : g.ActiveBoards())
         if (b->BoardIndex == g.GetAnswerIndex()) g.SetGoalBoard(b);
 }
 
@@ -51,25 +51,25 @@ const std::vector<TestSupport::Shot> kShots = {
     {"sticker_draw",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 340);
-         g.gm().Main_UI->MainWnd->StikerButton();
-         g.gm().Main_UI->CustomWnd->GoStikerWindow();
+         g.gm().Main_UI()->MainWnd->StikerButton();
+         g.gm().Main_UI()->CustomWnd->GoStikerWindow();
          g.Frames(20);
      }},
     {"sticker_drawing",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 340);
-         g.gm().Main_UI->MainWnd->StikerButton();
-         g.gm().Main_UI->CustomWnd->GoStikerWindow();
-         g.gm().Main_UI->GetStikerWnd->OnClickPush();
+         g.gm().Main_UI()->MainWnd->StikerButton();
+         g.gm().Main_UI()->CustomWnd->GoStikerWindow();
+         g.gm().Main_UI()->GetStikerWnd->OnClickPush();
          g.Frames(200);
      }},
     {"sticker_new_ball",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 340);
          g.device().tickCount = 4;
-         g.gm().Main_UI->MainWnd->StikerButton();
-         g.gm().Main_UI->CustomWnd->GoStikerWindow();
-         g.gm().Main_UI->GetStikerWnd->GetItem();
+         g.gm().Main_UI()->MainWnd->StikerButton();
+         g.gm().Main_UI()->CustomWnd->GoStikerWindow();
+         g.gm().Main_UI()->GetStikerWnd->GetItem();
          g.Frames(5);
      }},
     {"sticker_duplicate",
@@ -78,38 +78,38 @@ const std::vector<TestSupport::Shot> kShots = {
          auto w = g.gm().AnsyncPlayerData();
          for (const auto& b : g.gm().BallDatas())
              if (b.Index != 0) w.collect_Stikers->push_back(b.Index);
-         g.gm().Main_UI->MainWnd->StikerButton();
-         g.gm().Main_UI->CustomWnd->GoStikerWindow();
-         g.gm().Main_UI->GetStikerWnd->GetItem();
+         g.gm().Main_UI()->MainWnd->StikerButton();
+         g.gm().Main_UI()->CustomWnd->GoStikerWindow();
+         g.gm().Main_UI()->GetStikerWnd->GetItem();
          g.Frames(5);
      }},
     {"sticker_short",
      [](HeadlessGame& g) {
          g.gm().AddIceCream(60);
-         g.gm().Main_UI->MainWnd->StikerButton();
-         g.gm().Main_UI->CustomWnd->GoStikerWindow();
-         g.gm().Main_UI->GetStikerWnd->OnClickPush();
+         g.gm().Main_UI()->MainWnd->StikerButton();
+         g.gm().Main_UI()->CustomWnd->GoStikerWindow();
+         g.gm().Main_UI()->GetStikerWnd->OnClickPush();
          g.Frames(5);
      }},
     {"customize_normal",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 120);
          g.gm().ChoiceCustom(64);
-         g.gm().Main_UI->MainWnd->StikerButton();
+         g.gm().Main_UI()->MainWnd->StikerButton();
          g.Frames(20);
      }},
     {"customize_rare",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 40);
          g.gm().ChoiceCustom(12);
-         g.gm().Main_UI->MainWnd->StikerButton();
+         g.gm().Main_UI()->MainWnd->StikerButton();
          g.Frames(20);
      }},
     {"customize_unique",
      [](HeadlessGame& g) {
          GiveCollection(g.gm(), 40);
-         g.gm().Main_UI->MainWnd->StikerButton();
-         g.gm().Main_UI->CustomWnd->ChoiceBallKind(2);
+         g.gm().Main_UI()->MainWnd->StikerButton();
+         g.gm().Main_UI()->CustomWnd->ChoiceBallKind(2);
          g.Frames(20);
      }},
     {"mascot_success",
@@ -133,7 +133,7 @@ const std::vector<TestSupport::Shot> kShots = {
          g.StartRun(ToInt(Defines::ModeType::Challenge), 0, 5);
          g.Frames(40);
          g.gm().ArrangeBurningMode(true);
-         g.gm().Tavrino_Ani->SetAni(Defines::ANI_STR_PARAM_BURNING, true);
+         g.gm().Tavrino_Ani()->SetAni(Defines::ANI_STR_PARAM_BURNING, true);
          g.Frames(7);
      }},
     {"backdrop_night_flower", [](HeadlessGame& g) { OnBackdrop(g, 44, ToInt(Defines::ModeType::Practice), 6); }},

@@ -30,7 +30,7 @@ struct WindowFixture {
     explicit WindowFixture(TestSupport::HeadlessOptions _o = {}) : game(_o) { game.RunUntilMenu(); }
     HeadlessGame game;
     GameManager& gm() { return game.gm(); }
-    MainUI& ui() { return *gm().Main_UI; }
+    MainUI& ui() { return *gm().Main_UI(); }
     CustomizeWindow& window() { return *ui().CustomWnd; }
     void Open() {
         ui().MainWnd->StikerButton();
@@ -147,7 +147,7 @@ TEST(CustomizeWindow, OpensOnTheTabOfTheBallInUseThenOnTheLastChosenTab) {
     f.game.PressBack();
     f.game.Frames(2);
     EXPECT_EQ(f.gm().SyncPlayerData()->current_CustomBall, 44) << "leaving applies the ball in use again";
-    EXPECT_EQ(f.gm().BackGround->BG_Image->sprite->name, "Ball_44");
+    EXPECT_EQ(f.gm().BackGround()->BG_Image->sprite->name, "Ball_44");
     f.Open();
     EXPECT_EQ(w.ChoiceScroll, 1) << "the tab chosen last";
     EXPECT_EQ(w.ChoiceImage->Parent(), w.Scroll[2]) << "the mark stays with the ball in use";
@@ -168,13 +168,13 @@ TEST(CustomizeWindow, TappingABallPutsItOnTheFieldAndItStaysAfterARestart) {
         EXPECT_FALSE(w.node().activeSelf()) << "a pick closes the window";
         EXPECT_FALSE(f.ui().UseCustomWindow);
         EXPECT_EQ(f.gm().SyncPlayerData()->current_CustomBall, 139);
-        EXPECT_EQ(f.gm().BallNode->Find("Sprite")->GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind("Ball_139_0_", 0), 0u);
-        EXPECT_EQ(f.gm().BackGround->BG_Image->sprite->name, "Ball_139");
+        EXPECT_EQ(f.gm().BallNode()->Find("Sprite")->GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind("Ball_139_0_", 0), 0u);
+        EXPECT_EQ(f.gm().BackGround()->BG_Image->sprite->name, "Ball_139");
         f.gm().GameQuit();
     }
     WindowFixture again(o);
     EXPECT_EQ(again.gm().SyncPlayerData()->current_CustomBall, 139);
-    EXPECT_EQ(again.gm().BackGround->BG_Image->sprite->name, "Ball_139");
+    EXPECT_EQ(again.gm().BackGround()->BG_Image->sprite->name, "Ball_139");
     again.Open();
     EXPECT_EQ(again.window().ChoiceScroll, 2);
     EXPECT_EQ(again.window().ChoiceImage->localPosition, again.ButtonOf(139)->localPosition);

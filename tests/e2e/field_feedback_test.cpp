@@ -28,7 +28,7 @@ enum : int { Practice = 0, Challenge = 1 };
 const std::vector<int> kWaits{0, 6, 12, 18, 24, 30};
 
 Board* SlotBoard(GameManager& _g, int _slot) {
-    for (Board* b : _g.ActiveBoards)
+    for (Board* b : _g.ActiveBoards())
         if (b->BoardIndex == _slot) return b;
     return nullptr;
 }
@@ -57,7 +57,7 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
     game.Frames(15);
     Bot bot(game);
     const int hp = g.HP();
-    const std::string line = g.Main_UI->LevelText->text;
+    const std::string line = g.Main_UI()->LevelText->text;
     const auto o = bot.FindAndThrow([](const auto& _o) { return _o.wrong && !_o.success; }, kWaits);
     ASSERT_TRUE(o.has_value());
     Board* wrong = SlotBoard(g, o->enteredSlot);
@@ -73,15 +73,15 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
     } else {
         EXPECT_EQ(g.HP(), hp - 1);
         game.Frames(60);
-        EXPECT_EQ(g.Main_UI->LevelText->text, line) << "the level goes on with the same boards";
+        EXPECT_EQ(g.Main_UI()->LevelText->text, line) << "the level goes on with the same boards";
         EXPECT_TRUE(Shown(wrong->WrongMark()));
         EXPECT_TRUE(Shown(right->AnswerGlow()));
         ASSERT_TRUE(bot.FindAndThrow([](const auto& _o) { return _o.success; }, kWaits).has_value());
     }
     // The next level's boards come without marks.
-    ASSERT_TRUE(game.RunUntil([&] { return g.Main_UI->LevelText->text != line || (c.quiz && !g.IsQuizMode()); }, 600));
+    ASSERT_TRUE(game.RunUntil([&] { return g.Main_UI()->LevelText->text != line || (c.quiz && !g.IsQuizMode()); }, 600));
     game.Frames(2);
-    for (Board* b : g.ActiveBoards) {
+    for (Board* b : g.ActiveBoards()) {
         EXPECT_FALSE(Shown(b->WrongMark())) << "slot " << b->BoardIndex;
         EXPECT_FALSE(Shown(b->AnswerGlow())) << "slot " << b->BoardIndex;
     }
@@ -100,11 +100,11 @@ TEST(FieldCover, BallAndShadowHideUnderTheModeWindowAndComeBackAfter) {
     Engine::Node* picture = ball.node().Find("Sprite");
     ASSERT_TRUE(Shown(picture));
     ASSERT_TRUE(Shown(ball.Shadow));
-    game.gm().Main_UI->MainWnd->ModeButton();
+    game.gm().Main_UI()->MainWnd->ModeButton();
     game.Frames(2);
     EXPECT_FALSE(Shown(picture));
     EXPECT_FALSE(Shown(ball.Shadow));
-    game.gm().Main_UI->ModeWnd->ModeWindowBackButton();
+    game.gm().Main_UI()->ModeWnd->ModeWindowBackButton();
     game.Frames(2);
     EXPECT_TRUE(Shown(picture));
     EXPECT_TRUE(Shown(ball.Shadow));
@@ -129,12 +129,12 @@ TEST_P(ScreenFit, InterfaceAndFieldFitAfterAResize) {
     game.world().screenHeight = c.height;
     game.Frames(2);
     auto& g = game.gm();
-    auto* canvas = g.Main_UI_Node->GetComponent<Engine::Canvas>();
+    auto* canvas = g.Main_UI_Node()->GetComponent<Engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
     const Engine::Vec2 size = canvas->Size(c.width, c.height);
     for (const char* part : {"Sound", "Ruby", "Icecream", "Helth", "QrestionTextShadow", "LevelTextShadow", "RubyNunber",
                              "IcecreamNumber", "Pause", "Back"}) {
-        Engine::Node* n = g.Main_UI_Node->Find(part);
+        Engine::Node* n = g.Main_UI_Node()->Find(part);
         ASSERT_NE(n, nullptr);
         auto* rect = n->GetComponent<Engine::RectTransform>();
         ASSERT_NE(rect, nullptr);
@@ -144,10 +144,10 @@ TEST_P(ScreenFit, InterfaceAndFieldFitAfterAResize) {
         EXPECT_GE(centre.y - half.y, -0.5f) << n->name;
         EXPECT_LE(centre.y + half.y, size.y + 0.5f) << n->name;
     }
-    const Engine::RectF view = g.MainCamera->WorldRect();
+    const Engine::RectF view = g.MainCamera()->WorldRect();
     EXPECT_GE(view.w, 9.0f - 0.01f) << "the whole loop of a sliding row is in view";
     EXPECT_GE(view.h, 10.66f) << "the ball's rest and the top of its flight";
-    const Engine::RectF px = g.MainCamera->FieldPixels();
+    const Engine::RectF px = g.MainCamera()->FieldPixels();
     EXPECT_LE(px.w / px.h, 0.5625f + 0.001f) << "a wide screen gets side bands";
 }
 
@@ -162,12 +162,12 @@ TEST_P(ScreenFit, ABurstingLastHeartStaysOnTheScreen) {
     game.Frames(2);
     auto& g = game.gm();
     g.ArrangeHP(4);
-    g.Main_UI->HeartBoomStart(4);
+    g.Main_UI()->HeartBoomStart(4);
     game.Frames(20);  // past the 0.2 s before it swells
-    auto* rect = g.Main_UI->Heart[4]->GetComponent<Engine::RectTransform>();
+    auto* rect = g.Main_UI()->Heart[4]->GetComponent<Engine::RectTransform>();
     ASSERT_NE(rect, nullptr);
-    ASSERT_FLOAT_EQ(g.Main_UI->Heart[4]->localScale.x, 2.0f);
-    const Engine::Vec2 size = g.Main_UI_Node->GetComponent<Engine::Canvas>()->Size(c.width, c.height);
+    ASSERT_FLOAT_EQ(g.Main_UI()->Heart[4]->localScale.x, 2.0f);
+    const Engine::Vec2 size = g.Main_UI_Node()->GetComponent<Engine::Canvas>()->Size(c.width, c.height);
     const float right = rect->CanvasCenter().x + rect->Size().x;  // half the size, doubled
     const float top = rect->CanvasCenter().y + rect->Size().y;
     EXPECT_LE(right, size.x + 0.5f);

@@ -35,7 +35,7 @@ TEST_P(GoalEntry, OnlyABallFromAboveIsJudged) {
     game.StartRun(0, 0, 2);  // two still boards
     game.Frames(15);
     Tavrino::Board* answer = nullptr;
-    for (auto* b : g.ActiveBoards)
+    for (auto* b : g.ActiveBoards())
         if (b->BoardIndex == g.GetAnswerIndex()) answer = b;
     ASSERT_NE(answer, nullptr);
     Engine::Node* goalNode = answer->node().Find("Backboard/Goal");

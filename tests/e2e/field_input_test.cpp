@@ -32,10 +32,10 @@ protected:
         game->Frames(15);
         ballAt = BallScreen();
     }
-    Engine::Vec2 BallScreen() { return game->WorldToScreen(g->ball->node().Position().xy()); }
+    Engine::Vec2 BallScreen() { return game->WorldToScreen(g->GetBall()->node().Position().xy()); }
     float H() const { return float(game->world().screenHeight); }
-    bool Thrown() const { return g->ball->bShooting; }
-    Engine::Vec2 Velocity() const { return g->ball->rig->velocity(); }
+    bool Thrown() const { return g->GetBall()->bShooting; }
+    Engine::Vec2 Velocity() const { return g->GetBall()->rig->velocity(); }
 
     std::unique_ptr<HeadlessGame> game;
     GameManager* g = nullptr;
@@ -52,11 +52,11 @@ TEST_F(Flick, ATapOnTheBallThrowsItStraightUp) {
     EXPECT_GT(Velocity().y, 20.0f);
     float peak = -10;
     game->RunUntil([&] {
-        peak = std::fmax(peak, g->ball->node().Position().y);
-        return !g->ball->isTrowing;
+        peak = std::fmax(peak, g->GetBall()->node().Position().y);
+        return !g->GetBall()->isTrowing;
     }, 300);
     EXPECT_GT(peak, 2.9f) << "a straight throw from rest rises into the fall phase";
-    EXPECT_LT(g->ball->node().localScale.x, 0.8f) << "shrunk on the way up";
+    EXPECT_LT(g->GetBall()->node().localScale.x, 0.8f) << "shrunk on the way up";
 }
 
 TEST_F(Flick, AFlickPastThirtyPercentOfTheScreenThrowsWhileTheFingerIsDown) {
@@ -89,7 +89,7 @@ class QuickFlick : public Flick, public ::testing::WithParamInterface<QuickCase>
 
 TEST_P(QuickFlick, APressAndItsFirstMotionInOneFrameStillThrow) {
     const QuickCase& c = GetParam();
-    const float radius = game->WorldToScreen(g->ball->node().Position().xy() + Engine::Vec2{0.4f, 0}).x - ballAt.x;
+    const float radius = game->WorldToScreen(g->GetBall()->node().Position().xy() + Engine::Vec2{0.4f, 0}).x - ballAt.x;
     const float travel = c.radii > 0 ? c.radii * radius : 0.34f * H();
     const Engine::Vec2 dir{0.3f, std::sqrt(1 - 0.09f)};
     const Engine::Vec2 to{ballAt.x + dir.x * travel, ballAt.y + dir.y * travel};
@@ -125,7 +125,7 @@ TEST_P(NoThrow, LeavesTheBallAtRestAndTouchable) {
     game->PointerUp({ballAt.x + GetParam().dx * H(), ballAt.y + GetParam().dy * H()});
     game->Frames(5);
     EXPECT_FALSE(Thrown());
-    EXPECT_FLOAT_EQ(g->ball->node().Position().y, -3.5f);
+    EXPECT_FLOAT_EQ(g->GetBall()->node().Position().y, -3.5f);
     game->Flick(0);
     game->Frames(2);
     EXPECT_TRUE(Thrown()) << "a later flick still throws";
@@ -161,13 +161,13 @@ TEST_F(Flick, ATouchOnTheFlyingBallStartsNothingNew) {
 TEST_F(Flick, TheBackKeyIsLockedFromTheShotUntilTheBallFallsBelowItsShrinkLine) {
     game->Flick(0);
     game->Frames(3);
-    ASSERT_TRUE(g->ball->isTrowing);
+    ASSERT_TRUE(g->GetBall()->isTrowing);
     game->PressBack();
     game->Frames(2);
     EXPECT_FALSE(g->IsPopUp()) << "no quit question while the ball flies up";
-    ASSERT_TRUE(game->RunUntil([&] { return !g->inputManager->isBackButton; }, 300));
-    EXPECT_LE(g->ball->node().Position().y, 2.61f);
-    EXPECT_FALSE(g->ball->isTrowing);
+    ASSERT_TRUE(game->RunUntil([&] { return !g->GetInputManager()->isBackButton; }, 300));
+    EXPECT_LE(g->GetBall()->node().Position().y, 2.61f);
+    EXPECT_FALSE(g->GetBall()->isTrowing);
     game->PressBack();
     game->Frames(2);
     EXPECT_TRUE(g->IsPopUp()) << "unlocked: the back key asks to quit";
@@ -175,17 +175,17 @@ TEST_F(Flick, TheBackKeyIsLockedFromTheShotUntilTheBallFallsBelowItsShrinkLine) 
 
 TEST_F(Flick, EveryThrowOfALevelStartsFromTheSameRestAndANewLevelDrawsAgain) {
     Bot bot(*game);
-    EXPECT_EQ(g->ball->BallSetPosX, 0.0f) << "the first level starts in the middle";
+    EXPECT_EQ(g->GetBall()->BallSetPosX, 0.0f) << "the first level starts in the middle";
     bot.FindAndThrow([](const TestSupport::ThrowOutcome& o) { return o.success; });
     ASSERT_EQ(g->CurrentModeLevel(), 1);
-    const float x = g->ball->BallSetPosX;
+    const float x = g->GetBall()->BallSetPosX;
     const float allowed[] = {-0.7f, -1.3f, -1.9f, 0.0f, 0.7f, 1.3f, 1.9f};
     EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), x), std::end(allowed));
     game->RunUntil([&] { return g->IsPlayControl(); }, 200);
     game->Frames(15);
     bot.FindAndThrow([](const TestSupport::ThrowOutcome& o) { return o.ended && !o.success; });
-    EXPECT_EQ(g->ball->BallSetPosX, x) << "a miss keeps the level's rest";
-    EXPECT_FLOAT_EQ(g->ball->node().Position().x, x);
+    EXPECT_EQ(g->GetBall()->BallSetPosX, x) << "a miss keeps the level's rest";
+    EXPECT_FLOAT_EQ(g->GetBall()->node().Position().x, x);
 }
 
 // A throw reaches every place a board stands or slides through.
@@ -200,7 +200,7 @@ TEST_P(Reachable, TheBotDropsTheBallIntoAHoopThere) {
     ASSERT_TRUE(game.RunUntilMenu());
     game.StartRun(0, 0);  // one still board
     auto& g = game.gm();
-    g.ActiveBoards[0]->node().localPosition = {GetParam().x, GetParam().y, 0};
+    g.ActiveBoards()[0]->node().localPosition = {GetParam().x, GetParam().y, 0};
     game.Frames(15);
     Bot bot(game);
     const auto o = bot.FindAndThrow([](const TestSupport::ThrowOutcome& t) { return t.success; });

@@ -34,8 +34,8 @@ protected:
         game = std::make_unique<HeadlessGame>();
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
-        ASSERT_FALSE(g->GetIceCreams.empty());
-        ASSERT_NE(g->Obj_FlyingGift, nullptr);
+        ASSERT_FALSE(g->GetIceCreams().empty());
+        ASSERT_NE(g->Obj_FlyingGift(), nullptr);
     }
 
     int Wallet() const { return g->AnsyncPlayerData().IceCream; }
@@ -87,7 +87,7 @@ TEST_P(ItemBatches, TheCounterReachesItsTotalOnlyWithTheLastIcon) {
     }
     EXPECT_LT(lastBefore, start + b.count);
     EXPECT_EQ(Wallet(), start + b.count);
-    EXPECT_EQ(g->Main_UI->IceCreamNumber->text, "x " + std::to_string(start + b.count));
+    EXPECT_EQ(g->Main_UI()->IceCreamNumber->text, "x " + std::to_string(start + b.count));
     EXPECT_EQ(g->GetIcecream(), 0);
     EXPECT_EQ(SavedWallet(), b.saves ? start + b.count : savedBefore);
 }
@@ -107,10 +107,10 @@ class ItemWhirls : public Items, public ::testing::WithParamInterface<Whirl> {};
 
 TEST_P(ItemWhirls, AnIconWhirlsHalfToAWholeTurnThenClimbsToTheCounter) {
     const Whirl w = GetParam();
-    const Engine::Vec2 counter = Tavrino::GetItem::ScreenPointOf(*g->Main_UI->Icecream);
+    const Engine::Vec2 counter = Tavrino::GetItem::ScreenPointOf(*g->Main_UI()->Icecream);
     for (int i = 0; i < 8; ++i) {
         g->GetItemAction(Low(), w.type, w.count, false);
-        Tavrino::GetItem* icon = g->GetIceCreams[0];
+        Tavrino::GetItem* icon = g->GetIceCreams()[0];
         int whirl = 0, climb = 0;
         while (icon->Busy() && whirl + climb < 600) {
             if (icon->isClimbing) {
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ItemWhirls,
 
 TEST_F(Items, ABatchWhileThePoolIsBusyStillPaysEveryIceCream) {
     const int start = Wallet();
-    const int pool = int(g->GetIceCreams.size());
+    const int pool = int(g->GetIceCreams().size());
     // Board ice cream one at a time keeps all but four icons busy.
     for (int i = 0; i < pool - 4; ++i) g->GetItemAction(Low(), Defines::GetItem::Borad_IceCream, 1, false);
     ASSERT_EQ(game->IconsInFlight(), pool - 4);
@@ -166,18 +166,18 @@ TEST_F(Items, ARunLeftWhileIconsFlyTakesBackExactlyWhatItEarned) {
     ASSERT_TRUE(game->RunUntil([&] { return !game->ball().isTrowing; }, 200));
     ASSERT_GT(game->IconsInFlight(), 0) << "still in the air when the player leaves";
 
-    auto* pop = g->Main_UI->PopUpWnd;
+    auto* pop = g->Main_UI()->PopUpWnd;
     pop->PopupWindow(int(Defines::PopUpType::GameQuit), 0, 0);
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
     pop->ClickOK();
     pop->QuitYes();
     EXPECT_EQ(game->IconsInFlight(), 0) << "what was still flying lands as the player leaves";
     EXPECT_EQ(Wallet(), start);
-    ASSERT_TRUE(game->RunUntil([&] { return g->Main_UI->MainWnd->node().activeSelf(); }, 120));
+    ASSERT_TRUE(game->RunUntil([&] { return g->Main_UI()->MainWnd->node().activeSelf(); }, 120));
     game->Frames(120);
     EXPECT_EQ(Wallet(), start);
     EXPECT_EQ(g->GetIce_Count(), 0);
-    EXPECT_EQ(g->Main_UI->IceCreamNumber->text, "x " + std::to_string(start));
+    EXPECT_EQ(g->Main_UI()->IceCreamNumber->text, "x " + std::to_string(start));
 }
 
 // --- the flying gift ---
@@ -186,7 +186,7 @@ class Gift : public Items {
 protected:
     void SetUp() override {
         Items::SetUp();
-        gift = g->Obj_FlyingGift;
+        gift = g->Obj_FlyingGift();
         game->StartRun(0, 0);
         game->Frames(15);
     }

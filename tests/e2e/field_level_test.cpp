@@ -32,8 +32,8 @@ protected:
         game->Frames(15);  // the ball's fade-in
     }
     int AnswerSlot() const { return g->GetAnswerIndex(); }
-    std::string LevelLine() const { return g->Main_UI->LevelText->text; }
-    std::string Prompt() const { return g->Main_UI->QrestionText->text; }
+    std::string LevelLine() const { return g->Main_UI()->LevelText->text; }
+    std::string Prompt() const { return g->Main_UI()->QrestionText->text; }
     ThrowOutcome Aim(const std::function<bool(const ThrowOutcome&)>& _want) {
         auto o = bot->FindAndThrow(_want, kWaits);
         EXPECT_TRUE(o.has_value()) << "no flick found after " << bot->trials << " trials";
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RightBoard, ::testing::Values(FadeCase{Practice,
 
 TEST_F(Level, AWrongBoardCostsAHeartAndCountsAndTheLevelGoesOn) {
     Start(Practice, 0, 2);  // two still boards
-    ASSERT_EQ(g->ActiveBoards.size(), 2u);
+    ASSERT_EQ(g->ActiveBoards().size(), 2u);
     const std::string answer = g->AnswerData().Word;
     const int wrongSlot = 1 - AnswerSlot();
     const auto o = Aim([&](const ThrowOutcome& t) { return t.wrong && t.enteredSlot == wrongSlot; });
@@ -93,7 +93,7 @@ TEST_F(Level, AWrongBoardCostsAHeartAndCountsAndTheLevelGoesOn) {
     EXPECT_EQ(g->CurrentModeLevel(), 2);
     EXPECT_EQ(g->AnswerData().Word, answer) << "same boards, same word";
     EXPECT_TRUE(g->IsPlayControl());
-    EXPECT_EQ(g->ball->node().Position().y, -3.5f) << "the ball is back at rest";
+    EXPECT_EQ(g->GetBall()->node().Position().y, -3.5f) << "the ball is back at rest";
 }
 
 TEST_F(Level, AMissCostsAHeartButCountsNoWrongAnswer) {
@@ -138,15 +138,15 @@ TEST_F(Level, ASecondRowRimSpoilsAFirstRowBasket) {
     // second-row board hangs above the answer's board and its rim can deflect
     // the ball into the answer's hoop.
     Start(Hard, 0, 5);
-    ASSERT_EQ(g->ActiveBoards.size(), 6u);
+    ASSERT_EQ(g->ActiveBoards().size(), 6u);
     g->ArrangeLevelEnd(true);  // ends the movement sequences
     game->Frames(1);
     g->ArrangeLevelEnd(false);
-    Tavrino::Board* answer = g->ActiveBoards[size_t(AnswerSlot())];
+    Tavrino::Board* answer = g->ActiveBoards()[size_t(AnswerSlot())];
     int upperSlot = 3;
-    if (g->ActiveBoards[3]->Changed) upperSlot = 4;
-    Tavrino::Board* upper = g->ActiveBoards[size_t(upperSlot)];
-    for (auto* b : g->ActiveBoards) b->node().localPosition = {20.0f + float(b->BoardIndex) * 3, 1.05f, 0};
+    if (g->ActiveBoards()[3]->Changed) upperSlot = 4;
+    Tavrino::Board* upper = g->ActiveBoards()[size_t(upperSlot)];
+    for (auto* b : g->ActiveBoards()) b->node().localPosition = {20.0f + float(b->BoardIndex) * 3, 1.05f, 0};
     answer->node().localPosition = {0, 1.05f, 0};
     upper->node().localPosition = {-0.85f, 2.55f, 0};
     game->Frames(2);
@@ -170,7 +170,7 @@ TEST_F(Level, WhenTheHeartsRunOutTheRunEndsWithTheFailureResult) {
     EXPECT_FALSE(g->IsPlayGame()) << "the result takes over";
     EXPECT_EQ(g->CurrentModeLevel(), 1) << "one more than the levels won";
     // The ball rests in the middle once the hearts are gone.
-    EXPECT_EQ(g->ball->BallSetPosX, 0.0f);
+    EXPECT_EQ(g->GetBall()->BallSetPosX, 0.0f);
 }
 
 TEST_F(Level, AChallengeQuizComesBeforeItsLevelAndCostsNoHeart) {
@@ -184,7 +184,7 @@ TEST_F(Level, AChallengeQuizComesBeforeItsLevelAndCostsNoHeart) {
     FramesToNextLine();
     EXPECT_EQ(LevelLine(), "QUIZ");
     EXPECT_TRUE(g->IsQuizMode());
-    EXPECT_EQ(g->ActiveBoards.size(), 2u);
+    EXPECT_EQ(g->ActiveBoards().size(), 2u);
     EXPECT_EQ(Prompt().rfind("QUIZ TIME !\n", 0), 0u) << Prompt();
     EXPECT_EQ(g->CurrentModeLevel(), quiz);
     game->Frames(15);
@@ -237,15 +237,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, WholeRun, ::testing::Values(Challenge, Hard));
 TEST_F(Level, HardModeFillsAHyphenatedWordIntoItsTwoGaps) {
     Start(Hard, 6, 0, [](GameManager& _g) {
         // Only T-shirt on top, so it is the answer.
-        auto all = _g.WordData_Prioritys[0];
-        _g.WordData_Prioritys.assign(2, {});
-        for (auto& w : all) _g.WordData_Prioritys[w.Word == "T-shirt" ? 0 : 1].push_back(w);
+        std::vector<std::vector<Tavrino::WordData>> groups(2);
+        for (auto& w : _g.WordData_Prioritys()[0]) groups[w.Word == "T-shirt" ? 0 : 1].push_back(w);
+        _g.ArrangeWordData_Prioritys(std::move(groups));
     });
     ASSERT_EQ(g->AnswerData().Word, "T-shirt");
     EXPECT_EQ(Prompt(), "My ___-___ has short sleeves.");
     Aim([](const ThrowOutcome& t) { return t.success; });
     EXPECT_EQ(Prompt(), "My <color=yellow>T</color>-<color=yellow>shirt</color> has short sleeves.");
-    EXPECT_EQ(g->Main_UI->QrestionTextShadow->text, "My <color=grey>T</color>-<color=grey>shirt</color> has short sleeves.");
+    EXPECT_EQ(g->Main_UI()->QrestionTextShadow->text, "My <color=grey>T</color>-<color=grey>shirt</color> has short sleeves.");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(Mascot, OneMoodAtATimeAndSettingAnyMoodSwitchesTheOthersOff) {
         {"success off ends burning", {false, false, true}, kSuccess, false, {false, false, false}},
     };
     auto g = StartedGame();
-    CharacterTavrino* t = g->gm().Tavrino_Ani;
+    CharacterTavrino* t = g->gm().Tavrino_Ani();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->node().activeInHierarchy()) << "the play scene shows the mascot";
     for (const Case& c : cases) {
@@ -74,7 +74,7 @@ TEST(Mascot, OneMoodAtATimeAndSettingAnyMoodSwitchesTheOthersOff) {
 TEST(Mascot, ActsOutTheRunsBasketMissAndReturnToTheMenu) {
     auto g = StartedGame();
     auto& gm = g->gm();
-    CharacterTavrino* t = gm.Tavrino_Ani;
+    CharacterTavrino* t = gm.Tavrino_Ani();
     auto* body = t->node().Find("Body");
     auto* sprite = body->GetComponent<Engine::SpriteRenderer>();
     auto* ani = body->GetComponent<Engine::Animator>();
@@ -88,7 +88,7 @@ TEST(Mascot, ActsOutTheRunsBasketMissAndReturnToTheMenu) {
     EXPECT_EQ(ani->CurrentStateName(), "Fail");
     EXPECT_EQ(sprite->sprite->name, "Tavrino_Fail");
 
-    for (auto* b : gm.ActiveBoards)
+    for (auto* b : gm.ActiveBoards())
         if (b->BoardIndex == gm.GetAnswerIndex()) gm.SetGoalBoard(b);
     g->Frames(2);
     EXPECT_TRUE(MoodsOf(*t) == (Moods{true, false, false}));
@@ -104,7 +104,7 @@ TEST(Mascot, ActsOutTheRunsBasketMissAndReturnToTheMenu) {
 TEST(Mascot, HeartSignRisesHalfAUnitFadingInThenHides) {
     auto g = StartedGame();
     auto& gm = g->gm();
-    CharacterTavrino* t = gm.Tavrino_Ani;
+    CharacterTavrino* t = gm.Tavrino_Ani();
     g->StartRun(ToInt(Defines::ModeType::Practice), 0);
     gm.ArrangeHP(3);
     gm.GetHeart();  // a won heart shows the plus sign
@@ -144,10 +144,10 @@ TEST(Backdrop, FollowsTheSkinAndLightTextsGoWithTheDarkOnes) {
     };
     auto g = StartedGame();
     auto& gm = g->gm();
-    Background* bg = gm.BackGround;
+    Background* bg = gm.BackGround();
     ASSERT_NE(bg, nullptr);
     ASSERT_TRUE(bg->node().activeInHierarchy());
-    MainUI& ui = *gm.Main_UI;
+    MainUI& ui = *gm.Main_UI();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.skin);
         gm.ChoiceCustom(c.skin);
@@ -160,7 +160,7 @@ TEST(Backdrop, FollowsTheSkinAndLightTextsGoWithTheDarkOnes) {
         EXPECT_EQ(ui.QrestionText->color, text);
         EXPECT_EQ(ui.RubyNumber->color, text);
         EXPECT_EQ(ui.IceCreamNumber->color, text);
-        EXPECT_EQ(gm.TimeText->color, text);
+        EXPECT_EQ(gm.TimeText()->color, text);
         EXPECT_FALSE(bg->Rainbow->activeSelf());
         EXPECT_FALSE(bg->Obj_Particle->activeSelf());
     }
@@ -171,9 +171,9 @@ TEST(Mascot, TheTutorialsBurningStepLeavesTheMoodAlone) {
     o.offerTutorial = true;
     HeadlessGame g(o);
     ASSERT_TRUE(g.RunUntilMenu());
-    CharacterTavrino& t = *g.gm().Tavrino_Ani;
+    CharacterTavrino& t = *g.gm().Tavrino_Ani();
     t.SetAni(kBurning, true);
-    g.gm().Main_UI->TutorialWnd->ProgressCount = ToInt(Defines::Tutorial::Burrning);
+    g.gm().Main_UI()->TutorialWnd->ProgressCount = ToInt(Defines::Tutorial::Burrning);
     for (const char* mood : {kSuccess, kFail, kBurning}) {
         t.SetAni(mood, mood != kBurning);
         EXPECT_TRUE(MoodsOf(t) == (Moods{false, false, true})) << mood;

@@ -86,11 +86,11 @@ TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
     game.StartRun(2, 0, 5);
     Frames(2);
     auto& g = game.gm();
-    for (size_t i = 0; i < g.ActiveBoards.size(); ++i) {
+    for (size_t i = 0; i < g.ActiveBoards().size(); ++i) {
         const float a = float(i) * 60.0f * Engine::kDeg2Rad;
-        auto* b = g.ActiveBoards[i];
+        auto* b = g.ActiveBoards()[i];
         b->node().localPosition = {1.77f * std::cos(a), -0.2f + 1.77f * std::sin(a), 0};
-        g.BoardMoves.push_back(g.StartSequence(b->MoveRotateAround(50.0f, 4)));
+        g.ArrangeBoardMove(b->MoveRotateAround(50.0f, 4));
     }
     for (int check = 0; check < 8; ++check) {
         if (check % 3 == 0) game.Flick(0.1f * float(check - 4));

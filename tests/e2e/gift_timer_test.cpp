@@ -63,10 +63,10 @@ HeadlessOptions Options(const TestSupport::TempDir& _saves, uint16_t _ntpPort = 
     return o;
 }
 
-Engine::Button& GiftButton(GameManager& _g) { return *_g.Obj_GiftButton->GetComponent<Engine::Button>(); }
-std::string GiftText(GameManager& _g) { return _g.TimeText->text; }
+Engine::Button& GiftButton(GameManager& _g) { return *_g.Obj_GiftButton()->GetComponent<Engine::Button>(); }
+std::string GiftText(GameManager& _g) { return _g.TimeText()->text; }
 bool GiftGlows(GameManager& _g) {
-    return _g.Obj_GiftButton->Find("GiftGlow")->GetComponent<Engine::Animator>()->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
+    return _g.Obj_GiftButton()->Find("GiftGlow")->GetComponent<Engine::Animator>()->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
 }
 
 void PushWindowEvent(Uint8 _event) {
@@ -78,7 +78,7 @@ void PushWindowEvent(Uint8 _event) {
 
 std::vector<bool> MenuButtons(GameManager& _g) {
     std::vector<Engine::Button*> buttons;
-    _g.Main_UI->MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
+    _g.Main_UI()->MainWnd->node().GetComponentsInChildren<Engine::Button>(buttons, true);
     std::vector<bool> on;
     for (auto* b : buttons) on.push_back(b->interactable);
     return on;
@@ -102,7 +102,7 @@ constexpr int kFlightFrames = 240;
 int ExpectTheGiftFlies(HeadlessGame& _game, int _before) {
     auto& g = _game.gm();
     EXPECT_EQ(_game.IconsInFlight(), 10);
-    for (auto* icon : g.GetIceCreams)
+    for (auto* icon : g.GetIceCreams())
         if (icon->Busy()) {
             EXPECT_EQ(icon->value, 10);
             EXPECT_EQ(icon->current_ItemType, Defines::GetItem::Gift_IceCream);
@@ -116,7 +116,7 @@ int ExpectTheGiftFlies(HeadlessGame& _game, int _before) {
             const int now = g.AnsyncPlayerData().IceCream;
             if (now != seen) {
                 EXPECT_EQ((now - seen) % 10, 0) << "ten ice creams an icon";
-                EXPECT_EQ(g.Main_UI->IceCreamNumber->text, "x " + std::to_string(now));
+                EXPECT_EQ(g.Main_UI()->IceCreamNumber->text, "x " + std::to_string(now));
                 seen = now;
                 ++steps;
             }
@@ -161,7 +161,7 @@ TEST(GiftTimer, TheGiftPaysAndCountsDownAndIsReadyAgainSixHoursLaterByNetworkTim
         EXPECT_TRUE(GiftButton(g).interactable);
         EXPECT_TRUE(GiftGlows(g));
 
-        game.Tap(g.Obj_GiftButton);
+        game.Tap(g.Obj_GiftButton());
         EXPECT_FALSE(GiftGlows(g));
         EXPECT_TRUE(g.IsUpdateGiftTime());
         const int flight = ExpectTheGiftFlies(game, iceCream);
@@ -169,7 +169,7 @@ TEST(GiftTimer, TheGiftPaysAndCountsDownAndIsReadyAgainSixHoursLaterByNetworkTim
         EXPECT_EQ(GiftText(g).substr(0, 7), "04:59:5") << "counted from the tap on";
         EXPECT_NEAR(g.SyncPlayerData()->getGift_RemaningTime, kFiveHours - kFlightFrames / 60.0, 1.1);
 
-        game.Tap(g.Obj_GiftButton);
+        game.Tap(g.Obj_GiftButton());
         EXPECT_EQ(game.IconsInFlight(), 0) << "no second gift while it counts";
         EXPECT_EQ(g.AnsyncPlayerData().IceCream, iceCream + Defines::GIFT_ICECREAM);
         g.GameQuit();
@@ -193,7 +193,7 @@ TEST(GiftTimer, TheGiftPaysAndCountsDownAndIsReadyAgainSixHoursLaterByNetworkTim
     EXPECT_EQ(GiftText(g), "");
     EXPECT_TRUE(GiftButton(g).interactable);
     EXPECT_TRUE(GiftGlows(g));
-    game.Tap(g.Obj_GiftButton);
+    game.Tap(g.Obj_GiftButton());
     ExpectTheGiftFlies(game, iceCream + Defines::GIFT_ICECREAM);
 }
 
@@ -365,7 +365,7 @@ TEST(GiftShots, TheMenuShowsTheGiftCountdown) {
         {"menu_gift_in_flight",
          [](HeadlessGame& _g) {
              _g.Frames(5);
-             _g.Tap(_g.gm().Obj_GiftButton);
+             _g.Tap(_g.gm().Obj_GiftButton());
              _g.Frames(55);
              EXPECT_GT(_g.IconsInFlight(), 0);
          },
@@ -373,7 +373,7 @@ TEST(GiftShots, TheMenuShowsTheGiftCountdown) {
         {"menu_gift_countdown",
          [](HeadlessGame& _g) {
              _g.Frames(5);
-             _g.Tap(_g.gm().Obj_GiftButton);
+             _g.Tap(_g.gm().Obj_GiftButton());
              EXPECT_TRUE(_g.RunUntilIconsLanded());
              _g.Frames(30);
              EXPECT_EQ(GiftText(_g.gm()).substr(0, 7), "04:59:5");

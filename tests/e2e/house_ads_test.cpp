@@ -103,7 +103,7 @@ TEST(HouseAds, ARewardedCardPaysAfterItsCountdownAndNotBefore) {
     game.Frames(2);
     EXPECT_EQ(HouseAdCard::Current(), nullptr);
     EXPECT_EQ(game.gm().AnsyncPlayerData().Ruby, rubies + 2);
-    EXPECT_TRUE(game.gm().Main_UI->PopUpWnd->GetItemWndTr->activeSelf());
+    EXPECT_TRUE(game.gm().Main_UI()->PopUpWnd->GetItemWndTr->activeSelf());
 }
 
 TEST(HouseAds, EveryCardHasItsPictureAndBothLanguages) {

@@ -49,7 +49,7 @@ TEST(LayoutParts, MovedChildrenStillWireTheSameButtons) {
     SwapChildren(assets, "BackButton", "StikerButton");
     HeadlessGame game(On(assets));
     ASSERT_TRUE(game.RunUntilMenu());
-    auto& ui = *game.gm().Main_UI;
+    auto& ui = *game.gm().Main_UI();
     ui.CustomWnd->node().SetActive(true);
     ui.UseCustomWindow = true;
     game.Frames(2);

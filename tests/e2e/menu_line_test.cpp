@@ -29,13 +29,13 @@ struct Apart {
 
 Apart Measure(HeadlessGame& _game) {
     auto& g = _game.gm();
-    Engine::Node* line = g.Main_UI->Child(Tavrino::Defines::UI_Childs::LevelText);
+    Engine::Node* line = g.Main_UI()->Child(Tavrino::Defines::UI_Childs::LevelText);
     auto* rt = line->GetComponent<Engine::RectTransform>();
     auto& w = _game.world();
     const float s = rt->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
     const Engine::RectF r = rt->CanvasRect();
-    const float ballLow = _game.WorldToScreen({0, g.ball->node().Position().y - 0.4f}).y;
-    const float shadowLow = _game.WorldToScreen({0, g.ball->Shadow->Position().y - 0.11f}).y;
+    const float ballLow = _game.WorldToScreen({0, g.GetBall()->node().Position().y - 0.4f}).y;
+    const float shadowLow = _game.WorldToScreen({0, g.GetBall()->Shadow->Position().y - 0.11f}).y;
     return {std::min(ballLow, shadowLow) - (r.y + r.h) * s, r.y * s};
 }
 
@@ -61,7 +61,7 @@ TEST(MenuLine, MovesWithAResizeAndBackToTheTopInPlay) {
     game.world().screenHeight = 900;
     game.Frames(2);
     EXPECT_GT(Measure(game).gap, 0.0f);
-    Engine::Node* line = game.gm().Main_UI->Child(Tavrino::Defines::UI_Childs::LevelText);
+    Engine::Node* line = game.gm().Main_UI()->Child(Tavrino::Defines::UI_Childs::LevelText);
     EXPECT_TRUE(line->Part("Plate").activeSelf()) << "the line's plate on the menu";
     game.StartRun(0, 0);
     game.Frames(2);

@@ -93,8 +93,8 @@ TEST_P(ParentalGateTest, OnlyTheRightAnswerLetsTheActionThrough) {
     EXPECT_EQ(refused, GetParam().passes ? 0 : 1);
     // Where it was: the menu, no pop-up, no quit question opened by the back key.
     EXPECT_FALSE(game.gm().IsPopUp());
-    EXPECT_TRUE(game.gm().Main_UI->MainWnd->node().activeSelf());
-    EXPECT_FALSE(game.gm().Main_UI->PopUpWnd->node().activeSelf());
+    EXPECT_TRUE(game.gm().Main_UI()->MainWnd->node().activeSelf());
+    EXPECT_FALSE(game.gm().Main_UI()->PopUpWnd->node().activeSelf());
     EXPECT_FLOAT_EQ(Engine::Time::timeScale, 1.0f);
 }
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, ParentalGateTest,
 TEST(ParentalGate, KeepsAnOpenPopUpOpenBehindIt) {
     HeadlessGame game;
     ASSERT_TRUE(game.RunUntilMenu());
-    game.gm().Main_UI->PopUpWnd->PopUpNotice(0, "behind", nullptr);
+    game.gm().Main_UI()->PopUpWnd->PopUpNotice(0, "behind", nullptr);
     ASSERT_TRUE(game.gm().IsPopUp());
     ASSERT_TRUE(ParentalGate::Open([] {}));
     ParentalGate::Current()->Cancel();

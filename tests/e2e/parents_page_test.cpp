@@ -65,7 +65,7 @@ Engine::Node* Window(ParentsPage& _p) { return _p.node().Find("Panel/Window"); }
 
 // Opens the info window and taps its "For parents" button.
 void TapForParents(HeadlessGame& _game) {
-    auto* pop = _game.gm().Main_UI->PopUpWnd;
+    auto* pop = _game.gm().Main_UI()->PopUpWnd;
     pop->InfoOpenButton();
     _game.Frames(2);
     _game.Tap(pop->InfoWndTr->Find("Parents"));
@@ -94,7 +94,7 @@ TEST(ParentsPage, OpensOnlyThroughTheGrownUpCheck) {
     EXPECT_FALSE(PageOpen());
 
     // The back key takes back the reset question, then closes the page, then the info window.
-    auto* pop = game.gm().Main_UI->PopUpWnd;
+    auto* pop = game.gm().Main_UI()->PopUpWnd;
     TapForParents(game);
     PassGate(game, true);
     ASSERT_TRUE(PageOpen());
@@ -128,10 +128,10 @@ TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {
         missed = game.gm().AnswerData().Word;
         const auto o1 = bot.FindAndThrow([](const ThrowOutcome& t) { return t.wrong && !t.success; }, kWaits);
         ASSERT_TRUE(o1.has_value());
-        for (auto* b : game.gm().ActiveBoards)
+        for (auto* b : game.gm().ActiveBoards())
             if (b->BoardIndex == o1->enteredSlot) chosen = b->Word;
-        game.gm().Main_UI->BackButtonClick();
-        game.gm().Main_UI->PopUpWnd->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
+        game.gm().Main_UI()->BackButtonClick();
+        game.gm().Main_UI()->PopUpWnd->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
         game.Frames(2);
     }
     HeadlessOptions o;
@@ -154,7 +154,7 @@ TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {
     EXPECT_EQ(TextAt(page.CellNode(other)->Find("Standing")), "Not asked yet");
 
     // The speaker says the cell's word.
-    auto* voice = game.gm().soundManager->Question_AudioSrc;
+    auto* voice = game.gm().GetSoundManager()->Question_AudioSrc;
     voice->SetClip(nullptr);
     game.Tap(cell->Find("Speaker"));
     ASSERT_TRUE(voice->Clip());

@@ -82,7 +82,7 @@ TEST_P(QuitSaves, TheSettingsRecordIsWrittenOnceWithWhatThePlayerChose) {
         case WayOut::QuitQuestion: {
             game.PressBack();
             game.Frames(1);
-            auto* pop = g.Main_UI->PopUpWnd;
+            auto* pop = g.Main_UI()->PopUpWnd;
             ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());
             pop->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();  // yes
             break;

@@ -75,7 +75,7 @@ HeadlessOptions OptionsFor(Reward _r, const std::string& _folder) {
 }
 
 Engine::Node* ShareButton(GameManager& _g) {
-    Engine::Node& menu = _g.Main_UI->MainWnd->node();
+    Engine::Node& menu = _g.Main_UI()->MainWnd->node();
     for (int i = 0; i < menu.ChildCount(); ++i)
         if (menu.GetChild(i)->name == "ShareButton") return menu.GetChild(i);
     return nullptr;
@@ -88,13 +88,13 @@ int LaunchReward(HeadlessGame& _game, Reward _r) {
     if (_game.timeServer()) _game.timeServer()->now = std::chrono::system_clock::now();
     if (!_game.RunUntilMenu()) return -1;
     auto& g = _game.gm();
-    auto* pop = g.Main_UI->PopUpWnd;
+    auto* pop = g.Main_UI()->PopUpWnd;
     const int before = g.AnsyncPlayerData().IceCream;
     switch (_r) {
         case Reward::Gift: {
-            auto* button = g.Obj_GiftButton->GetComponent<Engine::Button>();
+            auto* button = g.Obj_GiftButton()->GetComponent<Engine::Button>();
             if (!_game.RunUntil([&] { return button->interactable; }, 200)) return -1;
-            _game.Tap(g.Obj_GiftButton);
+            _game.Tap(g.Obj_GiftButton());
             break;
         }
         case Reward::Share: {
@@ -112,7 +112,7 @@ int LaunchReward(HeadlessGame& _game, Reward _r) {
             _game.Frames(2);
             _game.Tap(pop->NoticeWndTr->GetChild(0));  // OK on the offer
             // Straight to the last step, as the guided run would bring it.
-            auto* wnd = g.Main_UI->TutorialWnd;
+            auto* wnd = g.Main_UI()->TutorialWnd;
             wnd->ProgressCount = Tavrino::ReadOnlys::ToInt(Tavrino::Defines::Tutorial::End);
             wnd->SetTutorial();
             if (!_game.RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 4 * FPS)) return -1;

@@ -40,7 +40,7 @@ protected:
         game = std::make_unique<HeadlessGame>();
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
-        ui = g->Main_UI;
+        ui = g->Main_UI();
         pop = ui->PopUpWnd;
         bot = std::make_unique<Bot>(*game);
     }
@@ -62,7 +62,7 @@ protected:
         game->Flick(flick->dirX);
         ASSERT_TRUE(game->RunUntil(_until, 600));
     }
-    bool Falling() const { return g->ball->bShooting && !g->ball->isTrowing; }
+    bool Falling() const { return g->GetBall()->bShooting && !g->GetBall()->isTrowing; }
     // The quit question from the HUD's back button, and its "yes".
     void Leave() {
         ui->BackButtonClick();
@@ -72,7 +72,7 @@ protected:
     }
     bool MenuUp() const { return ui->MainWnd->node().activeSelf(); }
     bool ResultShown() const { return pop->ResultWndTr->activeSelf() || pop->ResultFailedWndTr->activeSelf(); }
-    Tavrino::SoundManager& Sound() const { return *g->soundManager; }
+    Tavrino::SoundManager& Sound() const { return *g->GetSoundManager(); }
     void Silence() {
         auto& s = Sound();
         for (auto* src : {s.Question_AudioSrc, s.Effect_AudioSrc1, s.Effect_AudioSrc2, s.Effect_AudioSrc3}) src->SetClip(nullptr);
@@ -100,13 +100,13 @@ protected:
         EXPECT_EQ(g->WrongCount(), 0);
         EXPECT_EQ(g->CurrentModeLevel(), 0);
         EXPECT_EQ(g->GetIce_Count(), 0);
-        EXPECT_TRUE(g->ActiveBoards.empty()) << "no next level is set up";
+        EXPECT_TRUE(g->ActiveBoards().empty()) << "no next level is set up";
         EXPECT_FALSE(g->IsPlayGame());
         EXPECT_FALSE(g->IsPlayControl());
         EXPECT_FALSE(g->IsBackMenu());
         EXPECT_FALSE(g->IsQuizMode());
-        EXPECT_FALSE(g->ball->bShooting);
-        EXPECT_EQ(g->ball->node().Position().y, -3.5f) << "the ball is at rest";
+        EXPECT_FALSE(g->GetBall()->bShooting);
+        EXPECT_EQ(g->GetBall()->node().Position().y, -3.5f) << "the ball is at rest";
         EXPECT_EQ(game->device().quitCalls, 0);
     }
     // The next run starts clean, and leaving it returns to the menu again.
@@ -188,7 +188,7 @@ TEST_F(RunExit, AQuizLevelsFadeTakesNoThrowAndLeavesCleanly) {
     const int hp = g->HP();
     game->Flick(0);
     game->Frames(5);
-    EXPECT_FALSE(g->ball->bShooting) << "no throw during the fade";
+    EXPECT_FALSE(g->GetBall()->bShooting) << "no throw during the fade";
     EXPECT_EQ(g->HP(), hp);
     Leave();
     ExpectBackAtMenu();

@@ -28,7 +28,7 @@ namespace {
 struct SaveTroubleTest : ::testing::Test {
     void TearDown() override { SafeFile::SetFaultHook(nullptr); }
 
-    static Tavrino::PopUpWindow& PopUp(HeadlessGame& _g) { return *_g.gm().Main_UI->PopUpWnd; }
+    static Tavrino::PopUpWindow& PopUp(HeadlessGame& _g) { return *_g.gm().Main_UI()->PopUpWnd; }
     static bool NoticeUp(HeadlessGame& _g) { return PopUp(_g).NoticeWndTr->activeSelf(); }
     static std::string NoticeText(HeadlessGame& _g) { return PopUp(_g).Notice_Text->text; }
     // The ruby balance of the wallet a next start would read.
@@ -102,8 +102,8 @@ TEST_F(SaveTroubleTest, NotToldInTheMiddleOfARunButWhenItIsOver) {
     EXPECT_FALSE(g.IsPopUp()) << "a throw is never interrupted";
     SafeFile::SetFaultHook(nullptr);
     // The run is left through its quit question, and the menu is back.
-    g.Main_UI->BackButtonClick();
-    g.Main_UI->PopUpWnd->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();
+    g.Main_UI()->BackButtonClick();
+    g.Main_UI()->PopUpWnd->GameQuitWndTr->GetChild(0)->GetComponent<Engine::Button>()->Click();
     EXPECT_TRUE(game.RunUntil([&] { return NoticeUp(game); }, 600)) << "told once the menu is back";
     EXPECT_FALSE(g.IsPlayGame());
 }

@@ -42,12 +42,12 @@ TEST(PromptContrast, LettersStandOutOnEveryBackdrop) {
     ASSERT_TRUE(game.RunUntilMenu());
     game.StartRun(0, 0);
     auto& g = game.gm();
-    MainUI& ui = *g.Main_UI;
-    ASSERT_NE(g.BackGround, nullptr);
+    MainUI& ui = *g.Main_UI();
+    ASSERT_NE(g.BackGround(), nullptr);
     auto* rect = ui.QrestionText->gameObject()->GetComponent<Engine::RectTransform>();
     auto* canvas = rect->OwnerCanvas();
     for (int backdrop : kBackdrops) {
-        g.BackGround->SetBackground(backdrop);
+        g.BackGround()->SetBackground(backdrop);
         ui.SetQrestionText("", "");
         game.Frames(2);
         Engine::PixelBuffer px;

@@ -31,12 +31,12 @@ protected:
         game = std::make_unique<HeadlessGame>();
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
-        ui = g->Main_UI;
+        ui = g->Main_UI();
         pop = ui->PopUpWnd;
     }
     std::vector<Engine::Vec3> BoardPositions() const {
         std::vector<Engine::Vec3> out;
-        for (auto* b : g->ActiveBoards) out.push_back(b->node().Position());
+        for (auto* b : g->ActiveBoards()) out.push_back(b->node().Position());
         return out;
     }
     // One press: the key goes down for a frame and is let go in the next.
@@ -59,7 +59,7 @@ TEST_F(Controls, PauseFreezesTheBoardsAndTheHeartBurst) {
     while (sliding + 1 < int(moves.size()) && moves[size_t(sliding)] != 2 && moves[size_t(sliding)] != 3) ++sliding;
     game->StartRun(0, 0, sliding);
     game->Frames(20);
-    ASSERT_FALSE(g->ActiveBoards.empty());
+    ASSERT_FALSE(g->ActiveBoards().empty());
     const auto moving = BoardPositions();
     game->Frames(5);
     ASSERT_NE(BoardPositions()[0].x, moving[0].x) << "the board moves before the pause";
@@ -144,8 +144,8 @@ TEST_F(Controls, BackKeyIsLockedWhileTheBallRises) {
     game->StartRun(0, 0);
     game->Frames(15);
     game->Flick(0);
-    game->RunUntil([&] { return g->ball->isTrowing; }, 30);
-    ASSERT_TRUE(g->ball->isTrowing);
+    game->RunUntil([&] { return g->GetBall()->isTrowing; }, 30);
+    ASSERT_TRUE(g->GetBall()->isTrowing);
     Back();
     EXPECT_FALSE(g->IsPopUp());
     EXPECT_FALSE(pop->GameQuitWndTr->activeSelf());

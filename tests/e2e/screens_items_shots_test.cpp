@@ -34,8 +34,8 @@ void FirstStart(TestSupport::HeadlessOptions& _o) { _o.offerTutorial = true; }
 // The guide accepted and brought to step _step, as play would bring it.
 void TutorialAt(HeadlessGame& _g, int _step) {
     auto& gm = _g.gm();
-    auto* wnd = gm.Main_UI->TutorialWnd;
-    gm.Main_UI->PopUpWnd->NoticeOk();
+    auto* wnd = gm.Main_UI()->TutorialWnd;
+    gm.Main_UI()->PopUpWnd->NoticeOk();
     _g.Frames(2);
     if (_step < 0) return;
     if (_step <= 6) {
@@ -46,7 +46,7 @@ void TutorialAt(HeadlessGame& _g, int _step) {
     }
     wnd->ProgressCount = 6;
     wnd->SetTutorial();
-    gm.Main_UI->MainWnd->PlayButton();  // shows step 7
+    gm.Main_UI()->MainWnd->PlayButton();  // shows step 7
     _g.Frames(40);
     if (_step == 7) return;
     gm.ArrangeBurningMode(_step == 9);
@@ -70,7 +70,7 @@ std::vector<TestSupport::Shot> TutorialShots() {
     shots.push_back({"tutorial_reward",
                      [](HeadlessGame& g) {
                          TutorialAt(g, 12);
-                         g.RunUntil([&] { return g.gm().Main_UI->PopUpWnd->NoticeWndTr->activeSelf(); }, 200);
+                         g.RunUntil([&] { return g.gm().Main_UI()->PopUpWnd->NoticeWndTr->activeSelf(); }, 200);
                      },
                      FirstStart});
     return shots;
@@ -80,22 +80,22 @@ const std::vector<TestSupport::Shot> kShots = {
     {"exchange_window",
      [](HeadlessGame& g) {
          g.gm().AddRuby(12, true);
-         g.gm().Main_UI->MainWnd->IceCreamStoreButton();
+         g.gm().Main_UI()->MainWnd->IceCreamStoreButton();
          g.Frames(3);
      }},
     {"exchange_question",
      [](HeadlessGame& g) {
          g.gm().AddRuby(12, true);
-         g.gm().Main_UI->MainWnd->IceCreamStoreButton();
-         g.gm().Main_UI->IceCreamStoreWnd->BuyIceCreamButton(300);
+         g.gm().Main_UI()->MainWnd->IceCreamStoreButton();
+         g.gm().Main_UI()->IceCreamStoreWnd->BuyIceCreamButton(300);
          g.Frames(3);
      }},
     {"exchange_done",
      [](HeadlessGame& g) {
          g.gm().AddRuby(12, true);
-         g.gm().Main_UI->MainWnd->IceCreamStoreButton();
-         g.gm().Main_UI->IceCreamStoreWnd->BuyIceCreamButton(300);
-         g.gm().Main_UI->PopUpWnd->NoticeOk();
+         g.gm().Main_UI()->MainWnd->IceCreamStoreButton();
+         g.gm().Main_UI()->IceCreamStoreWnd->BuyIceCreamButton(300);
+         g.gm().Main_UI()->PopUpWnd->NoticeOk();
          g.Frames(60);
      }},
     {"icons_in_flight",
@@ -112,7 +112,7 @@ const std::vector<TestSupport::Shot> kShots = {
      [](HeadlessGame& g) {
          g.StartRun(0, 0, 5);
          g.Frames(20);
-         auto* gift = g.gm().Obj_FlyingGift;
+         auto* gift = g.gm().Obj_FlyingGift();
          while (gift->current_Ani != 1) gift->EndAni();  // a path that crosses low over the boards
          gift->Init();
          g.Frames(150);

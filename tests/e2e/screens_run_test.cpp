@@ -40,7 +40,7 @@ protected:
         game = std::make_unique<HeadlessGame>();
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
-        ui = g->Main_UI;
+        ui = g->Main_UI();
         pop = ui->PopUpWnd;
         bot = std::make_unique<Bot>(*game);
     }

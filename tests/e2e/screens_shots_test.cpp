@@ -47,7 +47,7 @@ const std::vector<TestSupport::Shot> kShots = {
      [](HeadlessGame& g) {
          auto& rates = g.gm().SyncPlayerData()->list_TopicSuccess[0].Success;
          rates = {100, 85, 60};
-         g.gm().Main_UI->MainWnd->ModeButton();
+         g.gm().Main_UI()->MainWnd->ModeButton();
          g.Frames(5);
      }},
     {"six_boards",
@@ -60,9 +60,9 @@ const std::vector<TestSupport::Shot> kShots = {
      [](HeadlessGame& g) {
          g.StartRun(ToInt(Defines::ModeType::Practice), 0, 5);
          g.Frames(40);
-         const Engine::Vec2 from = g.WorldToScreen(g.gm().ball->node().Position().xy());
+         const Engine::Vec2 from = g.WorldToScreen(g.gm().GetBall()->node().Position().xy());
          Engine::Vec2 to = from;
-         for (Tavrino::Board* b : g.gm().ActiveBoards)
+         for (Tavrino::Board* b : g.gm().ActiveBoards())
              if (b->BoardIndex == 0) to = g.WorldToScreen(b->node().Position().xy());
          const Engine::Vec2 d = to - from;
          g.PointerDown(from);
@@ -74,14 +74,14 @@ const std::vector<TestSupport::Shot> kShots = {
      [](HeadlessGame& g) {
          g.StartRun(ToInt(Defines::ModeType::Practice), 0, 4);
          g.Frames(40);
-         g.gm().Main_UI->BackButtonClick();
+         g.gm().Main_UI()->BackButtonClick();
          g.Frames(2);
      }},
     {"pause",
      [](HeadlessGame& g) {
          g.StartRun(ToInt(Defines::ModeType::Practice), 0, 2);
          g.Frames(40);
-         g.gm().Main_UI->PauseButton();
+         g.gm().Main_UI()->PauseButton();
          g.Frames(2);
      }},
     // The menu and a first level on a narrow, a tall and a landscape window.
@@ -93,19 +93,19 @@ const std::vector<TestSupport::Shot> kShots = {
     {"level_1280x720", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 1280, o.height = 720; }},
     {"info",
      [](HeadlessGame& g) {
-         g.gm().Main_UI->PopUpWnd->InfoOpenButton();
+         g.gm().Main_UI()->PopUpWnd->InfoOpenButton();
          g.Frames(2);
      }},
     {"info_modes",
      [](HeadlessGame& g) {
-         g.gm().Main_UI->PopUpWnd->InfoOpenButton();
-         g.gm().Main_UI->PopUpWnd->InfoTabButton(1);
+         g.gm().Main_UI()->PopUpWnd->InfoOpenButton();
+         g.gm().Main_UI()->PopUpWnd->InfoTabButton(1);
          g.Frames(2);
      }},
     {"info_collection",
      [](HeadlessGame& g) {
-         g.gm().Main_UI->PopUpWnd->InfoOpenButton();
-         g.gm().Main_UI->PopUpWnd->InfoTabButton(2);
+         g.gm().Main_UI()->PopUpWnd->InfoOpenButton();
+         g.gm().Main_UI()->PopUpWnd->InfoTabButton(2);
          g.Frames(2);
      }},
     // A save that could not be written (here: a refused write), told to a parent.

@@ -47,13 +47,13 @@ TEST(ServiceScreens, DrawInBothLanguages) {
          }},
         {"share_notice",
          [](HeadlessGame& g) {
-             g.gm().Main_UI->ShareButton();
+             g.gm().Main_UI()->ShareButton();
              g.Frames(2);
          }},
         {"share_wait",
          [](HeadlessGame& g) {
              g.gm().SyncPlayerData()->FB_Share_RemaningTime = 3 * 3600 + 25 * 60 + 7.5;
-             g.gm().Main_UI->ShareButton();
+             g.gm().Main_UI()->ShareButton();
              g.Frames(2);
          }},
         {"ad_interstitial",

@@ -29,9 +29,9 @@ struct ShareGame {
     HeadlessGame game;
     explicit ShareGame(TestSupport::HeadlessOptions _o = {}) : game(std::move(_o)) { EXPECT_TRUE(game.RunUntilMenu()); }
     Tavrino::GameManager& gm() { return game.gm(); }
-    Tavrino::PopUpWindow& popUp() { return *gm().Main_UI->PopUpWnd; }
+    Tavrino::PopUpWindow& popUp() { return *gm().Main_UI()->PopUpWnd; }
     Engine::Node* ShareButton() {
-        return gm().Main_UI->MainWnd->node().Find("ShareButton");
+        return gm().Main_UI()->MainWnd->node().Find("ShareButton");
     }
     // The share button, then OK on its offer.
     void Offer() {
@@ -187,7 +187,7 @@ TEST_P(ShareRefusedTest, NothingIsSharedOrPaid) {
     EXPECT_EQ(g.IceCream(), before);
     EXPECT_EQ(g.gm().SyncPlayerData()->FB_Share_RemaningTime, 0.0);
     EXPECT_FALSE(g.gm().IsPopUp());
-    EXPECT_TRUE(g.gm().Main_UI->MainWnd->node().activeSelf()) << "back on the menu";
+    EXPECT_TRUE(g.gm().Main_UI()->MainWnd->node().activeSelf()) << "back on the menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ShareRefusedTest, ::testing::Values(Leaving::GateRefused, Leaving::OfferClosed, Leaving::Offline),

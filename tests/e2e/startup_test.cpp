@@ -67,10 +67,10 @@ TEST(Startup, LogoGivesWayToThePlaySceneAndInitRunsOnce) {
     for (int i = 0; i < 30; ++i) s->app().RunFrame();
     EXPECT_EQ(gm->InitCount(), 1);
     EXPECT_EQ(GameManager::Inst(), gm) << "the controller survives the scene change";
-    ASSERT_NE(gm->MainCamera, nullptr);
-    ASSERT_NE(gm->Main_UI_Node, nullptr);
-    EXPECT_NE(gm->Obj_GiftButton, nullptr);
-    EXPECT_NE(gm->TimeText, nullptr);
+    ASSERT_NE(gm->MainCamera(), nullptr);
+    ASSERT_NE(gm->Main_UI_Node(), nullptr);
+    EXPECT_NE(gm->Obj_GiftButton(), nullptr);
+    EXPECT_NE(gm->TimeText(), nullptr);
     // The logo screen belonged to the start scene.
     EXPECT_EQ(s->world().FindObjectOfType<Tavrino::Logo>(), nullptr);
 }
@@ -88,9 +88,9 @@ TEST_P(NarrowScreen, CameraAndCanvasFollowTheRatio) {
     ASSERT_GE(FramesToPlayScene(s->app()), 0);
     s->app().RunFrame();
     GameManager* gm = GameManager::Inst();
-    ASSERT_NE(gm->MainCamera, nullptr);
-    EXPECT_FLOAT_EQ(gm->MainCamera->orthographicSize, GetParam().orthoSize);
-    EXPECT_FLOAT_EQ(gm->Main_UI_Node->GetComponent<Engine::Canvas>()->matchWidthOrHeight, GetParam().match);
+    ASSERT_NE(gm->MainCamera(), nullptr);
+    EXPECT_FLOAT_EQ(gm->MainCamera()->orthographicSize, GetParam().orthoSize);
+    EXPECT_FLOAT_EQ(gm->Main_UI_Node()->GetComponent<Engine::Canvas>()->matchWidthOrHeight, GetParam().match);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, NarrowScreen,
@@ -180,7 +180,7 @@ TEST(Startup, TutorialTextsAreNotLoadedOnceTheTutorialIsOver) {
         // Mark the tutorial done in the saved wallet.
         Tavrino::AnsyncPlayer wallet = GameManager::Inst()->AnsyncPlayerData();
         wallet.playTutorial = true;
-        ASSERT_TRUE(GameManager::Inst()->playerManager->SetPlayerData(wallet));
+        ASSERT_TRUE(GameManager::Inst()->GetPlayerManager()->SetPlayerData(wallet));
     }
     auto s = StartHeadless(540, 960, "English", data.Str());
     EXPECT_TRUE(GameManager::Inst()->AnsyncPlayerData().playTutorial);

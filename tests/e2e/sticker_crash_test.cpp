@@ -63,9 +63,9 @@ TEST(StickerCrashChild, DISABLED_DrawsUntilKilled) {
     auto& g = game.gm();
     TestSupport::Journal journal(fs::path(folder) / "journal.txt");
     journal.Add(Line(Now(g)));
-    g.Main_UI->MainWnd->StikerButton();
-    g.Main_UI->CustomWnd->GoStikerWindow();
-    auto& window = *g.Main_UI->GetStikerWnd;
+    g.Main_UI()->MainWnd->StikerButton();
+    g.Main_UI()->CustomWnd->GoStikerWindow();
+    auto& window = *g.Main_UI()->GetStikerWnd;
     std::mt19937 random(uint32_t(std::atoi(std::getenv("WS_CRASH_SEED"))));
     for (;;) {
         game.device().tickCount = int32_t(random() % 1000000);
@@ -73,7 +73,7 @@ TEST(StickerCrashChild, DISABLED_DrawsUntilKilled) {
         journal.Add(Line(Now(g, -100, 1, 0)));
         journal.Add(Line(Now(g, -100, 0, 1)));
         window.GetItem();
-        g.Main_UI->PopUpWnd->ClickOK();
+        g.Main_UI()->PopUpWnd->ClickOK();
         game.Frames(1);
     }
 }

@@ -35,9 +35,9 @@ struct DrawFixture {
     GameManager& gm;
     GetStikerWindow& window;
 
-    DrawFixture() : gm((game.RunUntilMenu(), game.gm())), window(*gm.Main_UI->GetStikerWnd) {
-        gm.Main_UI->MainWnd->StikerButton();
-        gm.Main_UI->CustomWnd->GoStikerWindow();
+    DrawFixture() : gm((game.RunUntilMenu(), game.gm())), window(*gm.Main_UI()->GetStikerWnd) {
+        gm.Main_UI()->MainWnd->StikerButton();
+        gm.Main_UI()->CustomWnd->GoStikerWindow();
     }
 
     AnsyncPlayer Wallet() { return gm.AnsyncPlayerData(); }
@@ -71,7 +71,7 @@ struct DrawFixture {
     void Draw() {
         if (Wallet().IceCream < Defines::GET_ITEM_NEED_ICECREAM) gm.AddIceCream(Defines::GET_ITEM_NEED_ICECREAM);
         window.GetItem();
-        gm.Main_UI->PopUpWnd->ClickOK();
+        gm.Main_UI()->PopUpWnd->ClickOK();
     }
     int Ruby() { return Wallet().Ruby; }
     std::array<int32_t, 3> Counts() { return *Wallet().GetBallCount; }
@@ -131,9 +131,9 @@ TEST(StickerDraw, ADuplicateIsOneRubyWrittenAtOnceAndTheRubyMirrorStaysPut) {
         HeadlessGame g(o);
         ASSERT_TRUE(g.RunUntilMenu());
         auto& gm = g.gm();
-        gm.Main_UI->MainWnd->StikerButton();
-        gm.Main_UI->CustomWnd->GoStikerWindow();
-        auto& window = *gm.Main_UI->GetStikerWnd;
+        gm.Main_UI()->MainWnd->StikerButton();
+        gm.Main_UI()->CustomWnd->GoStikerWindow();
+        auto& window = *gm.Main_UI()->GetStikerWnd;
         auto w = gm.AnsyncPlayerData();
         for (const auto& b : gm.BallDatas())
             if (b.Index != 0 && b.Type == ToInt(Grade::Normal)) w.collect_Stikers->push_back(b.Index);
@@ -151,11 +151,11 @@ TEST(StickerDraw, ADuplicateIsOneRubyWrittenAtOnceAndTheRubyMirrorStaysPut) {
         EXPECT_EQ(gm.AnsyncPlayerData().IceCream, 150);
         EXPECT_EQ(w.collect_Stikers->size(), owned) << "no ball was added";
         EXPECT_EQ((*w.BallOverLapCount)[0], 1);
-        EXPECT_EQ(gm.Main_UI->PopUpWnd->GetItemPopUp_Text->text, "You Already have sticker\nGet ruby + 1");
-        EXPECT_TRUE(gm.Main_UI->PopUpWnd->Img_GetItemRuby->activeSelf());
+        EXPECT_EQ(gm.Main_UI()->PopUpWnd->GetItemPopUp_Text->text, "You Already have sticker\nGet ruby + 1");
+        EXPECT_TRUE(gm.Main_UI()->PopUpWnd->Img_GetItemRuby->activeSelf());
         EXPECT_EQ(Engine::Services::Get().prefs->GetInt("RubyMirror", 0), rubyMirror);
         EXPECT_EQ(Engine::Services::Get().prefs->GetInt("IceCreamMirror", 0), iceMirror - 100);
-        EXPECT_EQ(gm.Main_UI->RubyNumber->text, "x 1");
+        EXPECT_EQ(gm.Main_UI()->RubyNumber->text, "x 1");
     }
     // Nothing but the files: the next start finds the ruby and the duplicate count.
     HeadlessGame again(o);
@@ -235,7 +235,7 @@ TEST(StickerDraw, EveryBallOfAGradeCanCome) {
 
 TEST(StickerDraw, TheButtonWantsAHundredAnimatesFourSecondsAndBlocksLeaving) {
     DrawFixture f;
-    MainUI& ui = *f.gm.Main_UI;
+    MainUI& ui = *f.gm.Main_UI();
     PopUpWindow& popUp = *ui.PopUpWnd;
     f.gm.AddIceCream(99);
     f.window.OnClickPush();
@@ -284,7 +284,7 @@ TEST(StickerDraw, TheButtonWantsAHundredAnimatesFourSecondsAndBlocksLeaving) {
 
 TEST(StickerDraw, ShortOfIceCreamYesLeadsToTheExchangeAndBackToTheBalls) {
     DrawFixture f;
-    MainUI& ui = *f.gm.Main_UI;
+    MainUI& ui = *f.gm.Main_UI();
     f.gm.AddIceCream(40);
     f.window.OnClickPush();
     ASSERT_TRUE(f.gm.IsPopUp());

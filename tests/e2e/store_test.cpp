@@ -39,7 +39,7 @@ protected:
         game = std::make_unique<HeadlessGame>();
         ASSERT_TRUE(game->RunUntilMenu());
         g = &game->gm();
-        ui = g->Main_UI;
+        ui = g->Main_UI();
         pop = ui->PopUpWnd;
         store = ui->IceCreamStoreWnd;
         ASSERT_NE(store, nullptr);

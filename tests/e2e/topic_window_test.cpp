@@ -65,7 +65,7 @@ protected:
         SeedWallet(*saves, _rubies);
         game = std::make_unique<HeadlessGame>(In(*saves, _language));
         ASSERT_TRUE(game->RunUntilMenu());
-        ui = game->gm().Main_UI;
+        ui = game->gm().Main_UI();
         window = ui->TopicWnd;
         pop = ui->PopUpWnd;
         ASSERT_NE(window, nullptr);
@@ -196,7 +196,7 @@ TEST_F(Topics, ALockedTopicIsBoughtForTwentyRubiesAndSaved) {
         game.reset();
         game = std::make_unique<HeadlessGame>(In(*saves));
         ASSERT_TRUE(game->RunUntilMenu());
-        ui = game->gm().Main_UI;
+        ui = game->gm().Main_UI();
         window = ui->TopicWnd;
         EXPECT_EQ(Rubies(), 0);
         EXPECT_EQ(GameTopic(), 7);
@@ -263,7 +263,7 @@ namespace {
 // with School chosen; then the question for Transport (or, short of rubies,
 // the notice); then its purchase.
 void StageTopics(HeadlessGame& _game, int _step) {
-    auto* ui = _game.gm().Main_UI;
+    auto* ui = _game.gm().Main_UI();
     _game.gm().ChoiceTopic(7);
     _game.Tap(ui->MainWnd->node().Find("TopicButton"));
     if (_step >= 1) _game.Tap(&ui->TopicWnd->TopicImages[9]->node());

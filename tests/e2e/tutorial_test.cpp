@@ -54,7 +54,7 @@ std::unique_ptr<HeadlessGame> FirstStart(const std::string& _folder = "") {
 void Tap(HeadlessGame& _game, Engine::Node* _node) { _game.Tap(_node); }
 
 bool QuestionShown(GameManager& _g) {
-    auto* pop = _g.Main_UI->PopUpWnd;
+    auto* pop = _g.Main_UI()->PopUpWnd;
     return pop->NoticeWndTr->activeSelf() && pop->Notice_Text->text == Defines::TUTORIAL_QUESTION_EN;
 }
 
@@ -64,7 +64,7 @@ protected:
         game = FirstStart(folder.Str());
         ASSERT_NE(game, nullptr);
         g = &game->gm();
-        ui = g->Main_UI;
+        ui = g->Main_UI();
         pop = ui->PopUpWnd;
         wnd = ui->TutorialWnd;
         ASSERT_NE(wnd, nullptr);
@@ -153,8 +153,8 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         auto& w = game->world();
         const float s = wnd->InfoAni->GetComponent<Engine::RectTransform>()->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
         const Engine::Vec2 tip = hand.ToCanvas(Tavrino::TutorialWindow::DEMO_FINGERTIP) * s;
-        const Engine::Vec2 ball = game->WorldToScreen(g->ball->node().Position().xy());
-        const float radius = game->WorldToScreen({g->ball->node().Position().x + 0.4f, 0}).x - ball.x;
+        const Engine::Vec2 ball = game->WorldToScreen(g->GetBall()->node().Position().xy());
+        const float radius = game->WorldToScreen({g->GetBall()->node().Position().x + 0.4f, 0}).x - ball.x;
         EXPECT_LT((tip - ball).Length(), 0.5f * radius) << "the fingertip presses the ball";
         const auto copied = TestSupport::InCopy<bool>([&] {
             game->PointerDown(tip);
@@ -190,7 +190,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_EQ(g->AnswerData().Word, answer) << "no new set-up after the first basket";
     EXPECT_EQ(g->CurrentModeLevel(), 0);
     for (int tries = 0; wnd->ProgressCount < 11 && tries < 8 && !HasFailure(); ++tries) {
-        game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 200);
+        game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 200);
         game->Frames(5);
         Aim([](const ThrowOutcome& o) { return o.success && !o.rim; });
         game->RunUntil([&] { return wnd->ProgressCount >= 11; }, 120);
@@ -204,7 +204,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     ASSERT_TRUE(game->RunUntil([&] { return Text().empty(); }, 400)) << "its text goes after the tap";
 
     // The hearts.
-    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 400));
     game->Frames(5);
     const auto lost = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });
     EXPECT_EQ(lost.hpAfter, 4) << "the first miss with all hearts costs one";
@@ -218,7 +218,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_LE(pointer.x, heart.x + 50);
     EXPECT_GT(pointer.x, heart.x - 60);
     EXPECT_LE(pointer.x + 75, Engine::ComputeUiFrame(wnd->node()).size.x);
-    game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400);
+    game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 400);
     game->Frames(5);
     const auto again = Aim([](const ThrowOutcome& o) { return o.ended && !o.success; });
     EXPECT_EQ(again.hpAfter, 4) << "further misses cost nothing";
@@ -246,7 +246,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_TRUE(game->gm().AnsyncPlayerData().playTutorial);
     EXPECT_EQ(game->gm().AnsyncPlayerData().IceCream, before + 100) << "the reward was saved";
     EXPECT_FALSE(game->gm().IsPopUp()) << "a finished tutorial is not offered again";
-    EXPECT_FALSE(game->gm().Main_UI->TutorialWnd->node().activeSelf());
+    EXPECT_FALSE(game->gm().Main_UI()->TutorialWnd->node().activeSelf());
     EXPECT_FALSE(game->gm().GetTutorialData());
 }
 
@@ -390,7 +390,7 @@ TEST_F(Tutorial, AnInterruptedTutorialIsOfferedAgainAndPaysOnce) {
     EXPECT_EQ(g->AnsyncPlayerData().IceCream, earned + 100) << "paid once";
 }
 
-bool GiftReacts(GameManager& _g) { return _g.Obj_GiftButton->GetComponent<Engine::Button>()->interactable; }
+bool GiftReacts(GameManager& _g) { return _g.Obj_GiftButton()->GetComponent<Engine::Button>()->interactable; }
 
 void PushWindow(Uint8 _event) {
     SDL_Event e{};
@@ -413,7 +413,7 @@ TEST(TutorialLock, ALateTimeAnswerAndABackgroundReturnKeepTheGiftLocked) {
         ASSERT_TRUE(game.RunUntilMenu());
         game.Frames(2);
         auto& g = game.gm();
-        auto* pop = g.Main_UI->PopUpWnd;
+        auto* pop = g.Main_UI()->PopUpWnd;
         ASSERT_TRUE(QuestionShown(g));
         ASSERT_FALSE(g.IsNetWork()) << "the answer is still on its way";
         Tap(game, pop->NoticeWndTr->GetChild(accept ? 0 : 1));
@@ -423,7 +423,7 @@ TEST(TutorialLock, ALateTimeAnswerAndABackgroundReturnKeepTheGiftLocked) {
         EXPECT_EQ(GiftReacts(g), !accept);
         if (!accept) continue;
         const int before = g.AnsyncPlayerData().IceCream;
-        Tap(game, g.Obj_GiftButton);
+        Tap(game, g.Obj_GiftButton());
         EXPECT_EQ(game.IconsInFlight(), 0) << "the locked gift pays nothing";
 
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -432,10 +432,10 @@ TEST(TutorialLock, ALateTimeAnswerAndABackgroundReturnKeepTheGiftLocked) {
         PushWindow(SDL_WINDOWEVENT_RESTORED);
         game.Frames(80);
         EXPECT_FALSE(GiftReacts(g)) << "back from the background, still locked";
-        Tap(game, g.Obj_GiftButton);
+        Tap(game, g.Obj_GiftButton());
         EXPECT_EQ(game.IconsInFlight(), 0);
         EXPECT_EQ(g.AnsyncPlayerData().IceCream, before);
-        EXPECT_TRUE(g.Main_UI->TutorialWnd->node().activeSelf());
+        EXPECT_TRUE(g.Main_UI()->TutorialWnd->node().activeSelf());
     }
 }
 
@@ -448,7 +448,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
     const std::string topic = g->Topics()[0].Name;
     std::map<std::string, int> asked;
     auto playLevel = [&] {
-        ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
+        ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 400));
         game->Frames(15);
         asked[g->AnswerData().Word] += 1;
         Aim([](const ThrowOutcome& o) { return o.success; });
@@ -461,7 +461,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
     playLevel();
     playLevel();
     // The tutorial ends during the run: its reward, then more levels.
-    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 400));
     wnd->ProgressCount = ToInt(Defines::Tutorial::End);
     wnd->SetTutorial();
     ASSERT_TRUE(game->RunUntil([&] { return pop->NoticeWndTr->activeSelf(); }, 300));
@@ -470,7 +470,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
     EXPECT_TRUE(g->IsTutorialGame()) << "still the first run";
     playLevel();
     playLevel();
-    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->ball->bShooting; }, 400));
+    ASSERT_TRUE(game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 400));
     const std::string unthrown = g->AnswerData().Word;
     ui->BackButtonClick();
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf());

@@ -94,7 +94,7 @@ TEST_P(VersionCheckTest, OnlyANewerReadableVersionAsksForTheUpdate) {
     VersionCheck* checker = Checker(s.game);
     EXPECT_EQ(checker != nullptr, c.checkerStays || c.update);
     EXPECT_EQ(checker && checker->isUpdating, c.update);
-    auto* play = s.game.gm().Main_UI->MainWnd->node().Find("PlayButton")->GetComponent<Engine::Button>();
+    auto* play = s.game.gm().Main_UI()->MainWnd->node().Find("PlayButton")->GetComponent<Engine::Button>();
     EXPECT_EQ(play->interactable, !c.update) << "the update notice stops the menu";
     EXPECT_FALSE(s.game.gm().IsQuit());
     EXPECT_TRUE(s.game.device().openedAddresses.empty());

@@ -66,8 +66,8 @@ TEST(WalletCrashChild, DISABLED_SpendsAndEarnsUntilKilled) {
                      Mirror(TestSupport::SaveFolder::RUBY_KEY) + _mirrorRuby, int(w.collect_Topics->size()) + _topics};
     };
     journal.Add(Line(state(0, 0, 0, 0, 0)));
-    auto* topics = g.Main_UI->TopicWnd;
-    auto* pop = g.Main_UI->PopUpWnd;
+    auto* topics = g.Main_UI()->TopicWnd;
+    auto* pop = g.Main_UI()->PopUpWnd;
     std::mt19937 random(uint32_t(std::atoi(std::getenv("WS_CRASH_SEED"))));
     for (;;) {
         const int pick = int(random() % 4);
@@ -77,7 +77,7 @@ TEST(WalletCrashChild, DISABLED_SpendsAndEarnsUntilKilled) {
         if (pick == 0 && locked >= 0 && g.AnsyncPlayerData().Ruby >= Tavrino::TopicWindow::TOPIC_PRICE) {
             // A topic bought through the window, as a finger would.
             journal.Add(Line(state(0, -Tavrino::TopicWindow::TOPIC_PRICE, 0, 0, 1)));
-            g.Main_UI->MainWnd->TopicButton();
+            g.Main_UI()->MainWnd->TopicButton();
             topics->SetTopic(locked, false);
             pop->NoticeOk();
             game.RunUntil([&] { return !topics->isBuyTopic; }, 200);

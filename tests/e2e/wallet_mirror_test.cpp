@@ -65,11 +65,11 @@ TEST(WalletMirror, RubiesWriteTheWalletAndIceCreamWaitsForIt) {
             gm.AddIceCream(50);
             gm.AddIceCream(-100);
             EXPECT_EQ(gm.AnsyncPlayerData().IceCream, -50) << "spending is not clamped";
-            EXPECT_EQ(gm.Main_UI->IceCreamNumber->text, "x 0") << "a debt shows as 0";
+            EXPECT_EQ(gm.Main_UI()->IceCreamNumber->text, "x 0") << "a debt shows as 0";
             EXPECT_EQ(Mirror("IceCreamMirror"), 0) << "the mirror follows the wallet write";
         }
         gm.AddRuby(20, true);
-        EXPECT_EQ(gm.Main_UI->RubyNumber->text, "x 20");
+        EXPECT_EQ(gm.Main_UI()->RubyNumber->text, "x 20");
         EXPECT_EQ(Mirror("IceCreamMirror"), -50);
         EXPECT_EQ(Mirror("RubyMirror"), 20);
         gm.AddRuby(1, false);
@@ -83,7 +83,7 @@ TEST(WalletMirror, RubiesWriteTheWalletAndIceCreamWaitsForIt) {
     EXPECT_EQ(again.gm().AnsyncPlayerData().IceCream, -50);
     EXPECT_EQ(Mirror("IceCreamMirror"), -50) << "the unsaved change left no trace in the mirror either";
     EXPECT_EQ(Mirror("RubyMirror"), 17);
-    EXPECT_EQ(again.gm().Main_UI->RubyNumber->text, "x 18");
+    EXPECT_EQ(again.gm().Main_UI()->RubyNumber->text, "x 18");
 }
 
 // A hand-edited wallet at the ends of int: earning, spending and the mirror

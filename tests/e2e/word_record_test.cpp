@@ -66,7 +66,7 @@ struct Player {
     const std::string& Topic() const { return g.Topics()[0].Name; }
     std::string Answer() const { return g.AnswerData().Word; }
     std::string SlotWord(int _slot) const {
-        for (Board* b : g.ActiveBoards)
+        for (Board* b : g.ActiveBoards())
             if (b->BoardIndex == _slot) return b->Word;
         return {};
     }
@@ -81,8 +81,8 @@ struct Player {
     }
     // The quit question's "yes".
     void Leave() {
-        g.Main_UI->BackButtonClick();
-        g.Main_UI->PopUpWnd->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
+        g.Main_UI()->BackButtonClick();
+        g.Main_UI()->PopUpWnd->GameQuitWndTr->Find("Yes")->GetComponent<Engine::Button>()->Click();
         game->Frames(2);
     }
     // Plays a wrong basket then the right one; returns the word chosen instead.

@@ -24,7 +24,7 @@ namespace {
 int NearestSlot(Tavrino::GameManager& _g, Engine::Vec2 _p) {
     int best = -1;
     float bestD = 1e9f;
-    for (Tavrino::Board* b : _g.ActiveBoards) {
+    for (Tavrino::Board* b : _g.ActiveBoards()) {
         Engine::Node* goal = b->node().Find("Backboard/Goal");
         if (!goal) continue;
         const Engine::Vec2 q = goal->Position().xy();
@@ -88,7 +88,7 @@ const Bot::Reach& Bot::FallReach() {
         game.app().SetDrawing(false);
         Reach r;
         auto& g = game.gm();
-        for (Tavrino::Board* b : g.ActiveBoards) b->node().SetActive(false);
+        for (Tavrino::Board* b : g.ActiveBoards()) b->node().SetActive(false);
         Tavrino::Ball& ball = game.ball();
         const float x0 = ball.node().Position().x;
         game.Flick(kDirX);
@@ -110,7 +110,7 @@ const Bot::Reach& Bot::FallReach() {
 }
 
 float Bot::PointAtSlot(int _slot) {
-    for (Tavrino::Board* b : game.gm().ActiveBoards) {
+    for (Tavrino::Board* b : game.gm().ActiveBoards()) {
         if (b->BoardIndex != _slot) continue;
         const Engine::Vec2 d = b->node().Position().xy() - game.ball().node().Position().xy();
         return std::sin(std::atan2(d.x, std::max(1e-3f, d.y)));
@@ -123,7 +123,7 @@ float Bot::AimAtAnswerNow() {
     // A flick at a still board's picture drops the ball in its hoop.
     if (game.ball().Mapping() == Tavrino::FlickMapping::FollowFinger) return PointAtSlot(g.GetAnswerIndex());
     Tavrino::Board* answer = nullptr;
-    for (Tavrino::Board* b : g.ActiveBoards)
+    for (Tavrino::Board* b : g.ActiveBoards())
         if (b->BoardIndex == g.GetAnswerIndex()) answer = b;
     Engine::Node* goal = answer ? GoalOf(*answer) : nullptr;
     const Reach& r = FallReach();

@@ -92,7 +92,7 @@ HeadlessGame::~HeadlessGame() = default;
 
 Engine::World& HeadlessGame::world() { return appPtr->world(); }
 Tavrino::GameManager& HeadlessGame::gm() { return *Tavrino::GameManager::Inst(); }
-Tavrino::Ball& HeadlessGame::ball() { return *gm().ball; }
+Tavrino::Ball& HeadlessGame::ball() { return *gm().GetBall(); }
 
 bool HeadlessGame::RunUntilMenu(int _limit) {
     return RunUntil([&] { return gm().InitCount() > 0; }, _limit);
@@ -112,7 +112,7 @@ bool HeadlessGame::RunUntil(const std::function<bool()>& _done, int _limit) {
 
 int HeadlessGame::IconsInFlight() {
     int n = 0;
-    for (auto* icon : gm().GetIceCreams) n += icon->Busy() ? 1 : 0;
+    for (auto* icon : gm().GetIceCreams()) n += icon->Busy() ? 1 : 0;
     return n;
 }
 
@@ -153,7 +153,7 @@ void HeadlessGame::Flick(float _dirX) {
 }
 
 Engine::Vec2 HeadlessGame::WorldToScreen(Engine::Vec2 _w) {
-    return gm().MainCamera ? gm().MainCamera->WorldToScreenPoint(_w) : _w;
+    return gm().MainCamera() ? gm().MainCamera()->WorldToScreenPoint(_w) : _w;
 }
 
 std::string SettingsWith(const std::string& _toml, const std::map<std::string, std::string>& _changes) {

@@ -27,7 +27,7 @@ protected:
         g = &game->gm();
         g->ArrangeHP(5);
         g->ArrangeLevelEnd(false);
-        board = g->NotActiveBoards.front();
+        board = g->NotActiveBoards().front();
         board->node().SetActive(true);
     }
     void Place(float _x, float _y) { board->node().localPosition = {_x, _y, 0}; }
@@ -220,15 +220,15 @@ TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
     g.SetRandomChoicesInPriority(0);
     g.SettingBoards(0);
     game.Frames(10);
-    const auto old = g.BoardMoves;
+    const auto old = g.BoardMoves();
     ASSERT_EQ(old.size(), 3u);
     ASSERT_EQ(g.LevelMoveType(), 3);
     const float speed = g.LevelVelocity();
     g.SettingBoards(0);
     for (const auto& h : old) EXPECT_TRUE(h.Done());
-    const float x0 = g.ActiveBoards[1]->node().localPosition.x;
+    const float x0 = g.ActiveBoards()[1]->node().localPosition.x;
     game.Frames(60);
-    EXPECT_NEAR(g.ActiveBoards[1]->node().localPosition.x - x0, speed * 0.33f, 0.02f) << "one movement per board";
+    EXPECT_NEAR(g.ActiveBoards()[1]->node().localPosition.x - x0, speed * 0.33f, 0.02f) << "one movement per board";
 }
 
 }  // namespace

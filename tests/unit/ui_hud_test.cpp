@@ -23,7 +23,7 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.RunUntilMenu());
-        ui = game.gm().Main_UI;
+        ui = game.gm().Main_UI();
         ASSERT_NE(ui, nullptr);
     }
     HeadlessGame game;
@@ -40,7 +40,7 @@ TEST_F(Hud, FindsItsPartsByChildPosition) {
     // The front labels are the first children of their shadows.
     EXPECT_EQ(ui->QrestionText->gameObject()->Parent(), ui->QrestionTextShadow->gameObject());
     EXPECT_EQ(ui->LevelText->gameObject()->Parent(), ui->LevelTextShadow->gameObject());
-    EXPECT_NE(game.gm().soundManager, nullptr);
+    EXPECT_NE(game.gm().GetSoundManager(), nullptr);
 }
 
 TEST_F(Hud, ShadowRulesOfPromptAndLevelLine) {
@@ -178,7 +178,7 @@ TEST_F(Hud, MenuAndPlayLayouts) {
 
 TEST_F(Hud, GiftButtonGlowsOnlyWhenTheTimerHasRunOut) {
     auto& gm = game.gm();
-    auto* ani = gm.Obj_GiftButton->Find("GiftGlow")->GetComponent<Engine::Animator>();
+    auto* ani = gm.Obj_GiftButton()->Find("GiftGlow")->GetComponent<Engine::Animator>();
     ASSERT_NE(ani, nullptr);
     ani->SetBool("isOpenTime", false);
     gm.SyncPlayerData()->getGift_RemaningTime = 0.5;

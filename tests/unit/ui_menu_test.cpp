@@ -17,7 +17,7 @@ class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.RunUntilMenu());
-        ui = game.gm().Main_UI;
+        ui = game.gm().Main_UI();
         mode = ui->ModeWnd;
     }
     HeadlessGame game;

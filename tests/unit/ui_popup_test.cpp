@@ -42,7 +42,7 @@ protected:
         // Real channels on the dummy driver, so that pausing the music shows.
         Engine::Services::Get().audio = Engine::AudioSystem::Open();
         ASSERT_TRUE(game.RunUntilMenu());
-        pop = game.gm().Main_UI->PopUpWnd;
+        pop = game.gm().Main_UI()->PopUpWnd;
         ASSERT_NE(pop, nullptr);
     }
     Tavrino::GameManager& gm() { return game.gm(); }
@@ -96,10 +96,10 @@ TEST_F(PopUps, RefusedWindowsLeaveNoActions) {
     pop->ClickOK();
 
     // While the ball flies nothing opens.
-    gm().ball->isTrowing = true;
+    gm().GetBall()->isTrowing = true;
     pop->PopupWindow(OPTION, 0, 0);
     EXPECT_FALSE(gm().IsPopUp());
-    gm().ball->isTrowing = false;
+    gm().GetBall()->isTrowing = false;
     gm().SetTutorialGift(true);
     pop->PopupWindow(GET_ITEM, ToInt(Defines::PopUpItemType::IceCream), 300);
     EXPECT_FALSE(gm().IsPopUp());
@@ -129,7 +129,7 @@ TEST_F(PopUps, ItemWindowMessages) {
 }
 
 TEST_F(PopUps, PauseStopsGameTimeUntilTheOptionWindowCloses) {
-    auto* ui = gm().Main_UI;
+    auto* ui = gm().Main_UI();
     ui->PauseButton();
     EXPECT_EQ(Engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(pop->OptionWndTr->activeSelf());
@@ -144,15 +144,15 @@ TEST_F(PopUps, PauseStopsGameTimeUntilTheOptionWindowCloses) {
 }
 
 TEST_F(PopUps, PauseRefusedByTheHostDoesNotFreezeTheGame) {
-    gm().ball->isTrowing = true;
-    gm().Main_UI->PauseButton();
+    gm().GetBall()->isTrowing = true;
+    gm().Main_UI()->PauseButton();
     EXPECT_FALSE(gm().IsPopUp());
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
-    gm().ball->isTrowing = false;
+    gm().GetBall()->isTrowing = false;
 }
 
 TEST_F(PopUps, QuitQuestionStopsTimeAndPausesTheMusic) {
-    auto* bgm = gm().soundManager->BGM_AudioSrc;
+    auto* bgm = gm().GetSoundManager()->BGM_AudioSrc;
     pop->PopupWindow(QUIT, 0, 0);
     EXPECT_EQ(Engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(bgm->IsPaused());
@@ -172,9 +172,9 @@ TEST_F(PopUps, QuitQuestionStopsTimeAndPausesTheMusic) {
 }
 
 TEST_F(PopUps, OptionFromTheSpeakerClosesToNormalTime) {
-    gm().soundManager->SetEffectSoundButton(Defines::VolumeType::Off);
-    gm().Main_UI->PlaySoundBtn->SetActive(true);
-    auto* speaker = gm().Main_UI->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
+    gm().GetSoundManager()->SetEffectSoundButton(Defines::VolumeType::Off);
+    gm().Main_UI()->PlaySoundBtn->SetActive(true);
+    auto* speaker = gm().Main_UI()->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
     ASSERT_NE(speaker, nullptr);
     speaker->ButtonClick();
     EXPECT_TRUE(pop->OptionWndTr->activeSelf());
@@ -220,7 +220,7 @@ TEST_F(PopUps, ResultWaitsForTheOpenPopUpAndStoresTheRate) {
     pop->ResultWndTr->Find("OK")->GetComponent<Engine::Button>()->Click();
     EXPECT_FALSE(pop->ResultWndTr->activeSelf());
     EXPECT_FALSE(gm().IsPopUp());
-    EXPECT_TRUE(gm().Main_UI->MainWnd->node().activeSelf()) << "back to the menu";
+    EXPECT_TRUE(gm().Main_UI()->MainWnd->node().activeSelf()) << "back to the menu";
 }
 
 TEST_F(PopUps, FailedRunStoresNoRateAndNoPraise) {
@@ -297,7 +297,7 @@ TEST(PopUpsKorean, KoreanTexts) {
     o.language = "Korean";
     HeadlessGame game(o);
     ASSERT_TRUE(game.RunUntilMenu());
-    PopUpWindow* pop = game.gm().Main_UI->PopUpWnd;
+    PopUpWindow* pop = game.gm().Main_UI()->PopUpWnd;
     EXPECT_EQ(pop->RewardAdPanel->Find("Caption")->GetComponent<Engine::Text>()->text, "동영상 시청하면 루비!");
     pop->PopupWindow(GET_ITEM, ToInt(Defines::PopUpItemType::IceCream), 50);
     EXPECT_EQ(pop->GetItemPopUp_Text->text, "교환 성공!\n50 아이스크림");

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         Engine::Services::Get().audio = Engine::AudioSystem::Open();
         ASSERT_TRUE(game.RunUntilMenu());
-        sm = game.gm().soundManager;
+        sm = game.gm().GetSoundManager();
         ASSERT_NE(sm, nullptr);
         ASSERT_EQ(sm->EffectAudios.size(), 11u) << "clips in EffectSound order";
     }
@@ -57,7 +57,7 @@ TEST_F(Sound, TheWordIsNotRestartedWhileItIsBeingSaid) {
     // Something else on the word channel: the speaker leaves it alone while it plays.
     sm->Question_AudioSrc->SetClip(sm->EffectAudios[10]);
     sm->Question_AudioSrc->Play();
-    auto* speaker = game.gm().Main_UI->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
+    auto* speaker = game.gm().Main_UI()->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
     ASSERT_NE(speaker, nullptr);
     speaker->ButtonClick();
     speaker->ButtonClick();
@@ -69,7 +69,7 @@ TEST_F(Sound, TheWordIsNotRestartedWhileItIsBeingSaid) {
 }
 
 TEST_F(Sound, EffectSwitchSilencesTheWordToo) {
-    auto* option = game.gm().Main_UI->PopUpWnd->OptionWndTr;
+    auto* option = game.gm().Main_UI()->PopUpWnd->OptionWndTr;
     sm->SetEffectSoundButton(Defines::VolumeType::Default);
     for (auto* s : {sm->Question_AudioSrc, sm->Effect_AudioSrc1, sm->Effect_AudioSrc2, sm->Effect_AudioSrc3})
         EXPECT_TRUE(s->Mute());
@@ -91,7 +91,7 @@ TEST_F(Sound, EffectSwitchSilencesTheWordToo) {
 }
 
 TEST_F(Sound, MusicSwitchTouchesOnlyTheMusic) {
-    auto* option = game.gm().Main_UI->PopUpWnd->OptionWndTr;
+    auto* option = game.gm().Main_UI()->PopUpWnd->OptionWndTr;
     EXPECT_TRUE(sm->BGM_AudioSrc->IsPlaying()) << "the music starts with the template";
     sm->SetBGMSoundButton(Defines::VolumeType::Default);
     EXPECT_TRUE(sm->BGM_AudioSrc->Mute());
@@ -107,11 +107,11 @@ TEST_F(Sound, MusicSwitchTouchesOnlyTheMusic) {
 
 TEST_F(Sound, SpeakerOpensTheOptionWindowWhenEffectsAreOff) {
     sm->SetEffectSoundButton(Defines::VolumeType::Off);
-    game.gm().Main_UI->PlaySoundBtn->SetActive(true);
-    auto* speaker = game.gm().Main_UI->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
+    game.gm().Main_UI()->PlaySoundBtn->SetActive(true);
+    auto* speaker = game.gm().Main_UI()->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
     speaker->ButtonClick();
     EXPECT_TRUE(game.gm().IsPopUp());
-    EXPECT_TRUE(game.gm().Main_UI->PopUpWnd->OptionWndTr->activeSelf());
+    EXPECT_TRUE(game.gm().Main_UI()->PopUpWnd->OptionWndTr->activeSelf());
     EXPECT_FALSE(sm->Question_AudioSrc->IsPlaying());
 }
 
@@ -122,18 +122,18 @@ namespace {
 TEST(SoundRestart, SwitchesSavedOffStartMuted) {
     TestSupport::HeadlessGame first;
     ASSERT_TRUE(first.RunUntilMenu());
-    first.gm().soundManager->SetEffectSoundButton(Defines::VolumeType::Off);
-    first.gm().soundManager->SetBGMSoundButton(Defines::VolumeType::Off);
+    first.gm().GetSoundManager()->SetEffectSoundButton(Defines::VolumeType::Off);
+    first.gm().GetSoundManager()->SetBGMSoundButton(Defines::VolumeType::Off);
     first.gm().GameQuit();  // writes the settings record
 
     TestSupport::HeadlessOptions o;
     o.savesFrom = first.DataFolder();
     TestSupport::HeadlessGame second(o);
     ASSERT_TRUE(second.RunUntilMenu());
-    SoundManager* sm = second.gm().soundManager;
+    SoundManager* sm = second.gm().GetSoundManager();
     for (auto* s : {sm->Question_AudioSrc, sm->Effect_AudioSrc1, sm->Effect_AudioSrc2, sm->Effect_AudioSrc3, sm->BGM_AudioSrc})
         EXPECT_TRUE(s->Mute());
-    auto* option = second.gm().Main_UI->PopUpWnd->OptionWndTr;
+    auto* option = second.gm().Main_UI()->PopUpWnd->OptionWndTr;
     EXPECT_TRUE(option->Find("EffectOff")->activeSelf());
     EXPECT_TRUE(option->Find("MusicOff")->activeSelf());
 }

@@ -29,17 +29,17 @@ protected:
     // How often each topic word stands in the priority groups.
     std::map<std::string, int> GroupCounts() const {
         std::map<std::string, int> n;
-        for (const auto& grp : g->WordData_Prioritys)
+        for (const auto& grp : g->WordData_Prioritys())
             for (const auto& w : grp) n[w.Word] += 1;
         return n;
     }
     int GroupOf(const std::string& _word) const {
-        for (size_t k = 0; k < g->WordData_Prioritys.size(); ++k)
-            for (const auto& w : g->WordData_Prioritys[k])
+        for (size_t k = 0; k < g->WordData_Prioritys().size(); ++k)
+            for (const auto& w : g->WordData_Prioritys()[k])
                 if (w.Word == _word) return int(k);
         return -1;
     }
-    std::vector<WordData> Topic() const { return g->WordData_Prioritys[0]; }
+    std::vector<WordData> Topic() const { return g->WordData_Prioritys()[0]; }
 
     std::unique_ptr<HeadlessGame> game;
     GameManager* g = nullptr;
@@ -55,8 +55,8 @@ TEST_F(WordChoice, LevelsNeverRepeatTheLastLevelsWordsAndKeepEveryWordInOneGroup
         game->device().tickCount = 1000 + level * 7919;
         // The answer comes from the highest group that has a word the last level did not use.
         int topGroup = -1;
-        for (size_t k = 0; k < g->WordData_Prioritys.size() && topGroup < 0; ++k)
-            for (const auto& w : g->WordData_Prioritys[k])
+        for (size_t k = 0; k < g->WordData_Prioritys().size() && topGroup < 0; ++k)
+            for (const auto& w : g->WordData_Prioritys()[k])
                 if (std::find(previous.begin(), previous.end(), w) == previous.end()) {
                     topGroup = int(k);
                     break;
@@ -92,27 +92,28 @@ TEST_F(WordChoice, TheAnswerIsAWordNotYetAskedWhileGroupZeroHasOne) {
 
 TEST_F(WordChoice, ASingleTopWordIsKeptForTheAnswer) {
     auto words = Topic();
-    g->WordData_Prioritys = {{words[5]}, std::vector<WordData>(words.begin(), words.begin() + 5)};
-    g->WordData_Prioritys[1].insert(g->WordData_Prioritys[1].end(), words.begin() + 6, words.end());
+    std::vector<WordData> rest(words.begin(), words.begin() + 5);
+    rest.insert(rest.end(), words.begin() + 6, words.end());
+    g->ArrangeWordData_Prioritys({{words[5]}, rest});
     for (int seed = 0; seed < 20; ++seed) {
-        auto groups = g->WordData_Prioritys;
+        auto groups = g->WordData_Prioritys();
         game->device().tickCount = seed;
         g->SetRandomChoicesInPriority(3);
         EXPECT_EQ(g->AnswerData().Word, words[5].Word) << "seed " << seed;
-        g->WordData_Prioritys = groups;
+        g->ArrangeWordData_Prioritys(groups);
         g->ChoiceMode(0);  // empties the previous level
-        g->WordData_Prioritys = groups;
+        g->ArrangeWordData_Prioritys(groups);
     }
 }
 
 TEST_F(WordChoice, WhenEveryTopWordWasOnTheLastLevelTheNextGroupGivesTheAnswer) {
     auto words = Topic();
     // Level one asks words[0], the only top word.
-    g->WordData_Prioritys = {{words[0]}, std::vector<WordData>(words.begin() + 1, words.end())};
+    g->ArrangeWordData_Prioritys({{words[0]}, std::vector<WordData>(words.begin() + 1, words.end())});
     g->SetRandomChoicesInPriority(1);
     ASSERT_EQ(g->AnswerData().Word, words[0].Word);
     // Put it back on top: the one top word is now excluded as the last level's word.
-    g->WordData_Prioritys = {{words[0]}, std::vector<WordData>(words.begin() + 1, words.end())};
+    g->ArrangeWordData_Prioritys({{words[0]}, std::vector<WordData>(words.begin() + 1, words.end())});
     g->SetRandomChoicesInPriority(2);
     const std::string answer = g->AnswerData().Word;
     EXPECT_NE(answer, words[0].Word);
@@ -134,13 +135,13 @@ TEST_F(WordChoice, QuizLevelsOfAChallengeRunFallInTheirRanges) {
 
 TEST_F(WordChoice, ChoosingTheCurrentTopicChangesNothingButAModeAlwaysResetsThePriorities) {
     g->SetRandomChoicesInPriority(1);
-    const auto groups = g->WordData_Prioritys;
+    const auto groups = g->WordData_Prioritys();
     ASSERT_EQ(groups.size(), 2u);
     g->ChoiceTopic(g->SyncPlayerData()->current_Topic);
-    EXPECT_EQ(g->WordData_Prioritys, groups);
+    EXPECT_EQ(g->WordData_Prioritys(), groups);
     g->ChoiceMode(g->SyncPlayerData()->current_Mode);
-    ASSERT_EQ(g->WordData_Prioritys.size(), 1u);
-    EXPECT_EQ(g->WordData_Prioritys[0].size(), 16u);
+    ASSERT_EQ(g->WordData_Prioritys().size(), 1u);
+    EXPECT_EQ(g->WordData_Prioritys()[0].size(), 16u);
     EXPECT_TRUE(g->QestionDatas().empty());
 }
 
@@ -158,18 +159,18 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
         game->device().tickCount = 500 + seed * 31;
         g->SetRandomChoicesInPriority(0);
         g->SettingBoards(0);
-        ASSERT_EQ(int(g->ActiveBoards.size()), c.boards);
+        ASSERT_EQ(int(g->ActiveBoards().size()), c.boards);
         const std::string answer = g->AnswerData().Word;
         int answerBoards = 0, changing = -1;
         for (int s = 0; s < c.boards; ++s) {
-            auto* b = g->ActiveBoards[size_t(s)];
+            auto* b = g->ActiveBoards()[size_t(s)];
             EXPECT_EQ(b->BoardIndex, s);
             EXPECT_TRUE(b->node().activeSelf());
             if (b->Changed) changing = s;
             else if (b->Word == answer) ++answerBoards;
         }
         EXPECT_EQ(answerBoards, 1) << "exactly one fixed board carries the answer";
-        EXPECT_EQ(g->ActiveBoards[size_t(g->GetAnswerIndex())]->Word, answer);
+        EXPECT_EQ(g->ActiveBoards()[size_t(g->GetAnswerIndex())]->Word, answer);
         auto& change = g->ChangeData();
         if (c.boards == 6) {
             EXPECT_LT(g->GetAnswerIndex(), 3);
@@ -177,17 +178,17 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
             ASSERT_EQ(change.size(), 3u);
             // Three words of the topic that no other board shows, none twice.
             for (const auto& c : change) {
-                for (auto* b : g->ActiveBoards) {
+                for (auto* b : g->ActiveBoards()) {
                     if (!b->Changed) {
                         EXPECT_NE(c.Word, b->Word) << "seed " << seed << ": the changing board would repeat a picture";
                     }
                 }
                 EXPECT_EQ(std::count_if(change.begin(), change.end(), [&](const auto& o) { return o.Word == c.Word; }), 1);
             }
-            EXPECT_EQ(g->ActiveBoards[size_t(changing)]->Word, change[size_t(g->ChanageCount() - 1)].Word);
+            EXPECT_EQ(g->ActiveBoards()[size_t(changing)]->Word, change[size_t(g->ChanageCount() - 1)].Word);
             // The other second-row boards carry the remaining two distractors.
             std::vector<std::string> all;
-            for (auto* b : g->ActiveBoards)
+            for (auto* b : g->ActiveBoards())
                 if (!b->Changed) all.push_back(b->Word);
             for (const auto& w : g->QestionDatas()) EXPECT_EQ(std::count(all.begin(), all.end(), w.Word), 1) << w.Word;
         } else {
@@ -196,7 +197,7 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
             EXPECT_EQ(g->ChanageCount(), 1);
         }
     }
-    EXPECT_EQ(int(g->NotActiveBoards.size()), 6 - c.boards) << "the boards circulate through the queue";
+    EXPECT_EQ(int(g->NotActiveBoards().size()), 6 - c.boards) << "the boards circulate through the queue";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BoardSetUp,

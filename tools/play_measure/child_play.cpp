@@ -60,12 +60,12 @@ std::unique_ptr<HeadlessGame> LevelGame(int _mode, int _level, int _seed) {
 float LongestOffScreen(HeadlessGame& _game) {
     auto& g = _game.gm();
     Tavrino::Board* answer = nullptr;
-    for (Tavrino::Board* b : g.ActiveBoards)
+    for (Tavrino::Board* b : g.ActiveBoards())
         if (b->BoardIndex == g.GetAnswerIndex()) answer = b;
-    if (!answer || !g.MainCamera) return 0;
+    if (!answer || !g.MainCamera()) return 0;
     int run = 0, longest = 0;
     for (int f = 0; f < kWatchFrames; ++f) {
-        const Engine::RectF view = g.MainCamera->WorldRect();
+        const Engine::RectF view = g.MainCamera()->WorldRect();
         const Engine::Vec2 p = answer->node().Position().xy();
         const bool off = p.x < view.x || p.x > view.x + view.w || p.y < view.y || p.y > view.y + view.h;
         run = off ? run + 1 : 0;
