@@ -13,7 +13,7 @@ void HudQuestion(GameManager& _g, const std::string& _front, const std::string& 
 }
 
 void HudQuizHint(GameManager& _g, const std::string& _korean) {
-    if (_g.Main_UI) _g.Main_UI->SetQuizHint(_korean);
+    if (_g.Main_UI()) _g.Main_UI()->SetQuizHint(_korean);
 }
 
 void HudLevelLine(GameManager& _g, const std::string& _front, const std::optional<std::string>& _shadow) {

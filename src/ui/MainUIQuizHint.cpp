@@ -19,7 +19,7 @@ void MainUI::SetQuizHint(const std::string& _korean) {
 
 void MainUI::ShowQuizHint() {
     if (!QuizHintOffered() || QuizHintShown()) return;
-    if (GameMgr && GameMgr->soundManager) GameMgr->soundManager->PlayClick();
+    if (GameMgr && GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayClick();
     if (QuizHintText) QuizHintText->node().SetActive(true);
     if (Engine::Node* b = QuizHintButton()) b->SetActive(false);
 }

@@ -48,7 +48,7 @@ TEST(QuizHint, InKoreanTheButtonRevealsTheRiddlesKoreanAndTheEnglishStaysTheQues
         ASSERT_TRUE(game.RunUntilMenu());
         StartAtQuiz(game, topic);
         GameManager& g = game.gm();
-        MainUI& ui = *g.Main_UI;
+        MainUI& ui = *g.Main_UI();
         ASSERT_TRUE(g.IsQuizMode());
         const std::string english = "QUIZ TIME !\n" + g.AnswerData().Quiz;
         EXPECT_EQ(ui.QrestionText->text, english);
@@ -64,7 +64,7 @@ TEST(QuizHint, InKoreanTheButtonRevealsTheRiddlesKoreanAndTheEnglishStaysTheQues
         EXPECT_EQ(ui.QuizHintText->text, korean);
         EXPECT_FALSE(ui.QuizHintButton()->activeSelf()) << "the button gives way to the text";
         EXPECT_EQ(ui.QrestionText->text, english) << "the English riddle stays the question";
-        EXPECT_FALSE(g.ball->bShooting) << "the tap throws nothing";
+        EXPECT_FALSE(g.GetBall()->bShooting) << "the tap throws nothing";
         EXPECT_EQ(g.HP(), hp);
         EXPECT_TRUE(g.IsQuizMode());
 
@@ -82,8 +82,8 @@ TEST(QuizHint, EnglishHasNone) {
     ASSERT_TRUE(game.RunUntilMenu());
     StartAtQuiz(game, 0);
     ASSERT_TRUE(game.gm().IsQuizMode());
-    EXPECT_FALSE(game.gm().Main_UI->QuizHintOffered());
-    EXPECT_FALSE(game.gm().Main_UI->QuizHint->activeSelf());
+    EXPECT_FALSE(game.gm().Main_UI()->QuizHintOffered());
+    EXPECT_FALSE(game.gm().Main_UI()->QuizHint->activeSelf());
 }
 
 TEST(QuizHint, LeavingTheRunTakesItAway) {
@@ -92,10 +92,10 @@ TEST(QuizHint, LeavingTheRunTakesItAway) {
     HeadlessGame game(o);
     ASSERT_TRUE(game.RunUntilMenu());
     StartAtQuiz(game, 0);
-    ASSERT_TRUE(game.gm().Main_UI->QuizHintOffered());
+    ASSERT_TRUE(game.gm().Main_UI()->QuizHintOffered());
     game.gm().InitGame();
     game.Frames(2);
-    EXPECT_FALSE(game.gm().Main_UI->QuizHintOffered());
+    EXPECT_FALSE(game.gm().Main_UI()->QuizHintOffered());
 }
 
 TEST(QuizHint, DrawsInBothLanguages) {
@@ -103,7 +103,7 @@ TEST(QuizHint, DrawsInBothLanguages) {
         {"quiz_hint", [](HeadlessGame& _g) { StartAtQuiz(_g, 0); }},
         {"quiz_hint_open", [](HeadlessGame& _g) {
              StartAtQuiz(_g, 0);
-             if (_g.gm().Main_UI->QuizHintOffered()) _g.Tap(_g.gm().Main_UI->QuizHintButton());
+             if (_g.gm().Main_UI()->QuizHintOffered()) _g.Tap(_g.gm().Main_UI()->QuizHintButton());
              _g.Frames(2);
          }},
     });
