@@ -119,7 +119,7 @@ namespace {
 // The colours the menu's line cycles through (its fill changes every frame).
 std::vector<Engine::Color> CycleColours(HeadlessGame& _g, const Engine::Text& _line) {
     std::vector<Engine::Color> out;
-    for (int f = 0; f < 400; f += 8) {
+    for (int f = 0; f < 160; f += 8) {  // a whole cycle: six legs of about 19 frames
         out.push_back(_line.color);
         _g.Frames(8);
     }
@@ -160,7 +160,7 @@ TEST(BackdropContrast, MenuAndLevelLinesAndButtonLabelsReadOnEveryBackdrop) {
     const float scale = ui.node().GetComponent<Engine::Canvas>()->ScaleFactor(o.width, o.height);
     Engine::Text& line = *ui.LevelText;
     const std::vector<Engine::Color> fills = CycleColours(g, line);
-    ASSERT_GE(fills.size(), 10u);
+    ASSERT_GE(fills.size(), 20u);
     // The mode's name is orange inside the line.
     std::vector<Engine::Color> withOrange = fills;
     withOrange.push_back({1.0f, 0.647f, 0.0f, 1});
