@@ -21,7 +21,10 @@ const shotsDir = process.env.WEB_SHOTS_DIR;
 const DESKTOP_MENU = join(repo, 'docs/screenshots/tutorial_question_en.png');
 
 const results = [];
+// WEB_TEST_ONLY=REGEX runs only the checks whose names match (while working on one).
+const only = process.env.WEB_TEST_ONLY ? new RegExp(process.env.WEB_TEST_ONLY) : null;
 async function check(name, fn) {
+  if (only && !only.test(name)) return;
   const t0 = Date.now();
   try {
     await fn();
