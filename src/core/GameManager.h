@@ -111,6 +111,8 @@ public:
     // Whether a topic's pictures and recordings are here (in the browser they
     // come after start-up); asks for them, and for the next topic's, if not.
     bool TopicMediaOnHand(int _topic);
+    // The current topic's media and the boards' own pictures: what a level needs to start.
+    bool LevelMediaOnHand();
 
     // Word choice and board set-up (WordChoice.cpp).
     void InitDataPriority();

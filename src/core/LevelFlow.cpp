@@ -37,9 +37,9 @@ bool IsHard(const GameManager& _g) { return _g.SyncPlayerData()->current_Mode ==
 }  // namespace
 
 void GameManager::GameStart() {
-    // In the browser a topic's pictures and recordings may still be on their
-    // way: the level starts once they are here.
-    if (!TopicMediaOnHand(syncPlayerData->current_Topic)) {
+    // In the browser a topic's pictures and recordings, and the boards' own,
+    // may still be on their way: the level starts once they are here.
+    if (!LevelMediaOnHand()) {
         StartSequence(WaitForTopicMedia());
         return;
     }
@@ -84,7 +84,7 @@ void GameManager::GameStart() {
 }
 
 Engine::Sequence GameManager::WaitForTopicMedia() {
-    while (!TopicMediaOnHand(syncPlayerData->current_Topic)) co_await Engine::WaitForSeconds(0.1);
+    while (!LevelMediaOnHand()) co_await Engine::WaitForSeconds(0.1);
     GameStart();
 }
 

@@ -180,6 +180,11 @@ bool GameManager::TopicMediaOnHand(int _topic) {
     return pictures && recordings;
 }
 
+bool GameManager::LevelMediaOnHand() {
+    const bool boards = Engine::Services::Get().resources->FolderOnHand("Image/Board");
+    return TopicMediaOnHand(syncPlayerData->current_Topic) && boards;
+}
+
 void GameManager::ChoiceTopic(int _toiceLevel) {
     TopicMediaOnHand(_toiceLevel);
     if (_toiceLevel == syncPlayerData->current_Topic) return;
