@@ -40,7 +40,7 @@ void GameManager::DoAwake() {
     auto& world = Engine::World::Current();
     auto& services = Engine::Services::Get();
 
-    // The window shows the logo's colour at once; the logo's pictures are
+    // The window shows the logo's sky colour (its camera's) at once; the logo's pictures are
     // read and drawn next, and everything else after them.
     if (services.showFrameNow) services.showFrameNow();
 
