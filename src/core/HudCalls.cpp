@@ -37,9 +37,5 @@ void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type) {
     if (_g.Tavrino_Ani() && _g.Tavrino_Ani()->node().activeInHierarchy())
         _g.Tavrino_Ani()->StartSequence(_g.Tavrino_Ani()->HeartIncreaseAction(_type));
 }
-void HudStartFlyingGift(GameManager& _g) { _g.StartSequence(_g.StartFlyingGift()); }
-void HudStartTutorialRoutine(GameManager& _g) { _g.StartSequence(_g.TutorialPlayRoutine()); }
-void HudGameClear(GameManager& _g, bool _failed) { _g.StartSequence(_g.GameClear(_failed)); }
-void HudInitGame(GameManager& _g) { _g.InitGame(); }
 
 }  // namespace Tavrino

@@ -1,8 +1,6 @@
 #pragma once
-// The level flow's calls into the play scene's interface and into the parts
-// of the game that other files own (results, tutorial, flying gift, item
-// icons). Each does nothing when its object is not there, as in a bare test
-// world.
+// The level flow's calls into the play scene's interface and the mascot.
+// Each does nothing when its object is not there, as in a bare test world.
 #include <optional>
 #include <string>
 
@@ -21,9 +19,5 @@ void HudStartNeonsign(GameManager& _g);
 void HudHeartBoom(GameManager& _g, int _index);
 void HudHeartBack(GameManager& _g, int _index);
 void HudHeartSign(GameManager& _g, ReadOnlys::Defines::IncreaseType _type);
-void HudStartFlyingGift(GameManager& _g);
-void HudStartTutorialRoutine(GameManager& _g);
-void HudGameClear(GameManager& _g, bool _failed);
-void HudInitGame(GameManager& _g);
 
 }  // namespace Tavrino

@@ -14,6 +14,7 @@
 namespace Tavrino {
 using ReadOnlys::Defines;
 using ReadOnlys::ToInt;
+using Step = Defines::Tutorial;
 
 namespace {
 
@@ -48,11 +49,11 @@ void GameManager::GameStart() {
     isPlayControl = true;
     if (currentModeLevel == 0) {
         hp = Defines::MAX_HP;
-        HudStartFlyingGift(*this);
+        StartSequence(StartFlyingGift());
     }
 
     const bool tutorialOver = TutorialOver(*this);
-    const int progress = TutorialProgress(*this);
+    const Step progress = TutorialProgress(*this);
     const bool challenge = syncPlayerData->current_Mode == ToInt(Defines::ModeType::Challenge);
     if (!isQuizMode && challenge && (currentModeLevel == QuizLevel1 || currentModeLevel == QuizLevel2)) {
         isQuizMode = true;
@@ -60,7 +61,7 @@ void GameManager::GameStart() {
         SetRandomChoicesInPriority(Defines::QUIZ_BOARD);
         SettingBoards(Defines::QUIZ_BOARD);
         NoteLevelAsked();
-    } else if (tutorialOver || progress == 7 || progress > 9) {
+    } else if (tutorialOver || progress == Step::Play || progress > Step::Burrning) {
         isQuizMode = false;
         SetLevelText(currentModeLevel);
         SetRandomChoicesInPriority(0);
@@ -75,12 +76,12 @@ void GameManager::GameStart() {
     } else {
         HudQuestion(*this, IsHard(*this) ? answerData.Sentence : answerData.Word, "");
         HudQuizHint(*this, "");
-        if (tutorialOver || progress < 8 || progress > 9) PlayWord(*this);
+        if (tutorialOver || progress < Step::Control || progress > Step::Burrning) PlayWord(*this);
     }
 
     if (isQuizMode) StartSequence(QuizModePlayRoutine());
-    else if (tutorialOver || progress > 8) StartSequence(GameRoutine());
-    else HudStartTutorialRoutine(*this);
+    else if (tutorialOver || progress > Step::Control) StartSequence(GameRoutine());
+    else StartSequence(TutorialPlayRoutine());
 }
 
 Engine::Sequence GameManager::WaitForTopicMedia() {
@@ -92,19 +93,19 @@ Engine::Sequence GameManager::GameRoutine() {
     while (!isSuccess && hp > 0) co_await Engine::NextFrame{};
     bool failed = false;
     isPlayControl = false;
-    const int progress = TutorialProgress(*this);
-    if (TutorialOver(*this) || progress > 9 || (progress == 9 && !isNotCleanShout)) currentModeLevel += 1;
+    const Step progress = TutorialProgress(*this);
+    if (TutorialOver(*this) || progress > Step::Burrning || (progress == Step::Burrning && !isNotCleanShout)) currentModeLevel += 1;
     else failed = true;
 
     if (currentModeLevel < Defines::MODE_MAX_LEVEL && hp > 0) {
         StartSequence(WaitBallDropEnd(failed));
     } else if (hp > 0) {
-        HudGameClear(*this, false);
+        StartSequence(GameClear(false));
     } else if (isBackMenu) {
         isBackMenu = false;
-        HudInitGame(*this);
+        InitGame();
     } else {
-        HudGameClear(*this, true);
+        StartSequence(GameClear(true));
     }
 }
 
@@ -132,8 +133,8 @@ Engine::Sequence GameManager::WaitBallDropEnd(bool _failed) {
         co_await Engine::NextFrame{};
     }
     if (!TutorialOver(*this)) {
-        if (!_failed && TutorialProgress(*this) <= 10) AdvanceTutorial(*this);
-        if (TutorialProgress(*this) < 10) {
+        if (!_failed && TutorialProgress(*this) <= Step::GetIceCream) AdvanceTutorial(*this);
+        if (TutorialProgress(*this) < Step::GetIceCream) {
             GameStart();
             co_return;
         }
@@ -176,7 +177,7 @@ void GameManager::BallDropEnd() {
     if (isPlayGame) SetMascotMood(*this, Defines::ANI_STR_PARAM_FAIL, true);
     isFail = true;
     isWrong = false;
-    if (!TutorialOver(*this) && TutorialProgress(*this) != ToInt(Defines::Tutorial::Burrning)) isBurningMode = false;
+    if (!TutorialOver(*this) && TutorialProgress(*this) != Step::Burrning) isBurningMode = false;
 }
 
 std::pair<std::string, std::string> GameManager::FillSentence(const std::string& _sentence, const std::string& _word) {
@@ -221,9 +222,9 @@ void GameManager::SetGoalBoard(Board* _board) {
 void GameManager::Failed() {
     if (isQuizMode) return;
     if (!TutorialOver(*this)) {
-        const int progress = TutorialProgress(*this);
-        if (progress < 10 || hp < Defines::MAX_HP) return;
-        if (progress == 11 && hp == Defines::MAX_HP) AdvanceTutorial(*this);
+        const Step progress = TutorialProgress(*this);
+        if (progress < Step::GetIceCream || hp < Defines::MAX_HP) return;
+        if (progress == Step::HP && hp == Defines::MAX_HP) AdvanceTutorial(*this);
     }
     hp -= 1;
     HudHeartBoom(*this, hp);

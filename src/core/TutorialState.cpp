@@ -16,13 +16,13 @@ bool TutorialOver(const GameManager& _gameMgr) {
     return Window(_gameMgr) == nullptr;
 }
 
-int TutorialProgress(const GameManager& _gameMgr) {
+ReadOnlys::Defines::Tutorial TutorialProgress(const GameManager& _gameMgr) {
     const TutorialWindow* w = Window(_gameMgr);
-    return w ? w->ProgressCount : ReadOnlys::ToInt(ReadOnlys::Defines::Tutorial::End);
+    return w ? ReadOnlys::Defines::Tutorial(w->ProgressCount) : ReadOnlys::Defines::Tutorial::End;
 }
 
 bool InBurningTutorialStep(const GameManager& _gameMgr) {
-    return !TutorialOver(_gameMgr) && TutorialProgress(_gameMgr) == ReadOnlys::ToInt(ReadOnlys::Defines::Tutorial::Burrning);
+    return !TutorialOver(_gameMgr) && TutorialProgress(_gameMgr) == ReadOnlys::Defines::Tutorial::Burrning;
 }
 
 void AdvanceTutorial(GameManager& _gameMgr) {

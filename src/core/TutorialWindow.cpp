@@ -82,7 +82,7 @@ void TutorialWindow::CatchTouches(bool _on) {
 void TutorialWindow::SetTutorial() {
     SetTextAlpha(1);
     const int p = ProgressCount;
-    if (p >= 0 && p <= 5) {
+    if (p >= ToInt(Defines::Tutorial::Mode) && p <= ToInt(Defines::Tutorial::IceCream)) {
         PointAt(MainWindowPart(*GameMgr, MENU_STEP_PARTS[p]), MENU_POINTER_OFFSET);
         ShowText(p);
         CatchTouches(true);
@@ -92,7 +92,7 @@ void TutorialWindow::SetTutorial() {
         PointAt(MainWindowPart(*GameMgr, "PlayButton"), PLAY_POINTER_OFFSET);
         ShowText(p);
         if (GameMgr->Main_UI()) GameMgr->Main_UI()->SetEnableMainWnd(false, false, false);
-        ProgressCount = 7;
+        ProgressCount = ToInt(Defines::Tutorial::Play);
     } else if (p == ToInt(Defines::Tutorial::Play)) {
         if (PointAni) PointAni->SetActive(false);
         if (InfoAni) {
@@ -104,23 +104,23 @@ void TutorialWindow::SetTutorial() {
             InfoText->node().localPosition = {0, 0, 0};
         }
         ShowText(p);
-        ProgressCount = 8;
+        ProgressCount = ToInt(Defines::Tutorial::Control);
     } else if (p == ToInt(Defines::Tutorial::Control)) {
         if (InfoAni) InfoAni->SetActive(false);
         if (GameMgr->IsBurningMode()) {
             ShowText(ToInt(Defines::Tutorial::Burrning));
-            ProgressCount = 9;
+            ProgressCount = ToInt(Defines::Tutorial::Burrning);
         } else {
             ShowText(p);
         }
     } else if (p == ToInt(Defines::Tutorial::Burrning)) {
         if (GameMgr->IsNotCleanShout()) return;
-        ProgressCount = 10;
+        ProgressCount = ToInt(Defines::Tutorial::GetIceCream);
         SetTutorial();
     } else if (p == ToInt(Defines::Tutorial::GetIceCream)) {
         ShowText(p);
         CatchTouches(true);
-        ProgressCount = 11;
+        ProgressCount = ToInt(Defines::Tutorial::HP);
     } else if (p == ToInt(Defines::Tutorial::HP)) {
         if (PointAni) {
             PointAni->SetActive(true);
@@ -136,13 +136,14 @@ void TutorialWindow::SetTutorial() {
         ShowText(p);
         if (isFading) isStartNext = true;
         CatchTouches(true);
-        ProgressCount = 12;
+        ProgressCount = ToInt(Defines::Tutorial::End);
     } else if (p == ToInt(Defines::Tutorial::End)) {
         ShowText(p);
         isEnd = true;
         GameMgr->SetTutorialGift(true);
         StartSequence(WaitHideInfo(END_HIDE_WAIT));
-        ProgressCount = 13;
+        // Past the last step: the tutorial has nothing more to show.
+        ProgressCount = ToInt(Defines::Tutorial::End) + 1;
     } else {
         ProgressCount = p + 1;
     }

@@ -47,7 +47,7 @@ void GameManager::NoteLevelAsked() {
     levelThrown = false;
     levelNoted = false;
     const TopicData* t = CurrentTopic(*this);
-    levelPending = t && (TutorialOver(*this) || TutorialProgress(*this) > ToInt(Defines::Tutorial::Burrning));
+    levelPending = t && (TutorialOver(*this) || TutorialProgress(*this) > Defines::Tutorial::Burrning);
     if (!levelPending) return;
     pendingTopic = t->Name;
     pendingWord = answerData.Word;

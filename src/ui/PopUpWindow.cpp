@@ -140,7 +140,7 @@ void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
     GameMgr->OpenPopUp();
     const auto type = Defines::PopUpType(_popupType);
     if (type == Defines::PopUpType::GameQuit) {
-        if (TutorialPending(*GameMgr) && TutorialProgress(*GameMgr) < 11) {
+        if (TutorialPending(*GameMgr) && TutorialProgress(*GameMgr) < Defines::Tutorial::HP) {
             Show(false);
             GameMgr->ClosePopUp();
             return;
