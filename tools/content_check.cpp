@@ -373,9 +373,10 @@ private:
         }
         for (const auto& r : *rivals) {
             if (rules.reviewedSentences.count(_t.Name + "|" + _word + "|" + r.word)) continue;
-            char how[96];
-            if (r.behind < 0) std::snprintf(how, sizeof how, "fits the gap better (by %.2f)", -r.behind);
-            else std::snprintf(how, sizeof how, "fits the gap nearly as well (%.2f behind, margin %.2f)", r.behind, rules.fits.margin);
+            char how[128];
+            if (r.behind < 0) std::snprintf(how, sizeof how, "fits the gap better (by %.2f, for both models)", -r.behind);
+            else std::snprintf(how, sizeof how, "fits the gap nearly as well (%.2f behind, margin %.2f, for both models)", r.behind,
+                               rules.fits.margin);
             Add(_file, _line, _t.Name + " \"" + _word + "\": \"" + r.word + "\" " + how);
         }
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Keeps the language model's verdicts on the sentences current (CI runs it
+# Keeps the language models' verdicts on the sentences current (CI runs it
 # before the tests). With an up-to-date tools/content/sentence_fit.json it
 # only hashes the sentences: nothing is installed and no model runs. When a
-# sentence or a topic's words changed, it sets up the model's venv
+# sentence or a topic's words changed, it sets up the models' venv
 # (install-tools.sh sentences) and scores what changed; content_check then
 # judges the new verdicts.
 set -euo pipefail

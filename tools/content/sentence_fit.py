@@ -1,16 +1,19 @@
 #!/usr/bin/python3
-"""Scores how well each word of a topic fills each sentence's gap, with a masked language model.
+"""Scores how well each word of a topic fills each sentence's gap, with two masked language models.
 
 A Hard-mode sentence must single out its word among the topic's 16: "I play the ___." fits piano,
 guitar and violin alike. For every sentence this fills the gap with each of the topic's words and
-scores the filled sentence with bert-base-uncased (loaded by name from the model hub): the
+scores the filled sentence with bert-base-uncased and with roberta-base (loaded by name from the
+model hub): the
 log-probability of the word's tokens in the sentence, each token masked together with the tokens of
 the word after it (pseudo-log-likelihood, word-l2r), so that a word of three tokens is scored as one
 word and not helped by its own later pieces. "a"/"an" before the gap follows the word put in, so
 the article never decides. A word's fit to a sentence is its score there minus its mean score over
 the 16 sentences of its topic, so a common short word ("fish") does not beat a rare long one
 ("giraffe") only by being common, nor a word of three tokens lose for its length: the fit says how
-much more this sentence asks for the word than the topic's other sentences do.
+much more this sentence asks for the word than the topic's other sentences do. A rival counts only
+when both models find it within the margin: each small model misses facts the other holds ("The pink
+___ says oink."), and a sentence that is really open ("I play the ___.") is open to both.
 
 The verdicts go into sentence_fit.json beside this file, keyed by a SHA-256 of the sentence, its
 word and the topic's word list, so the model only runs for sentences that changed:
@@ -28,12 +31,12 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
-MODEL = "google-bert/bert-base-uncased"
+MODELS = ["google-bert/bert-base-uncased", "FacebookAI/roberta-base"]
 # A rival fits "nearly as well" when its fit is within MARGIN nats of the answer's (at least e^-0.5,
-# six tenths, as much). Chosen on the word set of this pass: the generic sentences a person also finds
-# open ("I play the ___." piano against recorder and guitar, 0.2 and 0.4 apart; "My brother is ___
-# years old." 0.1) fall inside, while a wider margin mostly adds rivals of sentences that name one
-# word by a fact this small model does not know ("A spider has ___ legs.").
+# six tenths, as much) for both models. Chosen on the word set of this pass: the generic sentences a
+# person also finds open ("I play the ___.", "He plays the ___." against the other instruments;
+# "My brother is ___ years old." 0.1) fall inside, while a wider margin mostly adds rivals of
+# sentences that name one word by a fact these small models do not know ("A spider has ___ legs.").
 MARGIN = 0.5
 
 
@@ -84,7 +87,7 @@ def filled(sentence, word):
 
 
 class Scorer:
-    def __init__(self, model=MODEL):
+    def __init__(self, model):
         import torch
         from transformers import AutoModelForMaskedLM, AutoTokenizer
         from transformers.utils import logging
@@ -152,7 +155,7 @@ def main():
         elif a == "--cache":
             cache = args[i + 1]
     doc = load(cache)
-    old = doc.get("sentences", {}) if doc.get("model") == MODEL else {}
+    old = doc.get("sentences", {}) if doc.get("models") == MODELS else {}
     wanted = {key(s, w, words): (t, w, s, words) for t, w, s, words in sentences(assets)}
     missing = [k for k in wanted if k not in old]
     if check:
@@ -161,18 +164,18 @@ def main():
             return 1
         print(f"sentence_fit: all {len(wanted)} sentences scored")
         return 0
-    scorer = Scorer() if missing else None
-    entries = {}
-    done = 0
-    for k, (t, w, s, words) in sorted(wanted.items(), key=lambda kv: (kv[1][0], kv[1][3].index(kv[1][1]))):
-        if k in old:
-            entries[k] = old[k]
-        else:
-            entries[k] = {"topic": t, "answer": w, "sentence": s, "scores": scorer.score(s, words)}
-            done += 1
+    scores = {k: {} for k in missing}
+    for model in MODELS if missing else []:
+        scorer = Scorer(model)
+        for done, k in enumerate(missing, 1):
+            t, w, s, words = wanted[k]
+            scores[k][model] = scorer.score(s, words)
             if done % 20 == 0:
-                print(f"sentence_fit: {done} of {len(missing)} scored", file=sys.stderr)
-    out = {"model": MODEL, "margin": MARGIN, "sentences": entries}
+                print(f"sentence_fit: {model}: {done} of {len(missing)} scored", file=sys.stderr)
+    entries = {}
+    for k, (t, w, s, words) in sorted(wanted.items(), key=lambda kv: (kv[1][0], kv[1][3].index(kv[1][1]))):
+        entries[k] = old[k] if k in old else {"topic": t, "answer": w, "sentence": s, "scores": scores[k]}
+    out = {"models": MODELS, "margin": MARGIN, "sentences": entries}
     with open(cache, "w", encoding="utf-8", newline="\n") as f:
         json.dump(out, f, ensure_ascii=False, indent=1)
         f.write("\n")

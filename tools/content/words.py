@@ -17,7 +17,7 @@
 #   "T-shirt" -> "___-___"), never starts with a gap of a lowercase word and
 #   names neither the word, a part of it, nor another word of its topic;
 # - no other word of the topic fits a sentence's gap nearly as well as its word, as the language
-#   model in sentence_fit.py measures it (pairs a person kept: reviewed_sentences.txt);
+#   models in sentence_fit.py measure it (pairs a person kept: reviewed_sentences.txt);
 # - a riddle has at most 12 words, exactly one answer among the topic's 16,
 #   and names neither the word, a part of it, nor another word of its topic; every riddle word is
 #   a game word, on early_words.txt, or allowed with a reason in riddle_words_allowed.txt;
@@ -37,7 +37,7 @@ TOPICS = [
 ("bear", "bear-face", "곰", "The ___ sleeps all winter.", "A big furry animal that loves honey.", "꿀을 좋아하는 크고 털이 많은 동물이에요."),
 ("pig", "pig-face", "돼지", "The pink ___ says oink.", "It is pink and says oink oink.", "분홍색이고 꿀꿀 소리를 내요."),
 ("cow", "cow-face", "소", "The ___ gives us milk.", "It says moo and gives us milk.", "음메 하고 울고 우유를 줘요."),
-("horse", "horse", "말", "I can ride a ___.", "It runs fast and you can ride it.", "빨리 달리고 사람이 올라탈 수 있어요."),
+("horse", "horse", "말", "I sit in the saddle and ride a ___.", "It runs fast and you can ride it.", "빨리 달리고 사람이 올라탈 수 있어요."),
 ("giraffe", "giraffe", "기린", "The ___ has a long neck.", "It has a very long neck and spots.", "목이 아주 길고 점무늬가 있어요."),
 ("zebra", "zebra", "얼룩말", "The ___ has black and white stripes.", "It looks like a pony in black and white stripes.", "검은색과 흰색 줄무늬 옷을 입은 조랑말 같아요."),
 ("frog", "frog-face", "개구리", "The green ___ jumps into the pond.", "It is green and says ribbit.", "초록색이고 개굴개굴 울어요."),
@@ -46,7 +46,7 @@ TOPICS = [
 ]),
 ("Fruit", "과일", [
 ("apple", "red-apple", "사과", "An ___ a day keeps the doctor away.", "It is red, round and crunchy.", "빨갛고 동그랗고 아삭해요."),
-("banana", "banana", "바나나", "Monkeys like to eat a ___.", "It is long and yellow. Monkeys love it.", "길고 노래요. 원숭이가 좋아해요."),
+("banana", "banana", "바나나", "Monkeys peel and eat a yellow ___.", "It is long and yellow. Monkeys love it.", "길고 노래요. 원숭이가 좋아해요."),
 ("avocado", "avocado", "아보카도", "I mash a green ___ with a big brown seed.", "It is green inside and has one big brown seed.", "속은 초록색이고 커다란 갈색 씨가 하나 있어요."),
 ("grapes", "grapes", "포도", "The ___ are purple.", "Many small purple balls in a bunch.", "한 송이에 달린 작은 보라색 알들이에요."),
 ("strawberry", "strawberry", "딸기", "The ___ is red with tiny seeds on the outside.", "A small red fruit with tiny seeds outside.", "겉에 작은 씨가 있는 작고 빨간 과일이에요."),
@@ -86,7 +86,7 @@ TOPICS = [
 ("yellow", "draw:color:#FDD835", "노란색", "A banana is ___.", "The color of bananas and lemons.", "바나나와 레몬의 색이에요."),
 ("green", "draw:color:#2E9E3E", "초록색", "Frogs and grass are ___.", "The color of frogs and summer grass.", "개구리와 여름 풀의 색이에요."),
 ("blue", "draw:color:#1E4FD0", "파란색", "The deep sea is ___.", "The color of the deep sea.", "깊은 바다의 색이에요."),
-("purple", "draw:color:#8E24AA", "보라색", "Grapes are ___.", "The color of grapes and eggplants.", "포도와 가지의 색이에요."),
+("purple", "draw:color:#8E24AA", "보라색", "Eggplants and grapes are ___.", "The color of grapes and eggplants.", "포도와 가지의 색이에요."),
 ("pink", "draw:color:#F48FB1", "분홍색", "A pig is ___.", "The color of a pig and cotton candy.", "돼지와 솜사탕의 색이에요."),
 ("brown", "draw:color:#795548", "갈색", "Chocolate is ___.", "The color of chocolate and tree trunks.", "초콜릿과 나무 기둥의 색이에요."),
 ("black", "draw:color:#212121", "검은색", "The night sky is ___.", "The color of the night sky.", "밤하늘의 색이에요."),
@@ -130,7 +130,7 @@ TOPICS = [
 ("princess", "princess", "공주", "The king's daughter is a ___.", "The king's daughter. She wears a crown.", "왕의 딸이에요. 왕관을 써요."),
 ("fairy", "fairy", "요정", "The ___ has small wings.", "A tiny person with wings and magic.", "날개와 마법이 있는 작은 사람이에요."),
 ("mermaid", "mermaid", "인어", "The ___ swims in the sea.", "Half person, half fish. She lives in the sea.", "반은 사람, 반은 물고기예요. 바다에 살아요."),
-("superhero", "superhero", "슈퍼히어로", "The ___ can fly.", "Someone with a cape who saves people.", "망토를 두르고 사람들을 구해요."),
+("superhero", "superhero", "슈퍼히어로", "The ___ wears a cape and saves people.", "Someone with a cape who saves people.", "망토를 두르고 사람들을 구해요."),
 ("Santa Claus", "santa-claus", "산타클로스", "___ ___ brings gifts at Christmas.", "He brings gifts at Christmas. Ho ho ho!", "크리스마스에 선물을 가져와요. 호호호!"),
 ("wizard", "man-mage", "마법사", "The ___ waves his magic stick.", "An old man with a tall hat who does magic.", "뾰족한 모자를 쓰고 마법을 부리는 할아버지예요."),
 ]),
@@ -300,7 +300,7 @@ TOPICS = [
 ("tree", "deciduous-tree", "나무", "A bird sits on a branch of the ___.", "It is tall, with a trunk and branches.", "키가 크고 줄기와 가지가 있어요."),
 ("flower", "tulip", "꽃", "I smell the ___.", "It grows in a garden and smells sweet.", "정원에서 자라고 향기가 좋아요."),
 ("leaf", "maple-leaf", "나뭇잎", "A red ___ floats down in the wind.", "It grows on a branch and falls in the fall.", "나뭇가지에서 자라고 가을에 떨어져요."),
-("mushroom", "mushroom", "버섯", "A ___ grows in the forest.", "It grows in the forest. It looks like an umbrella.", "숲에서 자라요. 우산처럼 생겼어요."),
+("mushroom", "mushroom", "버섯", "A ___ looks like a little umbrella in the forest.", "It grows in the forest. It looks like an umbrella.", "숲에서 자라요. 우산처럼 생겼어요."),
 ("cactus", "cactus", "선인장", "A ___ lives in the desert.", "A green plant with sharp points that lives in the desert.", "가시가 있는 초록 사막 식물이에요."),
 ("mountain", "mountain", "산", "We climb the ___.", "A very high hill. You can climb it.", "아주 높은 언덕이에요. 올라갈 수 있어요."),
 ("sea", "water-wave", "바다", "We swim in the ___.", "Salty water with big waves. Fish live there.", "큰 파도가 치는 짠물이에요. 물고기가 살아요."),
@@ -312,7 +312,7 @@ TOPICS = [
 ("snail", "snail", "달팽이", "The ___ carries its shell on its back.", "It carries its house on its back.", "등에 집을 지고 다녀요."),
 ("worm", "worm", "지렁이", "A long pink ___ wiggles in the dirt.", "Long, pink and wiggly. It has no legs.", "길고 분홍색이고 꿈틀거려요. 다리가 없어요."),
 ("nest", "nest-with-eggs", "둥지", "The bird lays eggs in the ___.", "A bird makes it with twigs for its eggs.", "새가 알을 낳으려고 잔가지로 만들어요."),
-("sprout", "seedling", "새싹", "A little ___ comes out of the ground.", "A tiny new plant with two small leaves.", "작은 잎이 두 개인 아주 작은 새 식물이에요."),
+("sprout", "seedling", "새싹", "A little green ___ with two leaves comes out of the ground.", "A tiny new plant with two small leaves.", "작은 잎이 두 개인 아주 작은 새 식물이에요."),
 ]),
 ("Feelings", "기분", [
 ("happy", "grinning-face-with-big-eyes", "행복해요", "I smile a big smile because I am ___.", "You smile and laugh when you feel this.", "이 기분일 때 방긋 웃어요."),
