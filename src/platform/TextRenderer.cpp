@@ -6,6 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Engine {
 namespace {
@@ -109,29 +118,59 @@ bool TextStyle::SameRaster(const TextStyle& o) const {
            scale == o.scale;
 }
 
+namespace {
+
+// The whole file, mapped read-only (desktop) or read into memory (a page,
+// whose files live in memory anyway). Null when it cannot be opened.
+std::shared_ptr<const unsigned char> ReadFont(const std::string& _path, size_t* _size) {
+    *_size = 0;
+#ifndef __EMSCRIPTEN__
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            *_size = size;
+            return {static_cast<const unsigned char*>(map), [size](const unsigned char* p) {
+                        ::munmap(const_cast<unsigned char*>(p), size);
+                    }};
+        }
+    }
+    ::close(fd);
+#endif
+    std::ifstream in(_path, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    auto bytes = std::make_shared<std::vector<unsigned char>>(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes->data()), size)) bytes->clear();
+    *_size = bytes->size();
+    return {bytes, bytes->data()};
+}
+
+}  // namespace
+
 TextRenderer::TextRenderer(const std::string& fontPath) {
     if (TTF_Init() != 0) {
         error_ = TTF_GetError();
         return;
     }
-    std::ifstream in(fontPath, std::ios::binary | std::ios::ate);
-    if (!in) {
+    fontBytes_ = ReadFont(fontPath, &fontSize_);
+    if (!fontBytes_) {
         error_ = "cannot open font " + fontPath;
         return;
     }
-    std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size > 0) {
-        fontData_.resize(static_cast<size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(fontData_.data()), size)) fontData_.clear();
-    }
-    if (fontData_.empty()) {
+    if (fontSize_ == 0) {
         error_ = "empty font " + fontPath;
         return;
     }
     if (!Font(16, false, false)) {
         error_ = "not a font: " + fontPath + " (" + TTF_GetError() + ")";
-        fontData_.clear();
+        fontBytes_.reset();
+        fontSize_ = 0;
     }
 }
 
@@ -142,12 +181,12 @@ TextRenderer::~TextRenderer() {
 }
 
 void* TextRenderer::Font(int px, bool bold, bool italic) {
-    if (fontData_.empty()) return nullptr;
+    if (fontSize_ == 0) return nullptr;
     px = std::clamp(px, 1, 512);
     int key = px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.get(), static_cast<int>(fontSize_));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!f) return nullptr;
     TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));

@@ -76,7 +76,7 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    bool Ok() const { return !fontData_.empty(); }
+    bool Ok() const { return fontSize_ > 0; }
     const std::string& Error() const { return error_; }
 
     // Lays the text out in a box of boxPx output pixels.
@@ -96,7 +96,10 @@ private:
     bool LayoutRuns(const std::string& text, const TextStyle& style, Vec2 boxPx, float fit, Laid* out);
     bool LayoutFitted(const std::string& text, const TextStyle& style, Vec2 boxPx, Laid* out);
 
-    std::vector<unsigned char> fontData_;
+    // The font file's bytes, mapped read-only where the system can (the
+    // pages stay the file's, not the game's own memory), else read in.
+    std::shared_ptr<const unsigned char> fontBytes_;
+    size_t fontSize_ = 0;
     std::map<int, void*> fonts_;  // key: pixel size * 4 + style bits
     std::string error_;
 };
