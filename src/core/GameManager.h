@@ -309,8 +309,8 @@ public:
     bool IsTutorialGift() const { return isTutorialGift; }
 
     // Pop-ups: at most one is open; throws and further pop-ups wait while it is.
-    // Every pop-up opens and closes through these two. OpenPopUp is false
-    // (and changes nothing) when one is open already.
+    // The pop-up host (PopUpWindow) opens and closes every pop-up through
+    // these two. OpenPopUp is false (and changes nothing) when one is open already.
     bool OpenPopUp();
     void ClosePopUp();
     // A panel over everything (the parental gate, the parents' page, a house

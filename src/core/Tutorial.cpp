@@ -49,10 +49,7 @@ void GameManager::TutorialCheck() {
     if (!pop) return;
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy), IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN,
                      [this, pop](bool _b) {
-                         if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
-                         if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
-                         pop->node().SetActive(false);
-                         ClosePopUp();
+                         pop->CloseNotice();
                          if (_b) {
                              // Before the guided run changes the wallet.
                              if (Engine::PrefsStore* prefs = Engine::Services::Get().prefs) {

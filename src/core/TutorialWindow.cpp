@@ -202,10 +202,7 @@ void TutorialWindow::OpenReward() {
         pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
                          sysLanguage == Defines::KOR ? Defines::TUTORIAL_REWARD_KOR : Defines::TUTORIAL_REWARD_EN,
                          [g, pop, screen](bool) {
-                             if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
-                             if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
-                             pop->node().SetActive(false);
-                             g->ClosePopUp();
+                             pop->CloseNotice();
                              g->GetItemAction(screen, Defines::GetItem::Gift_IceCream, Defines::GIFT_ICECREAM, false);
                              g->SetTutorialSuccess();
                          });

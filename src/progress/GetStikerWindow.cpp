@@ -93,10 +93,7 @@ void GetStikerWindow::NotEnoughIceCream() {
     popUp->PopUpNotice(ToInt(Defines::NoticeType::Sad), kor ? Defines::NOT_ENOUGH_ICE_KOR : Defines::NOT_ENOUGH_ICE_EN,
                        [this, popUp](bool _yes) {
                            if (PushImage) PushImage->SetActive(true);
-                           if (popUp->NoticeSad) popUp->NoticeSad->SetActive(false);
-                           if (popUp->NoticeWndTr) popUp->NoticeWndTr->SetActive(false);
-                           popUp->node().SetActive(false);
-                           GameMgr->ClosePopUp();
+                           popUp->CloseNotice();
                            if (_yes) OpenIceCreamStore();
                        });
     // The notice may not have opened (another pop-up was up): then it offers nothing more.

@@ -73,10 +73,7 @@ void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
     pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
                      GameMgr->IsKorean() ? Defines::WANT_BUY_ICE_QESTION_KOR : Defines::WANT_BUY_ICE_QESTION_EN,
                      [this, pop, price, _type](bool _yes) {
-                         if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
-                         if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
-                         pop->node().SetActive(false);
-                         GameMgr->ClosePopUp();
+                         pop->CloseNotice();
                          if (_yes) StartSequence(BuyIceCream(price, _type));
                          else isBuyIceCream = false;
                      });

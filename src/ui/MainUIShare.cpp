@@ -90,10 +90,7 @@ void MainUI::ShareButton() {
         return;
     }
     PopUpWnd->PopUpNotice(ToInt(Defines::NoticeType::Happy), kor ? SHARE_OFFER_KOR : SHARE_OFFER_EN, [this, kor](bool _b) {
-        if (PopUpWnd->NoticeHappy) PopUpWnd->NoticeHappy->SetActive(false);
-        if (PopUpWnd->NoticeWndTr) PopUpWnd->NoticeWndTr->SetActive(false);
-        PopUpWnd->node().SetActive(false);
-        GameMgr->ClosePopUp();
+        PopUpWnd->CloseNotice();
         if (!_b) return;
         // The dialog leaves the game: a grown-up lets it open. Refused, nothing is shared or paid.
         ParentalGate::Open([this, kor] {

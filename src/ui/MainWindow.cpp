@@ -63,10 +63,7 @@ void MainWindow::PlayButton() {
     if (popUp && GameMgr->isLoadedinterstitialAd()) {
         popUp->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Happy), GameMgr->IsKorean() ? AD_NOTICE_KOR : AD_NOTICE_EN,
                            [this, popUp](bool _b) {
-                               if (popUp->NoticeHappy) popUp->NoticeHappy->SetActive(false);
-                               if (popUp->NoticeWndTr) popUp->NoticeWndTr->SetActive(false);
-                               popUp->node().SetActive(false);
-                               GameMgr->ClosePopUp();
+                               popUp->CloseNotice();
                                if (_b) GameMgr->ShowInterstitialAd([this] { StartPlay(); });
                            });
         return;

@@ -231,12 +231,16 @@ void PopUpWindow::FillItemWindow(Defines::PopUpItemType _item, int _n) {
     }
 }
 
-void PopUpWindow::DefaultNoticeClose(bool) {
+void PopUpWindow::CloseNotice() {
+    // One face is up at a time; both go.
+    SetActive(NoticeHappy, false);
     SetActive(NoticeSad, false);
     SetActive(NoticeWndTr, false);
     Show(false);
     GameMgr->ClosePopUp();
 }
+
+void PopUpWindow::DefaultNoticeClose(bool) { CloseNotice(); }
 
 void PopUpWindow::PopUpNotice(int _type, const std::string& _message, PopUpAction _action) {
     Setup();

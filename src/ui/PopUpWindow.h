@@ -52,6 +52,9 @@ public:
     // that stays active (the controller): hiding the host would end it.
     Engine::Sequence PopResultWnd(float _sucRate, int _iceCount, int _bounusCount, bool isFailed);
 
+    // Closes the open notice: its face, its window and the host, and tells
+    // the controller the pop-up is closed. A notice's own close action calls it first.
+    void CloseNotice();
     void NoticeOk();
     void ClickOK();
     void QuitYes();

@@ -87,10 +87,7 @@ void TopicWindow::SetTopic(int _index, bool _haveTopic) {
             isBuyTopic = true;
             pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
                              name + (GameMgr->IsKorean() ? BUY_QUESTION_KOR : BUY_QUESTION_EN), [this, pop, _index](bool _b) {
-                                 if (pop->NoticeHappy) pop->NoticeHappy->SetActive(false);
-                                 if (pop->NoticeWndTr) pop->NoticeWndTr->SetActive(false);
-                                 pop->node().SetActive(false);
-                                 GameMgr->ClosePopUp();
+                                 pop->CloseNotice();
                                  if (_b) StartSequence(BuyTopic(_index));
                                  else isBuyTopic = false;
                              });
