@@ -267,13 +267,19 @@ try {
     await page.send('Page.bringToFront');
   });
 
-  await check('the page draws at the device\'s pixel ratio (at most 2) and asks for an upright phone', async () => {
+  await check('the page draws at the device\'s pixel ratio (at most 2), a flick scores there, and it asks for an upright phone', async () => {
     await phone(page, 390, 844, 3);
     await startGame(page, main.base, '?lang=en');
     await waitForText(page, atMenu, 'the menu on a phone');
     await sleep(300);
     const c = await page.evaluate("(() => { const c = document.getElementById('canvas'); return [c.width, c.clientWidth]; })()");
     assert(Math.abs(c[0] - 2 * c[1]) <= 2, `the canvas has ${c[0]} pixels across for ${c[1]} CSS pixels`);
+    // Mouse positions come in CSS pixels and are scaled to the drawn ones.
+    await startGame(page, main.base, '?lang=en&play=practice,2');
+    await waitForText(page, levelLine(1), 'level 1 on a phone');
+    await sleep(500);
+    await flick(page, 'mouse');
+    await waitForText(page, levelLine(2), 'level 2 after a mouse flick at twice the pixels');
     const turn = "getComputedStyle(document.getElementById('turn')).display";
     assert(await page.evaluate(turn) === 'none', 'the hint shows on an upright phone');
     await phone(page, 844, 390, 3);
