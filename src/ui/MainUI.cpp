@@ -285,17 +285,9 @@ Engine::Sequence MainUI::StartNeonsign() {
     const int generation = ++neonGeneration;
     // Light, opaque colours: with the line's dark edge they read on every backdrop.
     const float step = 0.015f, upper = 1.0f, lower = 0.72f, alpha = 1.0f;
-    // The colour holds while game time stands still (the pause window, the
-    // quit question): a screen at rest is not drawn again.
-    auto still = [] { return Engine::Time::timeScale == 0; };
     for (;;) {
         float r = upper, g = lower, b = lower;
         while (g < upper) {
-            if (still()) {
-                if (generation != neonGeneration) co_return;
-                co_await Engine::NextFrame{};
-                continue;
-            }
             if (b < upper) b += step;
             else if (r > lower) r -= step;
             else g += step;
@@ -304,11 +296,6 @@ Engine::Sequence MainUI::StartNeonsign() {
             co_await Engine::NextFrame{};
         }
         while (g > lower) {
-            if (still()) {
-                if (generation != neonGeneration) co_return;
-                co_await Engine::NextFrame{};
-                continue;
-            }
             if (b > lower) b -= step;
             else if (r < upper) r += step;
             else g -= step;

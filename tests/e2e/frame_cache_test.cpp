@@ -8,7 +8,6 @@
 
 #include "core/GameManager.h"
 #include "field/Board.h"
-#include "ui/MainUI.h"
 #include "platform/App.h"
 #include "platform/Camera.h"
 #include "platform/Node.h"
@@ -99,26 +98,6 @@ TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
         EXPECT_EQ(DifferingPixels(game), 0) << "level, check " << check;
     }
     EXPECT_GT(partial, 40);
-}
-
-TEST_F(FrameCache, ThePauseWindowAndTheQuitQuestionAreNotDrawnAgain) {
-    ASSERT_TRUE(game.RunUntilMenu());
-    game.StartRun(0, 0, 0);
-    Frames(60);
-    auto stillFor = [&](int _frames) {
-        unchanged = 0;
-        Frames(_frames);
-        return unchanged;
-    };
-    game.gm().Main_UI()->PauseButton();
-    Frames(30);
-    EXPECT_EQ(stillFor(60), 60) << "the pause window at rest";
-    game.PressBack();
-    Frames(30);
-    EXPECT_LT(stillFor(60), 60) << "back in the level, its line's colour cycles again";
-    game.PressBack();
-    Frames(30);
-    EXPECT_EQ(stillFor(60), 60) << "the quit question at rest";
 }
 
 TEST_F(FrameCache, AStillScreenIsNeitherDrawnNorPresented) {
