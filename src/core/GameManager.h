@@ -257,7 +257,7 @@ public:
     // Accessors.
     float Game_PlayTime() const { return game_PlayTime; }
     int CurrentModeLevel() const { return currentModeLevel; }
-    // The run's return to the menu, the tutorial and tests set the level directly.
+    // A run started at a given level (StartRunAt) and tests that arrange one set it directly.
     void SetCurrentModeLevel(int _level) { currentModeLevel = _level; }
     // Hearts left, 0 to 5.
     int HP() const { return hp; }
@@ -282,11 +282,13 @@ public:
     AnsyncPlayer AnsyncPlayerData() const { return ansyncPlayerData; }
     const std::vector<TopicData>& Topics() const { return topic; }
     const std::vector<ModeData>& ModeDatas() const { return modeDatas; }
-    std::vector<BallData>& BallDatas() { return ballDatas; }
+    const std::vector<BallData>& BallDatas() const { return ballDatas; }
+    // The customise window's button for ball skin _index, made the first time the window shows it.
+    void SetBallButton(int _index, Engine::Node* _button);
     const TutorialDataPtr& GetTutorialData() const { return tutorialData; }
     const std::vector<Engine::SpritePtr>& Sprites() const { return sprites; }
     const std::vector<Engine::AudioClipPtr>& Audios() const { return audios; }
-    std::vector<WordData>& ChangeData() { return changeData; }
+    const std::vector<WordData>& ChangeData() const { return changeData; }
     // Up to three words of the topic that no board of the level shows (the changing board's list).
     std::vector<WordData> SpareWords() const;
     const std::vector<WordData>& QestionDatas() const { return qestionDatas; }
@@ -342,6 +344,7 @@ public:
     void ArrangeHP(int _hp) { hp = _hp; }
     void ArrangeChanageCount(int _count) { chanageCount = _count; }
     void ArrangeWrongCount(int _count) { wrongCount = _count; }
+    void ArrangeChangeData(std::vector<WordData> _words) { changeData = std::move(_words); }
     void ArrangeWordData_Prioritys(std::vector<std::vector<WordData>> _groups) { wordData_Prioritys = std::move(_groups); }
     // Starts a board movement that the next level's set-up stops, as the game's own.
     void ArrangeBoardMove(Engine::Sequence _move) { boardMoves.push_back(StartSequence(std::move(_move))); }

@@ -62,4 +62,8 @@ void GameManager::LoadStikerChances() {
     plus_UniquePoint = float(settings->GetDouble("sticker.plus_unique_point", 0.05));
 }
 
+void GameManager::SetBallButton(int _index, Engine::Node* _button) {
+    if (_index >= 0 && size_t(_index) < ballDatas.size()) ballDatas[size_t(_index)].UI_Object = _button;
+}
+
 }  // namespace Tavrino

@@ -100,13 +100,13 @@ void CustomizeWindow::CustomWndInit() {
     NormalBalls.clear();
     RareBalls.clear();
     UniqueBalls.clear();
-    auto& balls = GameMgr->BallDatas();
+    const auto& balls = GameMgr->BallDatas();
     for (int a : *wallet.collect_Stikers) {
         if (a < 0 || size_t(a) >= balls.size()) continue;  // a save naming a ball the table lacks
-        BallData& ball = balls[size_t(a)];
+        const BallData& ball = balls[size_t(a)];
         const int type = TypeOf(a);
         if (!ball.UI_Object) {
-            ball.UI_Object = Engine::World::Current().Instantiate(Defines::OBJECT_CUSTOMBALL_BTN_PATH, Scroll[size_t(type)]);
+            GameMgr->SetBallButton(a, Engine::World::Current().Instantiate(Defines::OBJECT_CUSTOMBALL_BTN_PATH, Scroll[size_t(type)]));
             if (!ball.UI_Object) continue;
             if (Engine::UiImage* pic = ImageOf(&ball.UI_Object->Part("Ball"))) pic->sprite = ball.Image;
             if (auto* button = ball.UI_Object->GetComponent<CustomBallButton>()) {

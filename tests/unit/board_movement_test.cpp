@@ -63,13 +63,13 @@ TEST_F(BoardMove, SlidingRightWrapsNineUnitsLeftInTheSameFrame) {
 }
 
 TEST_F(BoardMove, TheChangingBoardCyclesItsWordsOnEachLeftWrap) {
-    auto& change = g->ChangeData();
-    change.clear();
+    std::vector<WordData> change;
     for (const char* w : {"cat", "dog", "cow"}) {
         WordData d;
         d.Word = w;
         change.push_back(d);
     }
+    g->ArrangeChangeData(change);
     board->Changed = true;
     board->Word = "cat";
     g->ArrangeChanageCount(1);
@@ -89,9 +89,9 @@ TEST_F(BoardMove, TheChangingBoardCyclesItsWordsOnEachLeftWrap) {
 }
 
 TEST_F(BoardMove, ABoardMovingRightNeverChangesItsWord) {
-    auto& change = g->ChangeData();
-    change.assign(3, WordData{});
+    std::vector<WordData> change(3);
     change[0].Word = "x";
+    g->ArrangeChangeData(change);
     board->Changed = true;
     board->Word = "keep";
     Place(4.4f, 1.05f);

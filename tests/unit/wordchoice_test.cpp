@@ -171,7 +171,7 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
         }
         EXPECT_EQ(answerBoards, 1) << "exactly one fixed board carries the answer";
         EXPECT_EQ(g->ActiveBoards()[size_t(g->GetAnswerIndex())]->Word, answer);
-        auto& change = g->ChangeData();
+        const auto& change = g->ChangeData();
         if (c.boards == 6) {
             EXPECT_LT(g->GetAnswerIndex(), 3);
             ASSERT_GE(changing, 3) << "the changing board is in the second row";
