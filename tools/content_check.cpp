@@ -42,16 +42,20 @@
 #include "core/Defines.h"
 #include "core/Parser.h"
 #include "core/PictureCheck.h"
+#include "core/SentenceGaps.h"
 #include "core/TableCheck.h"
 #include "platform/ImagePixels.h"
 #include "platform/Animator.h"
 #include "platform/Resources.h"
+#include "platform/Strings.h"
 #include "content_rules/KoreanParticles.h"
 #include "content_rules/RiddleWords.h"
 #include "content_rules/SentenceFit.h"
 
 namespace fs = std::filesystem;
 using Tavrino::Parser;
+using Tavrino::SentenceGaps;
+using Tavrino::WordParts;
 using Tavrino::ReadOnlys::Defines;
 
 namespace {
@@ -96,36 +100,7 @@ private:
         return text ? Parser::SplitTable(*text, _sep) : std::vector<std::vector<std::string>>{};
     }
 
-    static std::string Lower(std::string _s) {
-        std::transform(_s.begin(), _s.end(), _s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        return _s;
-    }
-
-    // The parts a sentence needs one gap for: the word split at blanks and hyphens.
-    static std::vector<std::string> Parts(const std::string& _word) {
-        std::vector<std::string> out;
-        std::string cur;
-        for (char c : _word) {
-            if (c == ' ' || c == '-') {
-                if (!cur.empty()) out.push_back(cur);
-                cur.clear();
-            } else {
-                cur += c;
-            }
-        }
-        if (!cur.empty()) out.push_back(cur);
-        return out;
-    }
-
-    static int Gaps(const std::string& _sentence) {
-        int n = 0;
-        bool in = false;
-        for (char c : _sentence) {
-            if (c == '_' && !in) ++n;
-            in = c == '_';
-        }
-        return n;
-    }
+    static std::string Lower(const std::string& _s) { return Engine::Lower(_s); }
 
     static std::vector<std::string> Tokens(const std::string& _text) {
         std::vector<std::string> out;
@@ -318,8 +293,8 @@ private:
                 const std::string& w = t.Words[i];
                 const int line = int(i) + 2;
                 if (i < sentences.size()) {
-                    const size_t parts = Parts(w).size();
-                    const int gaps = Gaps(sentences[i]);
+                    const size_t parts = WordParts(w).size();
+                    const int gaps = SentenceGaps(sentences[i]);
                     if (size_t(gaps) != parts)
                         Add(sentFile, line, t.Name + " \"" + w + "\": sentence has " + std::to_string(gaps) + " gap(s), the word " +
                                                 std::to_string(parts) + " part(s)");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/SentenceGaps.h"
 #include "core/TutorialState.h"
 #include "field/Board.h"
 #include "field/FieldCalls.h"
@@ -17,21 +18,6 @@ using ReadOnlys::ToInt;
 using Step = Defines::Tutorial;
 
 namespace {
-
-std::vector<std::string> SplitDropEmpty(const std::string& _s, const std::string& _seps) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : _s) {
-        if (_seps.find(c) != std::string::npos) {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
 
 bool IsHard(const GameManager& _g) { return _g.SyncPlayerData()->current_Mode == ToInt(Defines::ModeType::Hard); }
 
@@ -185,7 +171,7 @@ std::pair<std::string, std::string> GameManager::FillSentence(const std::string&
     // A one-part word fills every gap; a word of several parts (split at
     // spaces and hyphens) gives gap k its part k. Gaps at the very start or
     // end are filled like any other.
-    const auto parts = SplitDropEmpty(_word, " -");
+    const auto parts = WordParts(_word);
     std::string front, shadow;
     size_t gap = 0;
     for (size_t i = 0; i < _sentence.size();) {
