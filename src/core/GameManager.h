@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Defines.h"
+#include "core/GameState.h"
 #include "core/MonoSingleton.h"
 #include "core/Records.h"
 #include "progress/NetworkTime.h"
@@ -51,7 +52,7 @@ using ReadOnlys::Defines;
 // Gives ball skin n the sheet picture "Ball_<n>_0_0", walking the sheets in order.
 void AssignBallPictures(std::vector<BallData>& _balls, const std::vector<std::vector<Engine::SpritePtr>>& _sheets);
 
-class GameManager : public MonoSingleton<GameManager> {
+class GameManager : public MonoSingleton<GameManager>, public GameState {
 public:
     static constexpr const char* TypeName = "GameManager";
 
@@ -259,17 +260,9 @@ public:
     int CurrentModeLevel() const { return currentModeLevel; }
     // A run started at a given level (StartRunAt) and tests that arrange one set it directly.
     void SetCurrentModeLevel(int _level) { currentModeLevel = _level; }
-    // Hearts left, 0 to 5.
-    int HP() const { return hp; }
-    // The next entry of the change list for the changing board.
-    int ChanageCount() const { return chanageCount; }
     // The changing board's next entry of a change list of _listSize words:
     // the first three in turn. Moves the count on.
     int NextChangeIndex(int _listSize);
-    // Baskets in a wrong board during this run.
-    int WrongCount() const { return wrongCount; }
-    // Ice cream of large batches still flying to the counter.
-    int GetIcecream() const { return getIcecream; }
     // An icon of a large batch reached the counter; the last one gives the
     // menu back and writes the wallet.
     void BatchIconLanded(int _value);
@@ -293,22 +286,6 @@ public:
     std::vector<WordData> SpareWords() const;
     const std::vector<WordData>& QestionDatas() const { return qestionDatas; }
     WordData AnswerData() const { return answerData; }
-
-    // Flags (all false after creation), read here; the controller's operations set them.
-    bool IsPlayControl() const { return isPlayControl; }
-    bool IsLoading() const { return isLoading; }
-    bool IsPlayGame() const { return isPlayGame; }
-    bool IsLevelEnd() const { return isLevelEnd; }
-    bool IsQuizMode() const { return isQuizMode; }
-    bool IsSuccess() const { return isSuccess; }
-    bool IsWrong() const { return isWrong; }
-    bool IsNetWork() const { return isNetWork; }
-    bool IsNotCleanShout() const { return isNotCleanShout; }
-    bool IsBurningMode() const { return isBurningMode; }
-    bool IsColUnderBoard() const { return isColUnderBoard; }
-    bool IsPopUp() const { return isPopUp; }
-    bool IsBackMenu() const { return isBackMenu; }
-    bool IsTutorialGift() const { return isTutorialGift; }
 
     // Pop-ups: at most one is open; throws and further pop-ups wait while it is.
     // The pop-up host (PopUpWindow) opens and closes every pop-up through
@@ -349,31 +326,6 @@ public:
     // Starts a board movement that the next level's set-up stops, as the game's own.
     void ArrangeBoardMove(Engine::Sequence _move) { boardMoves.push_back(StartSequence(std::move(_move))); }
 
-    // Object references. The controller finds or creates them at start-up;
-    // the four whose names are also their classes' are read as Get<Class>().
-    Ball* GetBall() const { return ball; }
-    Engine::Node* BallNode() const { return ballNode; }
-    Engine::Node* Obj_GiftButton() const { return obj_GiftButton; }
-    Engine::Camera* MainCamera() const { return mainCamera; }
-    MainUI* Main_UI() const { return main_UI; }
-    Engine::Node* Main_UI_Node() const { return main_UI_Node; }
-    PlayerManager* GetPlayerManager() const { return playerManager; }
-    InputManager* GetInputManager() const { return inputManager; }
-    SoundManager* GetSoundManager() const { return soundManager; }
-    CharacterTavrino* Tavrino_Ani() const { return tavrino_Ani; }
-    Engine::Text* TimeText() const { return timeText; }
-    FlyingGift* Obj_FlyingGift() const { return obj_FlyingGift; }
-    const std::vector<GetItem*>& GetIceCreams() const { return getIceCreams; }
-    Background* BackGround() const { return backGround; }
-
-    // Boards: the queue of boards not in use, the current level's in slot
-    // order, the word priority groups and the running board movements (a
-    // board put back in the queue stops moving).
-    const std::deque<Board*>& NotActiveBoards() const { return notActiveBoards; }
-    const std::vector<Board*>& ActiveBoards() const { return activeBoards; }
-    const std::vector<std::vector<WordData>>& WordData_Prioritys() const { return wordData_Prioritys; }
-    const std::vector<Engine::SequenceHandle>& BoardMoves() const { return boardMoves; }
-
     // The save-file cipher, built once from the settings.
     const Engine::Crypto::SaveCipher* rijAlg() const { return cipher.get(); }
     // Word-choice and level state, read by the field and by tests.
@@ -391,44 +343,6 @@ public:
     int InitCount() const { return initCount; }
 
 private:
-    bool isPlayControl = false;
-    bool isLoading = false;
-    bool isPlayGame = false;
-    bool isLevelEnd = false;
-    bool isQuizMode = false;
-    bool isSuccess = false;
-    bool isWrong = false;
-    bool isNetWork = false;
-    bool isNotCleanShout = false;
-    bool isBurningMode = false;
-    bool isColUnderBoard = false;
-    bool isPopUp = false;
-    bool isBackMenu = false;
-    bool isTutorialGift = false;
-
-    Ball* ball = nullptr;
-    Engine::Node* ballNode = nullptr;
-    Engine::Node* obj_GiftButton = nullptr;
-    Engine::Camera* mainCamera = nullptr;
-    MainUI* main_UI = nullptr;
-    Engine::Node* main_UI_Node = nullptr;
-    PlayerManager* playerManager = nullptr;
-    InputManager* inputManager = nullptr;
-    SoundManager* soundManager = nullptr;
-    CharacterTavrino* tavrino_Ani = nullptr;
-    Engine::Text* timeText = nullptr;
-    FlyingGift* obj_FlyingGift = nullptr;
-    std::vector<GetItem*> getIceCreams;
-    Background* backGround = nullptr;
-    std::deque<Board*> notActiveBoards;
-    std::vector<Board*> activeBoards;
-    std::vector<std::vector<WordData>> wordData_Prioritys;
-    std::vector<Engine::SequenceHandle> boardMoves;
-
-    int hp = Defines::MAX_HP;
-    int chanageCount = 0;
-    int wrongCount = 0;
-    int getIcecream = 0;
     float uniquePoint = 0.05f;
     float rarePoint = 0.30f;
     float plus_UniquePoint = 0.05f;
