@@ -7,6 +7,7 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libssl-dev libcurl4-openssl-dev ca-certificates openssl
   nlohmann-json3-dev libtomlplusplus-dev
+  libebur128-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick fonts-nanum

@@ -14,7 +14,10 @@
 // topics (nor nearly: "ski" and "skiing"), no duplicate pictures in a topic,
 // pictures that read on the white board and no two pictures of a topic that
 // look alike (see core/PictureCheck.h; pairs a person has looked at and kept
-// are listed in the --reviewed file), ball rows and grade totals, ball
+// are listed in the --reviewed file), a riddle and a sentence recording per
+// word, every spoken recording mono at -16 LUFS +- 1 with its true peak at
+// most -1 dBTP, at most 150 ms of silence before the voice and 250 ms after
+// it, 2 LU between the quietest and the loudest, ball rows and grade totals, ball
 // pictures and clips, backdrops of isTakeBG skins, tutorial rows, board
 // counts and movements, effect sounds and music. With --fit (the language
 // model's verdicts, tools/content/sentence_fit.py) a word of the topic that
@@ -24,9 +27,11 @@
 // the Korean texts' 을/를 and 으로/로 must follow their syllable (see
 // content_rules/). Prints one line per
 // finding as file:line: message and exits 1 when there is any. --report
-// also prints every picture's board contrast and the closest pairs.
+// also prints every picture's board contrast and the closest pairs, and
+// every recording's loudness, peak and silences.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +43,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "audio_check/RecordingLevels.h"
 
 #include "core/Defines.h"
 #include "core/Parser.h"
@@ -330,9 +337,14 @@ private:
             }
             CheckFolder(std::string(Defines::TOPIC_IMAGE_PATH) + t.Name, "picture", t.Words, true);
             CheckFolder(std::string(Defines::TOPIC_SOUND_PATH) + t.Name, "recording", t.Words, false);
+            CheckFolder(std::string(Defines::TOPIC_RIDDLE_SOUND_PATH) + t.Name, "riddle recording", t.Words, false);
+            CheckFolder(std::string(Defines::TOPIC_SENTENCE_SOUND_PATH) + t.Name, "sentence recording", t.Words, false);
+            for (const char* folder : {Defines::TOPIC_SOUND_PATH, Defines::TOPIC_RIDDLE_SOUND_PATH, Defines::TOPIC_SENTENCE_SOUND_PATH})
+                CheckLevels(std::string(folder) + t.Name);
             CheckPictures(t.Name, t.Words);
         }
         CheckAcrossTopics(*topics, topicFile);
+        CheckLevelSpread();
         (void)rows;
     }
 
@@ -365,6 +377,42 @@ private:
             if (!rules.vocabulary.Knows(token) && told.insert(token).second)
                 Add(_file, _line, _topic + " \"" + _word + "\": the riddle's \"" + token +
                                       "\" is on no beginner list (say it more simply, or allow it with a reason)");
+    }
+
+    // Every spoken recording at one loudness, with short silences around it.
+    void CheckLevels(const std::string& _folder) {
+        for (const auto& n : res.List(_folder)) {
+            auto full = res.Resolve(_folder + "/" + n);
+            if (!full || Lower(fs::path(*full).extension().string()) != ".ogg") continue;
+            const std::string file = _folder + "/" + fs::path(*full).filename().string();
+            std::string error;
+            const auto m = ContentTools::MeasureRecording(*full, error);
+            if (!m) {
+                Add(file, 0, "cannot measure: " + error);
+                continue;
+            }
+            for (const auto& problem : ContentTools::LevelProblems(*m)) Add(file, 0, problem);
+            if (std::isfinite(m->loudnessLufs)) levels.push_back({file, m->loudnessLufs});
+            if (report) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "%6.2f LUFS %6.2f dBTP lead %3.0f ms tail %3.0f ms %5.2f s", m->loudnessLufs,
+                              m->truePeakDbtp, m->leadSeconds * 1000, m->tailSeconds * 1000, m->seconds);
+                std::printf("level %s %s\n", file.c_str(), buf);
+            }
+            recordingBytes += fs::file_size(*full);
+        }
+    }
+
+    void CheckLevelSpread() {
+        if (levels.empty()) return;
+        auto [lo, hi] = std::minmax_element(levels.begin(), levels.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "loudness spreads %.2f LU (%s %.2f to %s %.2f), at most %.0f", hi->second - lo->second,
+                      lo->first.c_str(), lo->second, hi->first.c_str(), hi->second, ContentTools::LevelLimits::MAX_SPREAD_LU);
+        if (hi->second - lo->second > ContentTools::LevelLimits::MAX_SPREAD_LU) Add("Sound/", 0, buf);
+        if (report)
+            std::printf("levels: %zu recordings, %.2f MB, %s\n", levels.size(), double(recordingBytes) / 1e6, buf);
     }
 
     // No word in two topics, nor nearly ("ski" in one, "skiing" in another).
@@ -596,6 +644,8 @@ private:
     Engine::Resources res;
     Parser parser;
     std::vector<Finding> findings;
+    std::vector<std::pair<std::string, double>> levels;  // file, integrated loudness
+    uintmax_t recordingBytes = 0;
 };
 
 }  // namespace

@@ -140,6 +140,9 @@ struct Defines {
     static constexpr const char* OBJECT_CUSTOMBALL_BTN_PATH = "Object/CustomBallButton";
     static constexpr const char* TOPIC_IMAGE_PATH = "Image/Topic/";
     static constexpr const char* TOPIC_SOUND_PATH = "Sound/Topic/";
+    // The riddle of each word's quiz level and its Hard-mode sentence, read aloud.
+    static constexpr const char* TOPIC_RIDDLE_SOUND_PATH = "Sound/Riddle/";
+    static constexpr const char* TOPIC_SENTENCE_SOUND_PATH = "Sound/Sentence/";
     static constexpr const char* BALL_SPITES_PATH = "Image/Ball/Ball";
     static constexpr const char* BALL_ANI_PATH = "Animation/Ball_Ani/Ball_";
     static constexpr const char* EFFECT_SOUND_PATH = "Sound/EffectSound";

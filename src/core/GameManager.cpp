@@ -249,6 +249,8 @@ void GameManager::LoadTopicResouces(int _level) {
     // Paired with the words by their number, not by their place in the folder.
     sprites = TopicMedia::ByNumber(res.LoadAllSprites(Defines::TOPIC_IMAGE_PATH + t.Name), t.Words.size());
     audios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SOUND_PATH + t.Name), t.Words.size());
+    quizAudios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_RIDDLE_SOUND_PATH + t.Name), t.Words.size());
+    sentenceAudios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SENTENCE_SOUND_PATH + t.Name), t.Words.size());
 }
 
 void GameManager::LoadBallResouces() {

@@ -281,6 +281,8 @@ public:
     const TutorialDataPtr& GetTutorialData() const { return tutorialData; }
     const std::vector<Engine::SpritePtr>& Sprites() const { return sprites; }
     const std::vector<Engine::AudioClipPtr>& Audios() const { return audios; }
+    const std::vector<Engine::AudioClipPtr>& QuizAudios() const { return quizAudios; }
+    const std::vector<Engine::AudioClipPtr>& SentenceAudios() const { return sentenceAudios; }
     const std::vector<WordData>& ChangeData() const { return changeData; }
     // Up to three words of the topic that no board of the level shows (the changing board's list).
     std::vector<WordData> SpareWords() const;
@@ -380,6 +382,8 @@ private:
     TutorialDataPtr tutorialData;
     std::vector<Engine::SpritePtr> sprites;
     std::vector<Engine::AudioClipPtr> audios;
+    std::vector<Engine::AudioClipPtr> quizAudios;      // the riddles of the current topic, by word
+    std::vector<Engine::AudioClipPtr> sentenceAudios;  // its sentences, by word
     std::vector<WordData> changeData;
     std::vector<WordData> qestionDatas;
     WordData answerData;

@@ -59,6 +59,7 @@ void GameManager::GameStart() {
         HudQuestion(*this, std::string(Defines::TEXT_QUIZ_TIME) + answerData.Quiz, "");
         // In Korean the riddle's Korean waits behind a hint button; the English stays the question.
         HudQuizHint(*this, IsKorean() ? answerData.QuizKorean : std::string());
+        PlayWord(*this);  // the riddle, read aloud for a child who cannot read yet
     } else {
         HudQuestion(*this, IsHard(*this) ? answerData.Sentence : answerData.Word, "");
         HudQuizHint(*this, "");

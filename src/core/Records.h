@@ -35,11 +35,14 @@ struct WordData {
     std::string QuizKorean;  // the riddle in Korean, the quiz's hint
     Engine::SpritePtr Sprite;
     Engine::AudioClipPtr Audio;
+    Engine::AudioClipPtr QuizAudio;      // the riddle read aloud
+    Engine::AudioClipPtr SentenceAudio;  // the sentence read aloud with the word filled in
 
-    // Texts by content, picture and clip by identity.
+    // Texts by content, picture and clips by identity.
     bool operator==(const WordData& _other) const {
         return Word == _other.Word && Sentence == _other.Sentence && Quiz == _other.Quiz && QuizKorean == _other.QuizKorean &&
-               Sprite == _other.Sprite && Audio == _other.Audio;
+               Sprite == _other.Sprite && Audio == _other.Audio && QuizAudio == _other.QuizAudio &&
+               SentenceAudio == _other.SentenceAudio;
     }
 };
 

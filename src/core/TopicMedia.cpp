@@ -56,8 +56,12 @@ std::vector<TableProblem> TopicMedia::Check(Engine::Resources& _res, const std::
         const std::string sounds = Defines::TOPIC_SOUND_PATH + t.Name;
         CheckFolder(pictures, "picture", t, _res.LoadAllSprites(pictures),
                     [](const Engine::Sprite& _s) { return _s.image ? _s.image->file : _s.name; }, problems);
-        CheckFolder(sounds, "recording", t, _res.LoadAllAudio(sounds),
-                    [](const Engine::AudioClip& _c) { return _c.file; }, problems);
+        const std::string riddles = Defines::TOPIC_RIDDLE_SOUND_PATH + t.Name;
+        const std::string sentences = Defines::TOPIC_SENTENCE_SOUND_PATH + t.Name;
+        const auto fileOf = [](const Engine::AudioClip& _c) { return _c.file; };
+        CheckFolder(sounds, "recording", t, _res.LoadAllAudio(sounds), fileOf, problems);
+        CheckFolder(riddles, "riddle recording", t, _res.LoadAllAudio(riddles), fileOf, problems);
+        CheckFolder(sentences, "sentence recording", t, _res.LoadAllAudio(sentences), fileOf, problems);
     }
     return problems;
 }

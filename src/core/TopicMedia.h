@@ -1,6 +1,7 @@
 #pragma once
-// A topic's pictures and recordings belong to its words by the number their
-// file names start with: "03_tiger.png" and "03_tiger.ogg" are word 3, the
+// A topic's pictures and recordings (the word, its riddle and its sentence,
+// each in its own folder) belong to its words by the number their file
+// names start with: "03_tiger.png" and "03_tiger.ogg" are word 3, the
 // word on row 3 of the topic table after its header (counted from 0). The
 // rest of the name is free (the content tools write the word there). A
 // folder listing alone would shift every later picture onto the wrong word
@@ -36,7 +37,7 @@ public:
         return out;
     }
 
-    // Every problem in the picture and recording folders of _topics.
+    // Every problem in the picture and the three recording folders of _topics.
     static std::vector<TableProblem> Check(Engine::Resources& _resources, const std::vector<TopicData>& _topics);
     // Throws StartupError listing them, if any.
     static void Require(Engine::Resources& _resources, const std::vector<TopicData>& _topics);

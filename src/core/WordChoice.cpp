@@ -79,6 +79,8 @@ void GameManager::InitDataPriority() {
         if (i < td.QuizKorean.size()) w.QuizKorean = td.QuizKorean[i];
         if (i < sprites.size()) w.Sprite = sprites[i];
         if (i < audios.size()) w.Audio = audios[i];
+        if (i < quizAudios.size()) w.QuizAudio = quizAudios[i];
+        if (i < sentenceAudios.size()) w.SentenceAudio = sentenceAudios[i];
         group0.push_back(std::move(w));
     }
     // Practising missed words: the most missed lead the run, the rest wait one group down.

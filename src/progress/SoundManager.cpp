@@ -38,10 +38,19 @@ void SoundManager::PlayEffectSound(const Engine::AudioClipPtr& _clip, Defines::E
         return;
     }
     if (!Question_AudioSrc || Question_AudioSrc->IsPlaying() || !GameMgr) return;
-    const WordData answer = GameMgr->AnswerData();
-    if (!answer.Audio) return;
-    Question_AudioSrc->SetClip(answer.Audio);
+    const Engine::AudioClipPtr clip = SpokenClip();
+    if (!clip) return;
+    Question_AudioSrc->SetClip(clip);
     Question_AudioSrc->Play();
+}
+
+Engine::AudioClipPtr SoundManager::SpokenClip() const {
+    const WordData answer = GameMgr->AnswerData();
+    // A quiz level never falls back to the word: that would give the answer away.
+    if (GameMgr->isQuizMode) return answer.QuizAudio;
+    if (GameMgr->SyncPlayerData()->current_Mode == ToInt(Defines::ModeType::Hard) && answer.SentenceAudio)
+        return answer.SentenceAudio;
+    return answer.Audio;
 }
 
 void SoundManager::PlayEffectSound(Defines::EffectSound _sound, Defines::EffectAudioType _type) {

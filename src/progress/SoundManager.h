@@ -19,8 +19,8 @@ class SoundManager : public Engine::Behaviour {
 public:
     void Awake() override;
 
-    // An effect clip on a channel; without a clip, says the current answer word
-    // unless it is being said already.
+    // An effect clip on a channel; without a clip, says the current answer
+    // (SpokenClip) unless it is being said already.
     void PlayEffectSound(const Engine::AudioClipPtr& _clip, Defines::EffectAudioType _type);
     // The effect clip of that number (nothing when the clip is missing).
     void PlayEffectSound(Defines::EffectSound _sound, Defines::EffectAudioType _type);
@@ -38,6 +38,10 @@ public:
     Engine::AudioSource* Effect_AudioSrc3 = nullptr;
     std::vector<Engine::AudioClipPtr> EffectAudios;
     GameManager* GameMgr = nullptr;
+
+    // What a level says: the riddle in a quiz level, the whole sentence (the
+    // word filled in) in Hard mode, the word otherwise.
+    Engine::AudioClipPtr SpokenClip() const;
 
 private:
     Engine::AudioSource* Channel(const char* _name) const;

@@ -25,7 +25,8 @@ void SoundPlayButton::ButtonClick() {
             GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
         return;
     }
-    if (GameMgr->IsPlayGame() && !GameMgr->IsQuizMode()) sound->PlayEffectSound(nullptr, Defines::EffectAudioType::First);
+    // Says the level's word again, or its riddle in a quiz level, or its sentence in Hard mode.
+    if (GameMgr->IsPlayGame()) sound->PlayEffectSound(nullptr, Defines::EffectAudioType::First);
 }
 
 }  // namespace Tavrino

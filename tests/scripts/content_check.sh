@@ -46,6 +46,10 @@ sed -i '4s#,avocado,#,orange,#; 17s#,icicle,#,skis,#' "$a/CSVData/TopicWords.csv
 sed -i '8s#You pour a hot drink from its spout.#You pour tea from it.#' "$a/CSVData/QuizWords.csv"
 sed -i '11s#The ___ ___ has a long ladder.#The ___ ___ goes to fires.#; 2s#My ___ says woof woof.#___ says woof woof.#' "$a/CSVData/Sentence.csv"
 sed -i '9s#I am ___ with a fever, so I stay in bed.#I am ___ with a cold, so I stay in bed.#' "$a/CSVData/Sentence.csv"
+# A word recording too loud (and clipping), one that starts late, a missing sentence recording.
+cp "$fixtures/too_loud.ogg" "$a/Sound/Topic/Animals/01_cat.ogg"
+cp "$fixtures/late_start.ogg" "$a/Sound/Riddle/Animals/02_rabbit.ogg"
+rm "$a/Sound/Sentence/Fruit/05_watermelon.ogg"
 # White drawn as a thin outline vanishes on the board; rain drawn as the cloud with drops looks like the cloud.
 cp "$fixtures/outline_white.png" "$a/Image/Topic/Colors/09_white.png"
 cp "$fixtures/cloud_with_rain.png" "$a/Image/Topic/Weather/02_rain.png"
@@ -109,5 +113,11 @@ if ! grep -qF "allowed.txt:$(wc -l < "$tmp/allowed.txt"): allowed words need the
     echo "FAIL: an allowed word without its reason was not reported"
     fail=1
 fi
+expect "Sound/Topic/Animals/01_cat.ogg: loudness -9."
+expect "Sound/Topic/Animals/01_cat.ogg: true peak"
+expect "Sound/Riddle/Animals/02_rabbit.ogg: 4"
+expect "ms of silence before the voice, at most 150"
+expect "Sound/Sentence/Fruit/: 15 sentence recordings for 16 words (missing)"
+expect "Sound/: loudness spreads"
 if [ "$fail" -ne 0 ]; then exit 1; fi
 echo "content_check: every planted fault was reported"

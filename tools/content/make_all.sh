@@ -13,6 +13,8 @@ cp /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf "$here/../../assets/Fon
 "$py" "$here/draw_balls.py"
 "$py" "$here/draw_art.py"
 "$py" "$here/make_clips.py"
-"$py" "$here/make_voices.py" > "$here/../../docs/content/recordings.txt"
+venv=${WORDSHOOT_TOOLS_VENV:-$HOME/.cache/wordshoot-tools/venv}
+"$venv/bin/python" "$here/make_voices.py"
+"$venv/bin/python" "$here/hear_voices.py" --report "$here/../../docs/content/recordings.txt"
 "$py" "$here/make_sounds.py" > "$here/../../docs/content/sounds.txt"
 "$py" "$here/contact_sheets.py"

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""The content checker's ear: what a speech recogniser hears in every recording.
+
+  hear_voices.py [--cached-only] [--assets DIR] [--cache FILE] [--accepted FILE] [--report FILE]
+
+Each word recording is heard twice: with the topic's 16 words as the prompt
+(as if just said) and with an open vocabulary (no prompt). Each riddle and
+sentence once, open, and scored by word error rate against its text.
+
+Findings (exit 1), unless the recording is listed, with the hash it had, in
+the --accepted file (kept after listening, or known when this check came in;
+a re-recorded file has to pass anew):
+  - a word heard as another word with its topic's words as prompt;
+  - a riddle or sentence with a word error rate over 10 %.
+The summary gives the goal figures: words heard right with the prompt (goal
+317 of 320) and open (goal 310), riddles and sentences under 10 %.
+--accept writes every recording that has a finding now into the --accepted file.
+The transcripts are cached by the recording's SHA-256 (and the prompt) in
+tools/content/heard.json, which is committed: with an up-to-date cache nothing
+is transcribed and the recogniser's packages are not needed (--cached-only
+exits 3 and names the recordings it has not heard). The verdicts are made anew
+from the transcripts and today's tables every run.
+"""
+import argparse
+import hashlib
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from voice_texts import read_lines  # noqa: E402
+
+ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
+CACHE = os.path.join(HERE, "heard.json")
+ACCEPTED = os.path.join(HERE, "heard_accepted.txt")
+MAX_WER = 0.10
+MIN_WORDS_PROMPTED = 317
+MIN_WORDS_OPEN = 310
+STALE = 3
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def prompt_of(topic_words):
+    return ", ".join(topic_words)
+
+
+def cache_key(file_sha, prompt):
+    return file_sha[:24] + ":" + (hashlib.sha256(prompt.encode()).hexdigest()[:10] if prompt else "open")
+
+
+def read_accepted(path):
+    """Lines "path sha256-prefix" of recordings kept although the recogniser mishears them;
+    '#' starts a comment."""
+    out = set()
+    if path and os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    out.add(tuple(line.split()[:2]))
+    return out
+
+
+def plan(assets):
+    """(line, path, [(prompt or None)]) for every recording, and the topic prompts."""
+    lines = read_lines(assets)
+    words = {}
+    for ln in lines:
+        if ln.kind == "word":
+            words.setdefault(ln.topic, []).append(ln.word)
+    out = []
+    for ln in lines:
+        prompts = [prompt_of(words[ln.topic]), None] if ln.kind == "word" else [None]
+        out.append((ln, os.path.join(assets, ln.rel_path()), prompts))
+    return out
+
+
+_ear = None
+
+
+def _hear_chunk(chunk):
+    """In a worker: [(sha, prompt, text)] for one chunk of (path, sha) sharing its prompts."""
+    global _ear
+    from hear import Ear, load_audio
+
+    if _ear is None:
+        _ear = Ear()
+    prompts, items = chunk
+    heard = _ear.transcribe([load_audio(p) for p, _ in items], list(prompts))
+    return _ear.model_name, _ear.revision, [(sha, prompt, heard[k][j]) for k, prompt in enumerate(prompts)
+                                            for j, (_, sha) in enumerate(items)]
+
+
+def transcribe_missing(todo, cache, save):
+    """Fills the cache with what the recogniser hears; todo: [(path, sha, [prompts])].
+    EAR_JOBS processes share the work (EAR_THREADS threads each); save() runs after each chunk."""
+    import concurrent.futures as cf
+
+    groups = {}
+    for path, sha, prompts in todo:
+        groups.setdefault(tuple(prompts), []).append((path, sha))
+    chunks = [(prompts, items[i: i + 8]) for prompts, items in groups.items() for i in range(0, len(items), 8)]
+    done = 0
+    with cf.ProcessPoolExecutor(max_workers=int(os.environ.get("EAR_JOBS", "3"))) as pool:
+        for model, revision, heard in pool.map(_hear_chunk, chunks):
+            cache["model"], cache["revision"] = model, revision
+            for sha, prompt, text in heard:
+                cache["heard"][cache_key(sha, prompt)] = text
+            done += len({sha for sha, _, _ in heard})
+            save()
+            print(f"  heard {done}/{len(todo)}", file=sys.stderr, flush=True)
+
+
+def verdicts(entries, cache, accepted):
+    from heard_text import same_word, wer
+
+    rows, findings, flagged = [], [], []
+    right_p = right_o = words = 0
+    for ln, path, prompts, sha in entries:
+        heard = [cache["heard"].get(cache_key(sha, p)) for p in prompts]
+        rel = ln.rel_path()
+        kept = (rel, sha[:16]) in accepted
+        if ln.kind == "word":
+            words += 1
+            ok_p, ok_o = same_word(heard[0], ln.word), same_word(heard[1], ln.word)
+            right_p += ok_p
+            right_o += ok_o
+            rows.append(f"{'ok ' if ok_p and ok_o else 'BAD' if not ok_p else 'ok~'} {rel}: "
+                        f"prompted {heard[0]!r}, open {heard[1]!r}")
+            if not ok_p:
+                flagged.append((rel, sha, f"heard {heard[0]!r}"))
+                if not kept:
+                    findings.append(f"{rel}: \"{ln.word}\" is heard as {heard[0]!r} with the topic's words as prompt")
+        else:
+            e = wer(ln.text, heard[0])
+            rows.append(f"{'ok ' if e <= MAX_WER else 'BAD'} {rel}: WER {100 * e:4.1f} % heard {heard[0]!r}")
+            if e > MAX_WER:
+                flagged.append((rel, sha, f"WER {100 * e:.0f} %, heard {heard[0]!r}"))
+            if e > MAX_WER and not kept:
+                findings.append(f"{rel}: word error rate {100 * e:.0f} % (at most {100 * MAX_WER:.0f}): "
+                                f"{ln.text!r} is heard as {heard[0]!r}")
+    texts = [r for r in rows if "WER" in r]
+    summary = (f"words heard right: {right_p}/{words} with the topic's words as prompt, {right_o}/{words} open; "
+               f"riddles and sentences under {100 * MAX_WER:.0f} % WER: "
+               f"{sum(1 for r in texts if r.startswith('ok'))}/{len(texts)}")
+    summary += (f" (goals: {MIN_WORDS_PROMPTED} and {MIN_WORDS_OPEN} of 320 words, every riddle and sentence); "
+                f"{len(flagged)} recording(s) with a finding, {len(flagged) - len(findings)} of them accepted")
+    return rows, findings, summary, flagged
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--cached-only", action="store_true", help="never run the recogniser: exit 3 when a transcript is missing")
+    ap.add_argument("--assets", default=ASSETS)
+    ap.add_argument("--cache", default=CACHE)
+    ap.add_argument("--accepted", default=ACCEPTED)
+    ap.add_argument("--report", help="write every recording's verdict to this file")
+    ap.add_argument("--accept", action="store_true", help="write every recording with a finding into --accepted")
+    ap.add_argument("--kinds", default="word,riddle,sentence", help="hear only these kinds of recording now")
+    args = ap.parse_args(argv)
+
+    cache = {"model": None, "revision": None, "heard": {}}
+    if os.path.exists(args.cache):
+        with open(args.cache, encoding="utf-8") as f:
+            cache.update(json.load(f))
+    entries, missing_files, todo = [], [], []
+    for ln, path, prompts in plan(args.assets):
+        if not os.path.exists(path):
+            missing_files.append(ln.rel_path())
+            continue
+        sha = sha256(path)
+        entries.append((ln, path, prompts, sha))
+        need = [p for p in prompts if cache_key(sha, p) not in cache["heard"]]
+        if need and ln.kind in args.kinds.split(","):
+            todo.append((path, sha, prompts))
+    for m in missing_files:
+        print(f"{m}: no recording")
+    if todo:
+        if args.cached_only:
+            for path, _, _ in todo[:20]:
+                print(f"not heard yet: {os.path.relpath(path, args.assets)}")
+            print(f"hear_voices: {len(todo)} recording(s) changed since they were last heard")
+            return STALE
+        print(f"hearing {len(todo)} recording(s) with {os.environ.get('EAR_MODEL', 'openai/whisper-small')}", file=sys.stderr)
+        keep = {cache_key(sha, p) for _, _, prompts, sha in entries for p in prompts}
+
+        def save():
+            # only what today's recordings need, so the file does not grow with old takes
+            kept = {k: v for k, v in sorted(cache["heard"].items()) if k in keep}
+            with open(args.cache + ".tmp", "w", encoding="utf-8") as f:
+                json.dump(dict(cache, heard=kept), f, indent=0, ensure_ascii=False, sort_keys=True)
+                f.write("\n")
+            os.replace(args.cache + ".tmp", args.cache)
+
+        transcribe_missing(todo, cache, save)
+    rows, findings, summary, flagged = verdicts(entries, cache, read_accepted(args.accepted))
+    if args.accept:
+        with open(args.accepted, "w", encoding="utf-8") as f:
+            f.write("# Recordings kept although the recogniser mishears them: path, the first 16 hex digits of\n"
+                    "# the file's SHA-256 (a re-recorded file must pass anew), what it heard. Written by\n"
+                    "# hear_voices.py --accept; take a line out once its recording is heard right.\n")
+            for rel, sha, what in flagged:
+                f.write(f"{rel} {sha[:16]}  # {what}\n")
+        findings = []
+    if args.report:
+        with open(args.report, "w", encoding="utf-8") as f:
+            f.write("\n".join(rows) + "\n" + summary + "\n")
+    for f in findings:
+        print(f)
+    print(summary)
+    if findings or missing_files:
+        print(f"hear_voices: {len(findings) + len(missing_files)} finding(s)")
+        return 1
+    print("hear_voices: every recording is heard as written")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
