@@ -47,7 +47,7 @@ void SoundManager::PlayEffectSound(const Engine::AudioClipPtr& _clip, Defines::E
 Engine::AudioClipPtr SoundManager::SpokenClip() const {
     const WordData answer = GameMgr->AnswerData();
     // A quiz level never falls back to the word: that would give the answer away.
-    if (GameMgr->isQuizMode) return answer.QuizAudio;
+    if (GameMgr->IsQuizMode()) return answer.QuizAudio;
     if (GameMgr->SyncPlayerData()->current_Mode == ToInt(Defines::ModeType::Hard) && answer.SentenceAudio)
         return answer.SentenceAudio;
     return answer.Audio;

@@ -32,22 +32,20 @@ struct SpokenCase {
     Engine::AudioClipPtr (*notSaid)(const Tavrino::WordData&);
 };
 
-class SpokenPrompt : public ::testing::TestWithParam<SpokenCase> {
-protected:
-    void SetUp() override { Engine::Services::Get().audio = Engine::AudioSystem::Open(); }
-};
+class SpokenPrompt : public ::testing::TestWithParam<SpokenCase> {};
 
 TEST_P(SpokenPrompt, TheLevelSaysItsPromptAndTheSpeakerSaysItAgain) {
     const SpokenCase c = GetParam();
     HeadlessGame game;
+    Engine::Services::Get().audio = Engine::AudioSystem::Open();  // real channels (the dummy driver plays in time)
     ASSERT_TRUE(game.RunUntilMenu());
     game.StartRun(c.mode, 3, 0, [&](GameManager& _g) {
         if (c.quiz) _g.SetCurrentModeLevel(_g.GetQuizLevel1());
     });
     game.Frames(2);
     GameManager& g = game.gm();
-    ASSERT_EQ(g.isQuizMode, c.quiz);
-    Tavrino::SoundManager* sm = g.soundManager;
+    ASSERT_EQ(g.IsQuizMode(), c.quiz);
+    Tavrino::SoundManager* sm = g.GetSoundManager();
     const Tavrino::WordData answer = g.AnswerData();
     const auto said = c.said(answer);
     ASSERT_NE(said, nullptr) << "every word has this recording";
@@ -55,7 +53,7 @@ TEST_P(SpokenPrompt, TheLevelSaysItsPromptAndTheSpeakerSaysItAgain) {
     EXPECT_EQ(sm->Question_AudioSrc->Clip(), said);
     EXPECT_TRUE(sm->Question_AudioSrc->IsPlaying());
 
-    auto* speaker = g.Main_UI->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
+    auto* speaker = g.Main_UI()->PlaySoundBtn->GetComponent<Tavrino::SoundPlayButton>();
     ASSERT_NE(speaker, nullptr);
     sm->Question_AudioSrc->Stop();
     speaker->ButtonClick();
@@ -68,7 +66,7 @@ TEST_P(SpokenPrompt, TheLevelSaysItsPromptAndTheSpeakerSaysItAgain) {
     sm->Question_AudioSrc->Stop();
     speaker->ButtonClick();
     EXPECT_FALSE(sm->Question_AudioSrc->IsPlaying());
-    EXPECT_TRUE(g.isPopUp);
+    EXPECT_TRUE(g.IsPopUp());
 }
 
 Engine::AudioClipPtr Word(const Tavrino::WordData& _w) { return _w.Audio; }

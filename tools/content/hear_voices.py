@@ -216,7 +216,7 @@ def main(argv=None):
     if findings or missing_files:
         print(f"hear_voices: {len(findings) + len(missing_files)} finding(s)")
         return 1
-    print("hear_voices: every recording is heard as written")
+    print("hear_voices: no finding outside the accepted list")
     return 0
 
 

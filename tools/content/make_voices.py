@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Records every word, riddle and Hard-mode sentence of the shipped tables in one voice.
 
-  make_voices.py [--force] [--jobs N] [--assets DIR] [--lock FILE]
+  make_voices.py [--force] [--again PATH ...] [--jobs N] [--assets DIR] [--lock FILE]
 
 Writes assets/Sound/Topic|Riddle|Sentence/<Topic>/NN_word.ogg (see voice_texts.py)
 with a piper voice loaded by name from the model hub: the text goes through the
@@ -146,6 +146,9 @@ def record(job):
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--force", action="store_true", help="record every line again")
+    ap.add_argument("--again", nargs="*", default=[], metavar="PATH",
+                    help="record these files again (paths under assets/, e.g. Sound/Topic/Body/00_eye.ogg): "
+                         "a new take of an unchanged line, for one the checker's ear mishears")
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("VOICE_JOBS", "6")))
     ap.add_argument("--assets", default=ASSETS)
     ap.add_argument("--lock", default=LOCK)
@@ -166,7 +169,8 @@ def main(argv=None):
         path = os.path.join(args.assets, rel)
         key = key_of(ln, model_sha)
         old = lock.get(rel)
-        if old and old["key"] == key and os.path.exists(path) and file_hash(path) == old["sha256"]:
+        if (old and old["key"] == key and rel not in args.again and os.path.exists(path)
+                and file_hash(path) == old["sha256"]):
             new_lock[rel] = old
             continue
         new_lock[rel] = {"key": key, "text": ln.text}

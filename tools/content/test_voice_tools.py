@@ -216,8 +216,7 @@ class Ear(unittest.TestCase):
             self.assertIn("Sound/Topic/Animals/00_dog.ogg: \"dog\" is heard as", text)
             self.assertIn("cat", text.split("00_dog.ogg")[1].splitlines()[0].lower())
             self.assertNotIn("01_cat.ogg: \"cat\"", text)
-            self.assertNotIn("Riddle/Animals/00_dog.ogg: word error", text)
-            # the riddle slots recorded for another text are reported by their error rate
+            self.assertNotIn("02_cow.ogg: \"cow\"", text)
             self.assertIn("Sound/Riddle/Animals/01_cat.ogg: no recording", text)
             # with the cache filled, the verdicts come back without the recogniser
             with contextlib.redirect_stdout(io.StringIO()) as again:

@@ -32,6 +32,8 @@ SAY = [
     # a word alone, said with its full stress (in a sentence it is lighter)
     ("=one", "[[ wˈʌn ]]"),
     ("=book", "boock"),  # alone, the voice's short vowel is heard as "buck" (or worse)
+    ("=bathtub", "bath tub"),  # said as one word, its t vanishes ("vast pub")
+    ("=hug", "hugg"),  # alone, the voice drops the g
 ]
 
 _PATTERNS = [(re.compile("^" + re.escape(k[1:]) + "$") if k.startswith("=")
