@@ -385,34 +385,12 @@ private:
             auto full = res.Resolve(_folder + "/" + n);
             if (!full || Lower(fs::path(*full).extension().string()) != ".ogg") continue;
             const std::string file = _folder + "/" + fs::path(*full).filename().string();
-            std::string error;
-            const auto m = ContentTools::MeasureRecording(*full, error);
-            if (!m) {
-                Add(file, 0, "cannot measure: " + error);
-                continue;
-            }
-            for (const auto& problem : ContentTools::LevelProblems(*m)) Add(file, 0, problem);
-            if (std::isfinite(m->loudnessLufs)) levels.push_back({file, m->loudnessLufs});
-            if (report) {
-                char buf[160];
-                std::snprintf(buf, sizeof buf, "%6.2f LUFS %6.2f dBTP lead %3.0f ms tail %3.0f ms %5.2f s", m->loudnessLufs,
-                              m->truePeakDbtp, m->leadSeconds * 1000, m->tailSeconds * 1000, m->seconds);
-                std::printf("level %s %s\n", file.c_str(), buf);
-            }
-            recordingBytes += fs::file_size(*full);
+            for (const auto& problem : levelCheck.Check(file, *full)) Add(file, 0, problem);
         }
     }
 
     void CheckLevelSpread() {
-        if (levels.empty()) return;
-        auto [lo, hi] = std::minmax_element(levels.begin(), levels.end(),
-                                            [](const auto& a, const auto& b) { return a.second < b.second; });
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "loudness spreads %.2f LU (%s %.2f to %s %.2f), at most %.0f", hi->second - lo->second,
-                      lo->first.c_str(), lo->second, hi->first.c_str(), hi->second, ContentTools::LevelLimits::MAX_SPREAD_LU);
-        if (hi->second - lo->second > ContentTools::LevelLimits::MAX_SPREAD_LU) Add("Sound/", 0, buf);
-        if (report)
-            std::printf("levels: %zu recordings, %.2f MB, %s\n", levels.size(), double(recordingBytes) / 1e6, buf);
+        if (auto problem = levelCheck.Spread()) Add("Sound/", 0, *problem);
     }
 
     // No word in two topics, nor nearly ("ski" in one, "skiing" in another).
@@ -644,8 +622,7 @@ private:
     Engine::Resources res;
     Parser parser;
     std::vector<Finding> findings;
-    std::vector<std::pair<std::string, double>> levels;  // file, integrated loudness
-    uintmax_t recordingBytes = 0;
+    ContentTools::LevelCheck levelCheck{report};
 };
 
 }  // namespace

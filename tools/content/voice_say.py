@@ -34,6 +34,7 @@ SAY = [
     ("=book", "boock"),  # alone, the voice's short vowel is heard as "buck" (or worse)
     ("=bathtub", "bath tub"),  # said as one word, its t vanishes ("vast pub")
     ("=hug", "hugg"),  # alone, the voice drops the g
+    ("=egg", "[[ ˈɛɛɡ ]]"),  # alone and short, the vowel is lost ("and", "that's")
 ]
 
 _PATTERNS = [(re.compile("^" + re.escape(k[1:]) + "$") if k.startswith("=")
