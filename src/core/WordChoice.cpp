@@ -174,12 +174,16 @@ bool GameManager::TopicMediaOnHand(int _topic) {
     // Both asked for, whatever the first answers.
     const bool pictures = res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + name);
     const bool recordings = res.FolderOnHand(Defines::TOPIC_SOUND_PATH + name);
+    const bool riddles = res.FolderOnHand(Defines::TOPIC_RIDDLE_SOUND_PATH + name);
+    const bool sentences = res.FolderOnHand(Defines::TOPIC_SENTENCE_SOUND_PATH + name);
     // The next topic is the likely next choice: it comes ahead.
     if (_topic + 1 < int(topic.size())) {
-        res.FolderOnHand(Defines::TOPIC_IMAGE_PATH + topic[size_t(_topic) + 1].Name);
-        res.FolderOnHand(Defines::TOPIC_SOUND_PATH + topic[size_t(_topic) + 1].Name);
+        const std::string& next = topic[size_t(_topic) + 1].Name;
+        for (const char* folder : {Defines::TOPIC_IMAGE_PATH, Defines::TOPIC_SOUND_PATH, Defines::TOPIC_RIDDLE_SOUND_PATH,
+                                   Defines::TOPIC_SENTENCE_SOUND_PATH})
+            res.FolderOnHand(folder + next);
     }
-    return pictures && recordings;
+    return pictures && recordings && riddles && sentences;
 }
 
 bool GameManager::LevelMediaOnHand() {
