@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -461,3 +462,59 @@ TEST(WindowRender, AUniformVeilGivesThePixelsOfAScaledCopyOnTheWindowSurface) {
     }
     EXPECT_EQ(frames[0].pixels, frames[1].pixels);
 }
+
+namespace {
+
+// The menu's case on the window surface: a ball fades in and bobs below the
+// dimming veil, and a pop-up window lies over part of it. Every frame read
+// from the window equals the same frame drawn whole, and the headless
+// surface's, so what lies above an animating element is drawn again over it.
+TEST(WindowRender, AnElementAnimatingUnderAVeilAndAWindowEqualsAWholeRedraw) {
+    TestSupport::TempDir dir;
+    auto veil = WritePng(dir, "veil", 8, 8, [](int, int) { return 0xffffffffu; });
+    auto sky = WritePng(dir, "sky", 64, 32, [](int x, int y) { return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x30u; });
+    auto ball = WritePng(dir, "ball", 16, 16, [](int x, int y) {
+        const int dx = x - 8, dy = y - 8;
+        return dx * dx + dy * dy < 56 ? 0xffe08020u : 0u;
+    });
+    auto panel = WritePng(dir, "panel", 8, 8, [](int, int) { return 0xfff8f0e0u; });
+    auto frame = [&](Renderer& _r, int _step) {
+        _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+        _r.DrawSprite(WholeSprite(sky), {60, 40}, {120, 80}, 0, Color::White());
+        const float bob = float(_step % 4);
+        _r.DrawSprite(WholeSprite(ball), {64, 56 + bob}, {14, 14}, 0, Color{1, 1, 1, std::min(1.0f, 0.3f + 0.1f * float(_step))});
+        _r.DrawSprite(WholeSprite(veil), {60, 40}, {120, 80}, 0, Color{0, 0, 0, 160.0f / 255});
+        _r.DrawSprite(WholeSprite(panel), {40, 40}, {50, 44}, 0, Color::White());  // over the ball's left edge
+        _r.FillRect({45, 30, 20, 6}, Color{0.3f, 0.4f, 0.8f, 1});
+    };
+    auto kept = Renderer::CreateWindowed("test", 120, 80, false, false, false);
+    auto whole = Renderer::CreateWindowed("whole", 120, 80, false, false, false);
+    auto headless = Renderer::CreateHeadless(120, 80);
+    ASSERT_TRUE(kept && whole && headless) << Renderer::LastError();
+    ASSERT_EQ(kept->DriverName(), "software") << "the window surface's own path";
+    whole->SetPartialRedraw(false);
+    int fromKept = 0;
+    for (int step = 0; step < 14; ++step) {
+        SCOPED_TRACE(step);
+        PixelBuffer a, b, c;
+        frame(*kept, step);
+        ASSERT_TRUE(kept->ReadPixels(&a));
+        kept->EndFrame();
+        if (step > 0) {
+            EXPECT_LT(kept->RedrawnPixels(), 120 * 80 / 4) << "only the ball's area";
+        }
+        fromKept += kept->UnderCopiesUsed();
+        frame(*whole, step);
+        ASSERT_TRUE(whole->ReadPixels(&b));
+        whole->EndFrame();
+        frame(*headless, step);
+        ASSERT_TRUE(headless->ReadPixels(&c));
+        headless->EndFrame();
+        EXPECT_EQ(a.pixels, b.pixels);
+        for (auto& p : c.pixels) p |= 0xff000000u;  // the window surface has no alpha
+        EXPECT_EQ(a.pixels, c.pixels);
+    }
+    EXPECT_GE(fromKept, 8) << "the pixels under the ball are copied back";
+}
+
+}  // namespace
