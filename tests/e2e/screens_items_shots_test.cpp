@@ -44,7 +44,7 @@ void TutorialAt(HeadlessGame& _g, int _step) {
         _g.Frames(12);
         return;
     }
-    wnd->ProgressCount = 6;
+    wnd->ProgressCount = ToInt(Defines::Tutorial::StartGame);
     wnd->SetTutorial();
     gm.Main_UI()->MainWnd->PlayButton();  // shows step 7
     _g.Frames(40);

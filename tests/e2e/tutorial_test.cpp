@@ -140,7 +140,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     // The throw.
     Tap(*game, ui->MainWnd->node().Find("PlayButton"));
     ASSERT_TRUE(g->IsPlayGame());
-    EXPECT_EQ(wnd->ProgressCount, 8);
+    EXPECT_EQ(wnd->ProgressCount, ToInt(Defines::Tutorial::Control));
     EXPECT_EQ(Text(), Row(7));
     EXPECT_TRUE(wnd->InfoAni->activeSelf());
     EXPECT_FALSE(wnd->PointAni->activeSelf());
@@ -184,18 +184,18 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
 
     // Right baskets until a clean one has been made in burning mode.
     Aim([](const ThrowOutcome& o) { return o.success; });
-    ASSERT_TRUE(game->RunUntil([&] { return wnd->ProgressCount >= 9 || Text() == Row(8); }, 200));
+    ASSERT_TRUE(game->RunUntil([&] { return wnd->ProgressCount >= ToInt(Defines::Tutorial::Burrning) || Text() == Row(8); }, 200));
     EXPECT_FALSE(wnd->InfoAni->activeSelf());
-    EXPECT_EQ(Text(), wnd->ProgressCount == 9 ? Row(9) : Row(8));
+    EXPECT_EQ(Text(), wnd->ProgressCount == ToInt(Defines::Tutorial::Burrning) ? Row(9) : Row(8));
     EXPECT_EQ(g->AnswerData().Word, answer) << "no new set-up after the first basket";
     EXPECT_EQ(g->CurrentModeLevel(), 0);
-    for (int tries = 0; wnd->ProgressCount < 11 && tries < 8 && !HasFailure(); ++tries) {
+    for (int tries = 0; wnd->ProgressCount < ToInt(Defines::Tutorial::HP) && tries < 8 && !HasFailure(); ++tries) {
         game->RunUntil([&] { return g->IsPlayControl() && !g->GetBall()->bShooting; }, 200);
         game->Frames(5);
         Aim([](const ThrowOutcome& o) { return o.success && !o.rim; });
-        game->RunUntil([&] { return wnd->ProgressCount >= 11; }, 120);
+        game->RunUntil([&] { return wnd->ProgressCount >= ToInt(Defines::Tutorial::HP); }, 120);
     }
-    ASSERT_EQ(wnd->ProgressCount, 11) << "a clean basket in burning mode counts the level";
+    ASSERT_EQ(wnd->ProgressCount, ToInt(Defines::Tutorial::HP)) << "a clean basket in burning mode counts the level";
     EXPECT_EQ(g->Words().Stats(g->Topics()[0].Name, answer).asked, 0) << "the guided level teaches the throw, not the word";
     EXPECT_EQ(Text(), Row(10));
     EXPECT_EQ(g->CurrentModeLevel(), 1);
@@ -272,10 +272,10 @@ TEST_F(Tutorial, LeavingTheGuidedRunAfterTheIceCreamStepSkipsToTheEnd) {
     Start();
     Tap(*game, pop->NoticeWndTr->Find("OK"));
     // Straight to the ice-cream step, as the baskets would bring it.
-    wnd->ProgressCount = 10;
+    wnd->ProgressCount = ToInt(Defines::Tutorial::GetIceCream);
     game->StartRun(0, 0);
     wnd->SetTutorial();
-    ASSERT_EQ(wnd->ProgressCount, 11);
+    ASSERT_EQ(wnd->ProgressCount, ToInt(Defines::Tutorial::HP));
     game->Frames(15);
     ui->BackButtonClick();
     ASSERT_TRUE(pop->GameQuitWndTr->activeSelf()) << "the quit question opens from the ice-cream step on";
@@ -351,7 +351,7 @@ TEST_F(Tutorial, AnInterruptedTutorialIsOfferedAgainAndPaysOnce) {
     Start();
     Tap(*game, pop->NoticeWndTr->GetChild(0));
     // The guided run from the ice-cream step on: a basket pays into the wallet.
-    wnd->ProgressCount = 10;
+    wnd->ProgressCount = ToInt(Defines::Tutorial::GetIceCream);
     game->StartRun(0, 0);
     wnd->SetTutorial();
     TapOverlay();
@@ -454,7 +454,7 @@ TEST_F(Tutorial, TheFirstRunsLevelsAfterTheGuidedStepsAreRecorded) {
         Aim([](const ThrowOutcome& o) { return o.success; });
     };
     // From the ice-cream step on, as a clean basket in burning mode brings it.
-    wnd->ProgressCount = 10;
+    wnd->ProgressCount = ToInt(Defines::Tutorial::GetIceCream);
     game->StartRun(0, 0);
     wnd->SetTutorial();
     TapOverlay();
