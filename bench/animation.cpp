@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/files/Resources.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 using namespace Engine;
 

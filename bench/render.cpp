@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Renderer.h"
-#include "platform/TextCache.h"
-#include "platform/TextRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextRenderer.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/crypto/SaveCipher.h"
-#include "progress/PlayerManager.h"
-#include "progress/SaveFormat.h"
+#include "saves/PlayerManager.h"
+#include "saves/SaveFormat.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/SdlDevice.h"
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 #include "platform/net/Sntp.h"
 #include "platform/net/WebFetch.h"
 

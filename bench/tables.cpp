@@ -3,7 +3,7 @@
 
 #include "core/Parser.h"
 #include "core/TableCheck.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 static void BM_ReadAllTables(benchmark::State& state) {
     for (auto _ : state) {

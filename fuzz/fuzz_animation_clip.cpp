@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "FuzzFolder.h"
-#include "platform/AnimationClip.h"
-#include "platform/Resources.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/files/Resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     const auto root = FuzzSupport::Folder() / "clip-assets";

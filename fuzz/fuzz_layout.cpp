@@ -7,7 +7,7 @@
 #include "core/GameBoot.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     static const bool registered = (Tavrino::RegisterGameComponents(), true);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "FuzzFolder.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     const auto path = FuzzSupport::Folder() / "prefs.json";

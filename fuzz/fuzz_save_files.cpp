@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/crypto/SaveCipher.h"
-#include "progress/SaveFormat.h"
+#include "saves/SaveFormat.h"
 
 namespace {
 

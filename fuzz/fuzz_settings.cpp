@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/SettingsCheck.h"
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     const std::string text(reinterpret_cast<const char*>(_data), _size);

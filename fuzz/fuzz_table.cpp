@@ -8,7 +8,7 @@
 #include "FuzzFolder.h"
 #include "core/Parser.h"
 #include "core/TableCheck.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 namespace {
 

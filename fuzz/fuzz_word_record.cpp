@@ -8,8 +8,8 @@
 
 #include "FuzzFolder.h"
 #include "core/Records.h"
-#include "platform/SafeFile.h"
-#include "progress/WordRecord.h"
+#include "platform/files/SafeFile.h"
+#include "saves/WordRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     const auto folder = FuzzSupport::Folder();

@@ -25,7 +25,7 @@ EM_JS(void, ws_bad_play, (const char* _value), {
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 #include "platform/App.h"
-#include "platform/AssetsFolder.h"
+#include "platform/files/AssetsFolder.h"
 #include "platform/World.h"
 
 namespace {

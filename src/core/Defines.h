@@ -177,7 +177,7 @@ struct Defines {
     static constexpr float TAVRINO_HP_ACTION_END_POS_Y = -2.0f;
     static constexpr const char* OBJECT_PLAY_BUBBLE_PARTICLE_PATH = "Object/Play_Bubble_Particle";
 
-    // Sticker draw and ball customisation (progress/GetStikerWindow, progress/CustomizeWindow).
+    // Sticker draw and ball customisation (ui/GetStikerWindow, ui/CustomizeWindow).
     static constexpr const char* NOT_ENOUGH_ICE_EN = "Not enough ice-cream !";
     static constexpr const char* NOT_ENOUGH_ICE_KOR = "아이스크림이 부족해요!";
     static constexpr const char* NOT_ENOUGH_RUBY_EN = "Not enough rubies !";

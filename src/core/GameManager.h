@@ -2,8 +2,9 @@
 // The game's one long-lived controller. It loads the save records and the
 // tables, owns the play-field objects that outlive the scene change, and holds
 // the run's state. Its operations are defined in several files by concern:
-// start-up here in GameManager.cpp, word choice, level flow and results
-// beside it in core/, currencies and the ad gate in progress/.
+// start-up here in GameManager.cpp; word choice, level flow, results,
+// currencies, timers and the life cycle beside it in core/; the word notes in
+// saves/ and the ad gate in services/.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -16,8 +17,8 @@
 #include "core/GameState.h"
 #include "core/MonoSingleton.h"
 #include "core/Records.h"
-#include "progress/NetworkTime.h"
-#include "progress/SaveTrouble.h"
+#include "services/NetworkTime.h"
+#include "core/SaveTrouble.h"
 #include "platform/Math.h"
 #include "platform/ads/AdClient.h"
 
@@ -70,7 +71,7 @@ public:
     Engine::Sequence SystemUIRun();
     void GameQuit();
 
-    // The app's life cycle (progress/AppLifecycle.cpp). The engine hands the
+    // The app's life cycle (AppLifecycle.cpp). The engine hands the
     // platform's quit request, background and foreground to OnAppLifecycle;
     // the game's handlers for each hang here.
     void OnAppLifecycle(Engine::AppLifecycle _event) override;
@@ -85,7 +86,7 @@ public:
     bool SaveSettings();
     bool IsQuit() const { return isQuit; }
 
-    // Network time and the timers (progress/GameTimers.cpp).
+    // Network time and the timers (GameTimers.cpp).
     // Starts one network-time query and hands back its answer, which is done
     // on a later frame (or at once, when the server says nothing): then ok
     // with the server's now, or not ok with the stored time reference. Wait
@@ -169,7 +170,7 @@ public:
     Engine::Sequence GameClear(bool _isFailed);
     void InitGame();
 
-    // The word record (progress/WordNotes.cpp): the run's levels, first-throw
+    // The word record (saves/WordNotes.cpp): the run's levels, first-throw
     // answers and wrong baskets, written when the run ends or is left.
     static constexpr const char* PRACTISE_MISSED_WORDS_KEY = "PractiseMissedWords";
     // How many of the most missed words lead a run with the setting on.
@@ -210,7 +211,7 @@ public:
     // that a crash interrupted.
     void SettleMirrorKeys();
 
-    // The advertising gate (progress/AdGate.cpp): one ad of each kind kept
+    // The advertising gate (services/AdGate.cpp): one ad of each kind kept
     // loaded, offered only with the network up and 120 s of network time since
     // the last ad of that kind; the setting ads.ads_enabled switches it off.
     static constexpr const char* SHOW_INTERSTITIAL_AD_TIME_KEY = "ShowInterstitialAdTime";
@@ -240,7 +241,7 @@ public:
     // The rewarded ad being shown has earned its reward (until it closes).
     bool IsRewarded() const { return isRewarded; }
 
-    // Ball skins and the sticker draw's chances (progress/BallSkin.cpp).
+    // Ball skins and the sticker draw's chances (BallSkin.cpp).
     // Puts skin _index on the ball (picture, clips) and its backdrop on the field.
     void ChoiceCustom(int _index);
     // Lays the skin's clips over the ball's state machine; without a hit clip the machine's own stays.

@@ -2,7 +2,7 @@
 
 #include "core/GameManager.h"
 #include "field/CharacterTavrino.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/Node.h"
 #include "ui/MainUI.h"
 

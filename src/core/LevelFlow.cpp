@@ -9,7 +9,7 @@
 #include "field/Board.h"
 #include "field/FieldCalls.h"
 #include "core/HudCalls.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
 
 namespace Tavrino {

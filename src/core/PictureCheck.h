@@ -14,7 +14,7 @@
 // ("relative", so pale pictures are compared by their own contrast).
 #include <vector>
 
-#include "platform/ImagePixels.h"
+#include "platform/render/ImagePixels.h"
 
 namespace Tavrino {
 

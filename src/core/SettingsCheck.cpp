@@ -3,7 +3,7 @@
 #include <string>
 
 #include "field/FlickAim.h"
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
 namespace Tavrino {
 

@@ -5,7 +5,7 @@
 // instead of passing for a default (an empty pass phrase would read every
 // save as foreign and write the wallet over under a new key).
 #include "platform/crypto/SaveCipher.h"
-#include "progress/PlayerManager.h"
+#include "saves/PlayerManager.h"
 
 namespace Engine { class Settings; }
 

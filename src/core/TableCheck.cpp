@@ -4,7 +4,7 @@
 
 #include "core/Defines.h"
 #include "core/Parser.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;

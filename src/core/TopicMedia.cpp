@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/Defines.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;

@@ -4,9 +4,9 @@
 
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
-#include "core/TutorialWindow.h"
+#include "ui/TutorialWindow.h"
 #include "platform/Node.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/Services.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "core/TutorialWindow.h"
+#include "ui/TutorialWindow.h"
 #include "field/Ball.h"
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 
 namespace Tavrino {

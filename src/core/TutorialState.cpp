@@ -1,7 +1,7 @@
 #include "core/TutorialState.h"
 
 #include "core/GameManager.h"
-#include "core/TutorialWindow.h"
+#include "ui/TutorialWindow.h"
 #include "ui/MainUI.h"
 
 namespace Tavrino {

@@ -7,11 +7,11 @@
 #include "platform/Device.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/World.h"
-#include "progress/WordRecord.h"
+#include "saves/WordRecord.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;

@@ -4,9 +4,9 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "ui/MainUI.h"
 

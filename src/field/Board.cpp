@@ -5,7 +5,7 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
 
 namespace Tavrino {

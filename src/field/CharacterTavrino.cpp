@@ -2,9 +2,9 @@
 
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
 
 namespace Tavrino {

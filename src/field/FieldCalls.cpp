@@ -3,9 +3,9 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "field/CharacterTavrino.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "progress/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 

@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "field/Board.h"
 #include "platform/Node.h"
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
 namespace Tavrino {
 

@@ -2,13 +2,13 @@
 
 #include "core/GameManager.h"
 #include "field/Ball.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;

@@ -4,11 +4,11 @@
 
 #include "core/GameManager.h"
 #include "field/FieldCalls.h"
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "ui/MainUI.h"
 

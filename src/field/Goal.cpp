@@ -7,10 +7,10 @@
 #include "field/Board.h"
 #include "field/FieldCalls.h"
 #include "core/TutorialState.h"
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 #include "platform/Node.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;

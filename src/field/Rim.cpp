@@ -5,7 +5,7 @@
 #include "field/Board.h"
 #include "field/FieldCalls.h"
 #include "platform/Node.h"
-#include "platform/PhysicsSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;

@@ -3,7 +3,7 @@
 // then stays silent.
 #include "platform/Audio.h"
 
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Services.h"
 
 #include <SDL.h>

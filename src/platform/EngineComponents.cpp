@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 #include "platform/Layout.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/ScrollRect.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Ui.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Ui.h"
 
 namespace Engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 namespace Engine {
 namespace {

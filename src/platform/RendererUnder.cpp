@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/Renderer.h"
-#include "platform/RendererSdl.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RendererSdl.h"
 
 namespace Engine {
 using namespace RendererSdl;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/EventSystem.h"
-#include "platform/Input.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
 #include "platform/Layout.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/Resources.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/files/Resources.h"
 #include "platform/Time.h"
 
 namespace Engine {

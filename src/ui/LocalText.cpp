@@ -5,7 +5,7 @@
 #include "core/GameManager.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 namespace Tavrino {
 

@@ -3,10 +3,10 @@
 #include "core/Defines.h"
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 
 namespace Tavrino {

@@ -2,8 +2,8 @@
 // shows the riddle in Korean (from the quiz table's Korean column).
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
-#include "progress/SoundManager.h"
+#include "platform/ui/Ui.h"
+#include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 
 namespace Tavrino {

@@ -6,9 +6,9 @@
 #include "platform/Device.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
-#include "progress/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace Tavrino {
 

@@ -8,11 +8,11 @@
 #include "core/TopicMedia.h"
 #include "platform/Audio.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
-#include "progress/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace Tavrino {
 

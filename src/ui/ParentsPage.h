@@ -10,7 +10,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
-#include "progress/WordRecord.h"
+#include "saves/WordRecord.h"
 
 namespace Engine {
 class Node;

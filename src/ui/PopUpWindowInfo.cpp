@@ -4,9 +4,9 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "ui/ParentalGate.h"
 #include "ui/ParentsPage.h"
 #include "ui/PopUpWindow.h"

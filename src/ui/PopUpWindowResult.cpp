@@ -3,9 +3,9 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
-#include "progress/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "ui/PopUpWindow.h"
 
 namespace Tavrino {

@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/ScrollRect.h"
-#include "platform/Ui.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Ui.h"
 #include "ui/TopicWindow.h"
 
 namespace Tavrino {

@@ -5,8 +5,8 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
-#include "progress/SoundManager.h"
+#include "platform/ui/Ui.h"
+#include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 #include "ui/SelectTopicButton.h"

@@ -14,7 +14,7 @@
 
 #include "core/GameManager.h"
 #include "core/TopicMedia.h"
-#include "platform/ImageHeader.h"
+#include "platform/render/ImageHeader.h"
 #include "support/AssetsCopy.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"

@@ -11,7 +11,7 @@
 #include "core/GameManager.h"
 #include "field/Board.h"
 #include "platform/Node.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/AssetsCopy.h"
 #include "support/HeadlessGame.h"
 

@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 
 #include "core/GameManager.h"
-#include "platform/SafeFile.h"
-#include "progress/SaveFormat.h"
-#include "progress/SaveTrouble.h"
-#include "progress/WordRecord.h"
+#include "platform/files/SafeFile.h"
+#include "saves/SaveFormat.h"
+#include "core/SaveTrouble.h"
+#include "saves/WordRecord.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"

@@ -4,7 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"

@@ -10,8 +10,8 @@
 #include "field/Board.h"
 #include "field/Goal.h"
 #include "platform/Node.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/HeadlessGame.h"
 
 using TestSupport::HeadlessGame;

@@ -6,7 +6,7 @@
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"

@@ -18,12 +18,12 @@
 #include <memory>
 
 #include "core/GameManager.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/App.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/net/FakeTimeServer.h"
-#include "progress/NetworkTime.h"
+#include "services/NetworkTime.h"
 #include "support/HeadlessGame.h"
 #include "support/LocalNtpServer.h"
 #include "support/SaveFixtures.h"

@@ -9,8 +9,8 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "progress/CustomizeWindow.h"
-#include "progress/GetStikerWindow.h"
+#include "ui/CustomizeWindow.h"
+#include "ui/GetStikerWindow.h"
 #include "support/AssetsCopy.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"

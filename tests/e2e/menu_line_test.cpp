@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"

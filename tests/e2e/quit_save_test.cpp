@@ -18,7 +18,7 @@
 #include "platform/App.h"
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"
 #include "ui/MainUI.h"

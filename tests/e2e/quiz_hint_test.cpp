@@ -9,7 +9,7 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "support/ShotTable.h"

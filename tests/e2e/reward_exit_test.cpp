@@ -20,11 +20,11 @@
 #include <thread>
 
 #include "core/GameManager.h"
-#include "core/TutorialWindow.h"
+#include "ui/TutorialWindow.h"
 #include "field/Ball.h"
 #include "platform/App.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/net/FakeTimeServer.h"
 #include "support/Bot.h"
 #include "support/CrashChild.h"

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/SafeFile.h"
-#include "progress/SaveFormat.h"
+#include "platform/files/SafeFile.h"
+#include "saves/SaveFormat.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
 

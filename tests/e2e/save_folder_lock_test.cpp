@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/FolderLock.h"
+#include "platform/files/FolderLock.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
 #include "support/TempDir.h"

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "core/GameManager.h"
-#include "platform/SafeFile.h"
-#include "platform/Ui.h"
-#include "progress/SaveTrouble.h"
+#include "platform/files/SafeFile.h"
+#include "platform/ui/Ui.h"
+#include "core/SaveTrouble.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"
 #include "support/SmallDisk.h"

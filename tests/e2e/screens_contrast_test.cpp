@@ -12,8 +12,8 @@
 #include "core/GameManager.h"
 #include "field/Background.h"
 #include "platform/App.h"
-#include "platform/Renderer.h"
-#include "platform/Ui.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
 

@@ -12,7 +12,7 @@
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"

@@ -17,7 +17,7 @@
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "platform/Node.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 #include "platform/World.h"
 #include "platform/Time.h"
 #include "support/HeadlessGame.h"

@@ -7,7 +7,7 @@
 #include "core/GameManager.h"
 #include "platform/FakeDevice.h"
 #include "platform/Services.h"
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 #include "platform/net/FakeWebFetch.h"
 #include "support/ShotTable.h"
 #include "ui/MainUI.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "core/GameManager.h"
-#include "platform/Prefs.h"
-#include "platform/Ui.h"
-#include "progress/PlayerManager.h"
+#include "platform/files/Prefs.h"
+#include "platform/ui/Ui.h"
+#include "saves/PlayerManager.h"
 #include "ui/MainUI.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"

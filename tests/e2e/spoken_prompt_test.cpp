@@ -9,8 +9,8 @@
 #include "platform/Audio.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
-#include "progress/SoundManager.h"
-#include "progress/SoundPlayButton.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundPlayButton.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
 

@@ -16,10 +16,10 @@
 
 #include "core/GameManager.h"
 #include "platform/FakeDevice.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "progress/CustomizeWindow.h"
-#include "progress/GetStikerWindow.h"
+#include "ui/CustomizeWindow.h"
+#include "ui/GetStikerWindow.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"

@@ -16,7 +16,7 @@
 #include "core/GameManager.h"
 #include "platform/App.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"

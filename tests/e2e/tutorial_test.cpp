@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "core/TutorialWindow.h"
+#include "ui/TutorialWindow.h"
 #include "field/Ball.h"
 #include "platform/Node.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/net/FakeTimeServer.h"
-#include "progress/WordRecord.h"
+#include "saves/WordRecord.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"

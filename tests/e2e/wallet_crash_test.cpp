@@ -18,9 +18,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "progress/SaveFormat.h"
+#include "saves/SaveFormat.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"

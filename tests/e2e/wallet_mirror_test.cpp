@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "core/GameManager.h"
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"

@@ -13,7 +13,7 @@
 #include "field/Board.h"
 #include "platform/App.h"
 #include "platform/Node.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/HeadlessGame.h"
 
 namespace TestSupport {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 #include "support/SaveFixtures.h"
 
 namespace TestSupport {

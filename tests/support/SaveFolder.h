@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 #include "platform/crypto/SaveCipher.h"
-#include "progress/PlayerManager.h"
+#include "saves/PlayerManager.h"
 #include "support/TempDir.h"
 
 namespace TestSupport {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/files/Resources.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "support/TempDir.h"
 

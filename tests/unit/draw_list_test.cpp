@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/DrawList.h"
+#include "platform/render/DrawList.h"
 
 using namespace Engine;
 

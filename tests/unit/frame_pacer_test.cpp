@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/FramePacer.h"
+#include "platform/render/FramePacer.h"
 
 using Engine::FramePacer;
 

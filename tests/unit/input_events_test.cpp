@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/EngineComponents.h"
-#include "platform/EventSystem.h"
-#include "platform/Input.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 
 using namespace Engine;

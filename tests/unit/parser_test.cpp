@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Parser.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "support/TempDir.h"
 
 using Tavrino::Parser;

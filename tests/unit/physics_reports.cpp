@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 using namespace Engine;
 

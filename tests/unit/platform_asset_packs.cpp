@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "support/TempDir.h"
 
 namespace {

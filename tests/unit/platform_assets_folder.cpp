@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/AssetsFolder.h"
+#include "platform/files/AssetsFolder.h"
 #include "support/TempDir.h"
 
 using Engine::ChooseAssetsFolder;

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Prefs.h"
+#include "platform/files/Prefs.h"
 
 namespace fs = std::filesystem;
 using Engine::CreateFilePrefs;

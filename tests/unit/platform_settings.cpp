@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 #include "support/TempDir.h"
 
 using Engine::Settings;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/ImageHeader.h"
-#include "platform/Renderer.h"
+#include "platform/render/ImageHeader.h"
+#include "platform/render/Renderer.h"
 #include "support/TempDir.h"
 
 using namespace Engine;

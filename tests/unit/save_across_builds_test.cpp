@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Prefs.h"
-#include "progress/PlayerManager.h"
+#include "platform/files/Prefs.h"
+#include "saves/PlayerManager.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
 

@@ -4,7 +4,7 @@
 #include <openssl/evp.h>
 
 #include "platform/crypto/SaveCipher.h"
-#include "progress/SaveFormat.h"
+#include "saves/SaveFormat.h"
 #include "support/SaveFixtures.h"
 
 using Engine::Crypto::CipherSettings;

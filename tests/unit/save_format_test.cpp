@@ -6,7 +6,7 @@
 
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
-#include "progress/SaveFormat.h"
+#include "saves/SaveFormat.h"
 #include "support/SaveFixtures.h"
 
 using namespace Tavrino;

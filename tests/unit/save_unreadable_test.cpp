@@ -11,8 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/SafeFile.h"
-#include "progress/RecordLimits.h"
+#include "platform/files/SafeFile.h"
+#include "saves/RecordLimits.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 

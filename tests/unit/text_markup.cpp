@@ -1,7 +1,7 @@
 // Label markup: what the player reads and in which size and colour.
 #include <gtest/gtest.h>
 
-#include "platform/TextMarkup.h"
+#include "platform/render/TextMarkup.h"
 
 using Engine::Color;
 using Engine::TextMarkup;

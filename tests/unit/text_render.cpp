@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/Renderer.h"
-#include "platform/TextCache.h"
-#include "platform/TextRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextRenderer.h"
 
 using namespace Engine;
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"

@@ -3,7 +3,7 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"

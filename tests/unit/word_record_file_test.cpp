@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 
 #include "core/Records.h"
-#include "platform/SafeFile.h"
-#include "progress/WordRecord.h"
+#include "platform/files/SafeFile.h"
+#include "saves/WordRecord.h"
 #include "support/TempDir.h"
 
 using Tavrino::DayStats;

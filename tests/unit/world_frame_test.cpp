@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Node.h"
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 #include "platform/World.h"
 
 using namespace Engine;

@@ -20,7 +20,7 @@
 #include "core/Defines.h"
 #include "core/GameManager.h"
 #include "field/Board.h"
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"

@@ -5,7 +5,7 @@
 
 #include "platform/App.h"
 #include "platform/Lifecycle.h"
-#include "platform/StorageSync.h"
+#include "platform/files/StorageSync.h"
 #include "platform/web/BrowserPacks.h"
 
 namespace Engine::Browser {

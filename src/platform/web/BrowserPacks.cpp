@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Resources.h"
+#include "platform/files/Resources.h"
 
 EM_JS(void, ws_want_pack, (const char* _name), {
     if (Module.wantPack) Module.wantPack(UTF8ToString(_name));

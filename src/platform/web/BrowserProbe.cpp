@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/Ui.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "platform/web/BrowserHost.h"
 

@@ -1,0 +1,258 @@
+#include "platform/animation/AnimationClip.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Node.h"
+#include "platform/files/Resources.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Ui.h"
+
+namespace Engine {
+namespace {
+
+using json = nlohmann::json;
+
+struct ClipReader {
+    Resources& res;
+    std::string file;
+    std::string clip;
+
+    [[noreturn]] void Fail(const std::string& _what) const {
+        throw AnimationError("animation " + file + ", clip \"" + clip + "\": " + _what);
+    }
+
+    float Number(const json& _v, const std::string& _what) const {
+        if (!_v.is_number()) Fail(_what + " must be a number");
+        return _v.get<float>();
+    }
+
+    SpritePtr Cell(const std::string& _sheet, const std::string& _cell) const {
+        for (const auto& sp : res.LoadSheet(_sheet))
+            if (sp->name == _cell) return sp;
+        return nullptr;
+    }
+
+    // "Sheet#Cell", a cell of the given sheet, a cell of the search sheets, or a whole picture.
+    SpritePtr Frame(const std::string& _ref, const std::string& _sheet) const {
+        SpritePtr sp;
+        const size_t hash = _ref.find('#');
+        if (hash != std::string::npos) {
+            sp = Cell(_ref.substr(0, hash), _ref.substr(hash + 1));
+        } else if (!_sheet.empty()) {
+            sp = Cell(_sheet, _ref);
+        } else {
+            for (const auto& s : AnimationClip::FrameSheets())
+                if ((sp = Cell(s, _ref))) break;
+            if (!sp) sp = res.LoadSprite(_ref);
+        }
+        if (!sp) Fail("sprite frame \"" + _ref + "\" not found" + (_sheet.empty() ? "" : " in sheet " + _sheet));
+        return sp;
+    }
+
+    static std::optional<ClipProperty> Property(const std::string& _p) {
+        if (_p == "position") return ClipProperty::Position;
+        if (_p == "scale") return ClipProperty::Scale;
+        if (_p == "rotation") return ClipProperty::Rotation;
+        if (_p == "alpha") return ClipProperty::Alpha;
+        if (_p == "color") return ClipProperty::Color;
+        if (_p == "active") return ClipProperty::Active;
+        if (_p == "sprite") return ClipProperty::Sprite;
+        return std::nullopt;
+    }
+
+    // Frame list at a rate: frame i shows from i / fps.
+    void Frames(const json& _j, ClipTrack& _t) const {
+        if (!_j["frames"].is_array() || _j["frames"].empty()) Fail("\"frames\" must be a non-empty list");
+        const float fps = _j.contains("fps") ? Number(_j["fps"], "\"fps\"") : 12.0f;
+        if (!(fps > 0)) Fail("\"fps\" must be above 0");
+        const std::string sheet = _j.value("sheet", "");
+        float t = 0;
+        for (const auto& f : _j["frames"]) {
+            if (!f.is_string()) Fail("frame names must be strings");
+            _t.sprites.push_back({t, Frame(f.get<std::string>(), sheet)});
+            t += 1.0f / fps;
+        }
+        // The last frame is shown for a full frame too.
+        _t.keys.push_back({t, {}});
+    }
+
+    ClipTrack Track(const json& _j) const {
+        if (!_j.is_object()) Fail("a track must be an object");
+        ClipTrack t;
+        t.path = _j.value("path", "");
+        const std::string prop = _j.value("property", "");
+        auto p = Property(prop);
+        if (!p) Fail("unknown track property \"" + prop + "\"");
+        t.property = *p;
+        if (t.property == ClipProperty::Sprite && _j.contains("frames")) {
+            Frames(_j, t);
+            return t;
+        }
+        if (!_j.contains("keys") || !_j["keys"].is_array() || _j["keys"].empty())
+            Fail("track \"" + prop + "\" needs a non-empty \"keys\" list");
+        const std::string sheet = _j.value("sheet", "");
+        for (const auto& k : _j["keys"]) {
+            if (!k.is_array() || k.size() < 2) Fail("track \"" + prop + "\": a key is [time, value...]");
+            const float time = Number(k[0], "a key time");
+            if (t.property == ClipProperty::Sprite) {
+                if (!k[1].is_string()) Fail("a sprite key is [time, \"sprite\"]");
+                t.sprites.push_back({time, Frame(k[1].get<std::string>(), sheet)});
+                continue;
+            }
+            ClipKey key;
+            key.time = time;
+            if (t.property == ClipProperty::Active) {
+                key.v[0] = k[1].is_boolean() ? (k[1].get<bool>() ? 1.0f : 0.0f) : Number(k[1], "an active flag");
+            } else {
+                for (size_t i = 1; i < k.size() && i <= 4; ++i) key.v[i - 1] = Number(k[i], "a key value");
+                if (t.property == ClipProperty::Scale && k.size() < 3) key.v[1] = key.v[0];  // uniform
+                if (t.property == ClipProperty::Position && k.size() < 3) Fail("a position key is [time, x, y]");
+                if (t.property == ClipProperty::Color && k.size() < 4) Fail("a color key is [time, r, g, b, a?]");
+                if (t.property == ClipProperty::Color && k.size() < 5) key.v[3] = 1;
+            }
+            t.keys.push_back(key);
+        }
+        auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
+        std::stable_sort(t.keys.begin(), t.keys.end(), byTime);
+        std::stable_sort(t.sprites.begin(), t.sprites.end(), byTime);
+        return t;
+    }
+};
+
+float TrackEnd(const ClipTrack& _t) {
+    float end = 0;
+    for (const auto& k : _t.keys) end = std::max(end, k.time);
+    for (const auto& s : _t.sprites) end = std::max(end, s.time);
+    return end;
+}
+
+// Linear between neighbouring keys, held before the first and after the last.
+void Sample(const std::vector<ClipKey>& _keys, float _time, float _out[4]) {
+    auto next = std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
+    if (next == _keys.begin()) {
+        std::copy(next->v, next->v + 4, _out);
+        return;
+    }
+    auto prev = next - 1;
+    if (next == _keys.end() || next->time <= prev->time) {
+        std::copy(prev->v, prev->v + 4, _out);
+        return;
+    }
+    const float u = (_time - prev->time) / (next->time - prev->time);
+    for (int i = 0; i < 4; ++i) _out[i] = Lerp(prev->v[i], next->v[i], u);
+}
+
+// The value of the last key at or before the time (flags do not blend).
+float Held(const std::vector<ClipKey>& _keys, float _time) {
+    auto next = std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
+    return next == _keys.begin() ? next->v[0] : (next - 1)->v[0];
+}
+
+template <typename F>
+void ForColours(Node& _n, F _fn) {
+    for (const auto& c : _n.Components()) {
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) _fn(s->color);
+        else if (auto* g = dynamic_cast<Graphic*>(c.get())) _fn(g->color);
+    }
+}
+
+void SetSprite(Node& _n, const SpritePtr& _sp) {
+    if (auto* s = _n.GetComponent<SpriteRenderer>()) s->sprite = _sp;
+    if (auto* i = _n.GetComponent<UiImage>()) i->sprite = _sp;
+}
+
+}  // namespace
+
+std::vector<std::string>& AnimationClip::FrameSheets() {
+    static std::vector<std::string> sheets{"Image/Ball/Ball0", "Image/Ball/Ball1", "Image/Ball/Ball2",
+                                           "Image/Ball/Ball3", "Image/Ball/Ball4", "Image/Ball/Ball5"};
+    return sheets;
+}
+
+void AnimationClip::Apply(Node& _root, float _time) const {
+    for (const auto& t : tracks) {
+        Node* n = t.path.empty() ? &_root : _root.Find(t.path);
+        if (!n) continue;
+        if (t.property == ClipProperty::Sprite) {
+            auto next = std::upper_bound(t.sprites.begin(), t.sprites.end(), _time,
+                                         [](float v, const SpriteKey& k) { return v < k.time; });
+            SetSprite(*n, next == t.sprites.begin() ? next->sprite : (next - 1)->sprite);
+            continue;
+        }
+        float v[4];
+        Sample(t.keys, _time, v);
+        switch (t.property) {
+        case ClipProperty::Position: n->localPosition.x = v[0]; n->localPosition.y = v[1]; break;
+        case ClipProperty::Scale: n->localScale = {v[0], v[1]}; break;
+        case ClipProperty::Rotation: n->localRotation = v[0]; break;
+        case ClipProperty::Alpha: ForColours(*n, [&](Color& c) { c.a = v[0]; }); break;
+        case ClipProperty::Color: ForColours(*n, [&](Color& c) { c = {v[0], v[1], v[2], v[3]}; }); break;
+        case ClipProperty::Active: n->SetActive(Held(t.keys, _time) != 0); break;
+        case ClipProperty::Sprite: break;
+        }
+    }
+}
+
+ClipPtr AnimationClip::FromJson(const json& _j, const std::string& _name, Resources& _res, const std::string& _file) {
+    try {
+        return Read(_j, _name, _res, _file);
+    } catch (const json::exception& e) {
+        throw AnimationError("animation " + _file + ", clip \"" + _name + "\": " + e.what());
+    }
+}
+
+ClipPtr AnimationClip::Read(const json& _j, const std::string& _name, Resources& _res, const std::string& _file) {
+    ClipReader r{_res, _file, _name};
+    if (!_j.is_object()) r.Fail("a clip must be an object");
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = _j.value("name", _name);
+    if (_j.contains("loop")) {
+        if (!_j["loop"].is_boolean()) r.Fail("\"loop\" must be true or false");
+        clip->loop = _j["loop"].get<bool>();
+    }
+    if (_j.contains("frames")) {
+        ClipTrack t;
+        t.property = ClipProperty::Sprite;
+        t.path = _j.value("path", "");
+        r.Frames(_j, t);
+        clip->tracks.push_back(std::move(t));
+    }
+    if (_j.contains("tracks")) {
+        if (!_j["tracks"].is_array()) r.Fail("\"tracks\" must be a list");
+        for (const auto& t : _j["tracks"]) clip->tracks.push_back(r.Track(t));
+    }
+    if (_j.contains("events")) {
+        for (const auto& e : _j["events"]) {
+            if (!e.is_object() || !e.contains("function") || !e["function"].is_string())
+                r.Fail("an event is { \"time\": t, \"function\": name }");
+            clip->events.push_back({r.Number(e.value("time", json(0)), "an event time"), e["function"].get<std::string>()});
+        }
+        std::stable_sort(clip->events.begin(), clip->events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    }
+    float end = 0;
+    for (const auto& t : clip->tracks) end = std::max(end, TrackEnd(t));
+    for (const auto& e : clip->events) end = std::max(end, e.time);
+    clip->length = _j.contains("length") ? r.Number(_j["length"], "\"length\"") : end;
+    if (clip->length < 0) r.Fail("\"length\" must not be negative");
+    // Frame tracks carry an end marker key only for the length.
+    for (auto& t : clip->tracks)
+        if (t.property == ClipProperty::Sprite) t.keys.clear();
+    return clip;
+}
+
+ClipPtr AnimationClip::Load(Resources& _res, const std::string& _path) {
+    auto text = _res.LoadText(_path);
+    if (!text) throw AnimationError("animation clip \"" + _path + "\" not found under " + _res.Root());
+    json doc;
+    try {
+        doc = json::parse(*text);
+    } catch (const json::exception& e) {  // syntax, and numbers too large to hold
+        throw AnimationError("animation clip " + _res.Resolve(_path).value_or(_path) + ": " + e.what());
+    }
+    const size_t slash = _path.find_last_of('/');
+    return FromJson(doc, slash == std::string::npos ? _path : _path.substr(slash + 1), _res, _path);
+}
+
+}  // namespace Engine

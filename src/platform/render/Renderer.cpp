@@ -1,0 +1,313 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/render/RendererSdl.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Engine {
+
+std::string& RendererSdl::LastError() {
+    static std::string error;
+    return error;
+}
+
+using namespace RendererSdl;
+
+std::string Renderer::LastError() { return RendererSdl::LastError(); }
+
+Renderer::Renderer() : alive_(std::make_shared<int>(0)) {
+    static uint64_t nextId = 0;
+    id_ = ++nextId;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height,
+                                                   bool fullscreen, bool resizable, bool vsync) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->ownsVideo_ = true;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+    // A page draws at the device's pixel ratio (the page caps it), not in CSS pixels.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!win) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    r->window_ = win;
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, rflags);
+    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    r->renderer_ = ren;
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+    r->software_ = r->DriverName() == "software";
+    r->lastSize_ = r->OutputSize();
+    r->frameSize_ = r->lastSize_;
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        LastError() = "headless size must be positive";
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    r->surface_ = s;
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(s);
+    if (!ren) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    r->renderer_ = ren;
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+    r->software_ = true;
+    r->lastSize_ = r->OutputSize();
+    r->frameSize_ = r->lastSize_;
+    return r;
+}
+
+Renderer::~Renderer() {
+    // Textures go before their renderer.
+    current_.commands.clear();
+    previous_.commands.clear();
+    sized_.clear();
+    cache_.clear();
+    if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
+    alive_.reset();  // textures still held elsewhere die with it
+    if (renderer_) SDL_DestroyRenderer(R(renderer_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+PixelSize Renderer::OutputSize() const {
+    PixelSize s;
+    if (surface_) {
+        auto* surf = static_cast<SDL_Surface*>(surface_);
+        return {surf->w, surf->h};
+    }
+    if (!renderer_) return s;
+    if (target_) {
+        // With the kept frame as the target SDL reports the target's size, not the window's.
+        SDL_SetRenderTarget(R(renderer_), nullptr);
+        SDL_GetRendererOutputSize(R(renderer_), &s.w, &s.h);
+        SDL_SetRenderTarget(R(renderer_), static_cast<SDL_Texture*>(target_));
+        return s;
+    }
+    SDL_GetRendererOutputSize(R(renderer_), &s.w, &s.h);
+    return s;
+}
+
+bool Renderer::PollResize() {
+    PixelSize now = OutputSize();
+    if (now == lastSize_) return false;
+    lastSize_ = now;
+    invalid_ = true;
+    return true;
+}
+
+std::string Renderer::DriverName() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(R(renderer_), &info) == 0 && info.name) return info.name;
+    return {};
+}
+
+float Renderer::PixelsPerPoint() const {
+    if (!window_) return 1;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    // The size kept at the frame's start: asking SDL now would switch the render target.
+    return w > 0 && frameSize_.w > w ? float(frameSize_.w) / float(w) : 1;
+}
+
+int Renderer::RefreshRate() const {
+    if (!window_) return 0;
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void Renderer::BeginFrame(Color clear) {
+    ++frame_;
+    clips_.clear();
+    clip_.reset();
+    // A frame begun but never flushed was never drawn: the next one is
+    // compared with the last frame that was.
+    current_.commands.clear();
+    current_.clear = {ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a)};
+    frameSize_ = OutputSize();
+    flushed_ = false;
+}
+
+bool Renderer::EnsureTarget() {
+    // The software renderer draws into a surface that keeps its pixels.
+    if (software_) return true;
+    const PixelSize out = frameSize_;
+    if (target_ && targetSize_ == out) return true;
+    if (targetFailed_) return false;
+    if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
+    target_ = nullptr;
+    invalid_ = true;
+    if (out.w <= 0 || out.h <= 0) return false;
+    SDL_RendererInfo info;
+    SDL_Texture* t = nullptr;
+    if (SDL_GetRendererInfo(R(renderer_), &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE))
+        t = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w, out.h);
+    if (!t || SDL_SetRenderTarget(R(renderer_), t) != 0) {
+        // Without a kept frame every changed frame is drawn whole.
+        if (t) SDL_DestroyTexture(t);
+        targetFailed_ = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    target_ = t;
+    targetSize_ = out;
+    return true;
+}
+
+void Renderer::FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgba) {
+    const SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(R(renderer_), &r);
+    SDL_SetRenderDrawBlendMode(R(renderer_), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(R(renderer_), rgba[0], rgba[1], rgba[2], rgba[3]);
+    SDL_RenderFillRect(R(renderer_), &r);
+    SDL_SetRenderDrawBlendMode(R(renderer_), SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::Flush() {
+    if (flushed_) return;
+    flushed_ = true;
+    const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
+    const bool kept = EnsureTarget();
+    std::vector<PixelRect> areas;
+    const bool whole = invalid_ || !kept || !partial_;
+    if (whole) {
+        // Nothing kept to build on, or asked to draw whole: any change redraws everything.
+        if (invalid_ || !kept || !DrawList::Changes(previous_, current_, out, software_).empty()) areas.push_back(out);
+        ForgetUnders();
+    } else {
+        areas = DrawList::Changes(previous_, current_, out, software_, &changed_);
+    }
+    invalid_ = false;
+    redrawnPixels_ = 0;
+    undersUsed_ = 0;
+    for (const PixelRect& area : areas) {
+        if (whole || area == out) DrawAreaWhole(area, 0, current_.commands.size());
+        else RedrawArea(area, changed_);
+    }
+    SDL_RenderSetClipRect(R(renderer_), nullptr);
+    if (!areas.empty()) drewSincePresent_ = true;
+    ForgetUnlistedCopies();
+    // Under-copies not drawn from for a second go.
+    unders_.erase(std::remove_if(unders_.begin(), unders_.end(), [this](const Under& u) { return frame_ - u.used > 60; }),
+                  unders_.end());
+    std::swap(previous_, current_);
+    current_.commands.clear();
+}
+
+void Renderer::DrawAreaWhole(const PixelRect& area, size_t from, size_t to) {
+    if (from == 0) {
+        redrawnPixels_ += area.Area();
+        presentAreas_.push_back(area);
+        if (!CoveredByFirstPicture(area)) FillArea(area, current_.clear);
+    }
+    for (size_t i = from; i < to; ++i) {
+        const DrawCommand& c = current_.commands[i];
+        if (c.bounds.Overlaps(area)) Issue(c, area);
+    }
+}
+
+bool Renderer::EndFrame() {
+    Flush();
+    if (!window_) {
+        SDL_RenderFlush(R(renderer_));
+        drewSincePresent_ = false;
+        presentAreas_.clear();
+        return false;
+    }
+    if (!drewSincePresent_) return false;
+    drewSincePresent_ = false;
+    std::vector<PixelRect> areas;
+    areas.swap(presentAreas_);
+    if (software_) {
+        // Hand the system only the rectangles that changed.
+        DrawList::MergeOverlaps(areas);
+        long long area = 0;
+        for (const PixelRect& a : areas) area += a.Area();
+        if (area * 2 < (long long)frameSize_.w * frameSize_.h) {
+            std::vector<SDL_Rect> rects;
+            for (const PixelRect& a : areas) rects.push_back({a.x, a.y, a.w, a.h});
+            SDL_RenderFlush(R(renderer_));
+            auto* win = static_cast<SDL_Window*>(window_);
+            if (SDL_UpdateWindowSurfaceRects(win, rects.data(), int(rects.size())) == 0) return true;
+        }
+        SDL_RenderPresent(R(renderer_));
+        return true;
+    }
+    if (target_) {
+        SDL_SetRenderTarget(R(renderer_), nullptr);
+        SDL_RenderSetClipRect(R(renderer_), nullptr);
+        SDL_RenderCopy(R(renderer_), static_cast<SDL_Texture*>(target_), nullptr, nullptr);
+        SDL_RenderPresent(R(renderer_));
+        SDL_SetRenderTarget(R(renderer_), static_cast<SDL_Texture*>(target_));
+    } else {
+        // Without a kept frame (a GPU without target textures) Flush draws
+        // every changed frame whole.
+        SDL_RenderPresent(R(renderer_));
+    }
+    return true;
+}
+
+bool Renderer::ReadPixels(PixelBuffer* out) {
+    PixelSize s = OutputSize();
+    out->width = s.w;
+    out->height = s.h;
+    out->pixels.assign(static_cast<size_t>(s.w) * static_cast<size_t>(s.h), 0);
+    if (s.w <= 0 || s.h <= 0) return false;
+    Flush();
+    SDL_RenderSetClipRect(R(renderer_), nullptr);
+    if (SDL_RenderReadPixels(R(renderer_), nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), s.w * 4) != 0) {
+        LastError() = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& pngPath) {
+    PixelBuffer buf;
+    if (!ReadPixels(&buf)) return false;
+    for (auto& p : buf.pixels) p |= 0xff000000u;  // a screen has no holes
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(buf.pixels.data(), buf.width, buf.height, 32, buf.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        LastError() = SDL_GetError();
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok) LastError() = IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace Engine

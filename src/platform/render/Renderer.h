@@ -1,0 +1,208 @@
+#pragma once
+// Draws the frame: a window with an SDL renderer, or an off-screen software
+// surface for tests and benchmarks (no display needed). Both take pixels of
+// the output, y down; the scene layer maps its two spaces onto them.
+//
+// Draw calls are recorded into the frame's list; Flush compares it with the
+// last frame's and draws only the rectangles that changed, over the pixels
+// kept from before (the window surface on the software renderer, a target
+// texture on a GPU). A frame that looks like the last is neither drawn nor
+// presented. The result is the same, pixel for pixel, as drawing everything.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/render/DrawList.h"
+#include "platform/Math.h"
+#include "platform/render/Texture.h"
+
+namespace Engine {
+
+struct PixelSize {
+    int w = 0, h = 0;
+    constexpr bool operator==(const PixelSize& o) const { return w == o.w && h == o.h; }
+};
+
+// Straight (not premultiplied) ARGB8888 pixels, row after row.
+struct PixelBuffer {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+class Renderer {
+public:
+    // A window with an accelerated renderer when there is one, else software.
+    // SDL_RENDER_DRIVER picks the driver. Returns null (with the reason in
+    // LastError()) when no window can be made.
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height,
+                                                    bool fullscreen, bool resizable, bool vsync = true);
+    // Software rendering into a surface; works with SDL_VIDEODRIVER=dummy.
+    static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
+    static std::string LastError();
+
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool IsHeadless() const { return window_ == nullptr; }
+    PixelSize OutputSize() const;
+    // Drawn pixels per window point: above 1 where the window is high-density
+    // (a page drawn at the device's pixel ratio). Mouse positions come in points.
+    float PixelsPerPoint() const;
+    // True once after the output size changed (window resized or rotated).
+    bool PollResize();
+    std::string DriverName() const;
+    // The refresh rate of the window's display in Hz; 0 when unknown or headless.
+    int RefreshRate() const;
+
+    // Starts recording a frame cleared to the colour.
+    void BeginFrame(Color clear);
+    // Draws what changed since the last drawn frame (ReadPixels and EndFrame call it).
+    void Flush();
+    // Flushes and presents a window when anything was drawn or the window
+    // needs it; headless keeps the surface. True when a window was presented.
+    bool EndFrame();
+    // The next frame is drawn whole and presented (window shown, exposed, resized).
+    void Invalidate() { invalid_ = true; }
+    // Under-copies kept and how many areas the last Flush drew from one.
+    size_t UnderCopyCount() const { return unders_.size(); }
+    int UnderCopiesUsed() const { return undersUsed_; }
+    uint64_t FrameIndex() const { return frame_; }
+    // Pictures and fills recorded since BeginFrame.
+    int DrawCount() const { return int(current_.commands.size()); }
+    // Output pixels the last Flush redrew (0 when the frame looked the same).
+    long long RedrawnPixels() const { return redrawnPixels_; }
+    // The list the last Flush drew.
+    const DrawList& LastDrawn() const { return previous_; }
+    // Off: every changed frame is drawn whole (to compare against).
+    void SetPartialRedraw(bool on) { partial_ = on; }
+
+    // The current frame as PNG. Windows: call before EndFrame.
+    bool SaveScreenshot(const std::string& pngPath);
+    bool ReadPixels(PixelBuffer* out);
+
+    // The sprite's pivot lands on centerPx; sizePx is the drawn size of the
+    // sprite's rectangle (negative mirrors). rotationDeg turns counter-
+    // clockwise as seen on screen, about the pivot.
+    void DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint,
+                    bool flipX = false, bool flipY = false);
+    void FillRect(const RectF& rect, Color color);
+    // Draws the whole texture into dst; rotation about dst's centre.
+    void DrawTexture(const TexturePtr& texture, const RectF& dst, Color tint, float rotationDeg = 0);
+    // Later draws are cut to the rectangle (scroll views); nullopt lifts it.
+    void SetClip(std::optional<RectF> clip);
+    // Nested scroll views: each push cuts to its rectangle within the
+    // enclosing one; pop restores the enclosing one. BeginFrame empties it.
+    void PushClip(const RectF& clip);
+    void PopClip();
+
+    // Sized copies of scaled pictures kept for the software renderer.
+    size_t SizedCopyCount() const { return sized_.size(); }
+
+    // Uploads straight-alpha pixels (text, generated pictures).
+    TexturePtr CreateTexture(const PixelBuffer& pixels);
+
+    // Texture cache of images. Drop what has not been drawn for a while.
+    void ReleaseUnused(uint64_t framesUnused = 600);
+    void ClearCache();
+    size_t CachedTextureBytes() const;
+    size_t CachedTextureCount() const { return cache_.size(); }
+    // The scale an image is held at (1, 1/2, 1/4, ...), 0 when not loaded.
+    float CachedScale(const std::string& file) const;
+
+    void* NativeRenderer() const { return renderer_; }  // SDL_Renderer*
+    uint64_t Id() const { return id_; }  // unique per renderer made in this process
+
+private:
+    Renderer();
+    struct CacheEntry {
+        TexturePtr texture;
+        float scale = 1;  // cached pixels per image pixel
+        uint64_t lastUsed = 0;
+    };
+    CacheEntry* Lookup(const Image& image, float neededScale);
+    void Record(DrawCommand&& command);
+    // Draws one command, cut to the area.
+    void Issue(const DrawCommand& command, const PixelRect& area);
+    void FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgba);
+    // The first command drawn in the area is an opaque picture copied over
+    // all of it (a backdrop): clearing first would change nothing.
+    bool CoveredByFirstPicture(const PixelRect& area) const;
+    // The picture scaled to w x h once, so drawing it is a plain copy that a
+    // cut does not change (software renderer).
+    void* SizedCopy(const DrawCommand& command, int w, int h);
+    bool EnsureTarget();
+    void ForgetUnlistedCopies();
+    // Redraws one changed area. On the software renderer, the pixels under
+    // the lowest changed command are kept (an under-copy) while it animates:
+    // the next frame copies them back and draws only that command and what
+    // lies over it, so animating a small element costs its area.
+    void RedrawArea(const PixelRect& area, const std::vector<uint8_t>& changed);
+    void DrawAreaWhole(const PixelRect& area, size_t from, size_t to);
+    // Hash of the clear colour and the commands below `level` that touch the rectangle.
+    uint64_t UnderLook(const PixelRect& rect, size_t level) const;
+    void* TargetSurface() const;  // SDL_Surface* the software renderer draws into
+    void ForgetUnders();
+    // A uniform picture blended over an area changes each channel of each
+    // pixel by the same table; drawn through it on the software renderer.
+    bool BlendUniform(const DrawCommand& command, const PixelRect& inside);
+
+    struct SizedKey {
+        uint64_t texture;
+        int x, y, w, h, dw, dh;
+        bool operator<(const SizedKey& o) const;
+    };
+    struct SizedEntry {
+        TexturePtr copy;
+        uint64_t listed = 0;  // last frame a command needed it
+    };
+
+    void* window_ = nullptr;    // SDL_Window*
+    void* renderer_ = nullptr;  // SDL_Renderer*
+    void* surface_ = nullptr;   // SDL_Surface* (headless target)
+    bool ownsVideo_ = false;
+    PixelSize lastSize_;
+    PixelSize frameSize_;  // output size when the frame began
+    uint64_t frame_ = 0;
+    bool software_ = false;       // SDL's software renderer: scaled pictures go through sized copies
+    void* target_ = nullptr;      // SDL_Texture* holding the frame on a GPU renderer
+    PixelSize targetSize_;
+    bool targetFailed_ = false;
+    DrawList current_, previous_;
+    bool flushed_ = true;
+    bool invalid_ = true;
+    bool partial_ = true;
+    bool drewSincePresent_ = false;
+    long long redrawnPixels_ = 0;
+    int undersUsed_ = 0;
+    std::vector<PixelRect> presentAreas_;  // drawn since the last present
+    std::map<SizedKey, SizedEntry> sized_;
+    struct Under {
+        PixelRect rect;
+        size_t level = 0;  // commands below this index are in the copy
+        uint64_t look = 0;
+        std::shared_ptr<void> pixels;  // SDL_Surface*
+        uint64_t used = 0;
+    };
+    std::vector<Under> unders_;
+    std::vector<uint8_t> changed_;  // per command of the frame being flushed
+    struct BlendTable {
+        uint32_t pixel, format;
+        std::array<uint8_t, 4> rgba;
+        std::array<std::array<uint8_t, 256>, 4> bytes;  // per byte of the output pixel
+    };
+    std::vector<BlendTable> blendTables_;
+    uint64_t id_ = 0;
+    std::shared_ptr<void> alive_;  // textures hold it weakly
+    std::unordered_map<std::string, CacheEntry> cache_;
+    std::vector<RectF> clips_;
+    std::optional<PixelRect> clip_;  // applies to what is recorded next
+};
+
+}  // namespace Engine

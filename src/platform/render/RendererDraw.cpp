@@ -1,0 +1,290 @@
+// Recording the frame's draw calls, and drawing a recorded command into an
+// area of the output.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/RendererSdl.h"
+
+namespace Engine {
+using namespace RendererSdl;
+
+namespace {
+
+std::array<uint8_t, 4> Bytes(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Whole pixels of a float rectangle as SDL's software renderer takes them.
+SDL_Rect SoftwarePixels(const RectF& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
+
+// The size a scaled picture is copied at: its drawn size, or for a uniform
+// picture a tile of it that is laid side by side.
+SDL_Rect Tile(const DrawCommand& c, const SDL_Rect& d) {
+    constexpr int kTile = 64;
+    if (!c.texture || !c.texture->Uniform()) return d;
+    return {d.x, d.y, std::min(d.w, kTile), std::min(d.h, kTile)};
+}
+
+}  // namespace
+
+bool Renderer::SizedKey::operator<(const SizedKey& o) const {
+    return std::tie(texture, x, y, w, h, dw, dh) < std::tie(o.texture, o.x, o.y, o.w, o.h, o.dw, o.dh);
+}
+
+void Renderer::Record(DrawCommand&& command) {
+    if (command.rgba[3] == 0) return;
+    if (clip_) {
+        command.clipped = true;
+        command.clip = *clip_;
+    }
+    if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
+        // The software renderer copies an unturned picture into whole pixels:
+        // keep those, so a picture that moves or breathes by a fraction of a
+        // pixel compares equal to the last frame and is not drawn again.
+        const SDL_Rect d = SoftwarePixels(command.dst);
+        command.dst = {float(d.x), float(d.y), float(d.w), float(d.h)};
+        command.center = {};
+    }
+    command.ComputeBounds({0, 0, frameSize_.w, frameSize_.h});
+    if (command.bounds.Empty()) return;
+    if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
+        const SDL_Rect d = SoftwarePixels(command.dst);
+        if (d.w != command.src.w || d.h != command.src.h) {
+            const SDL_Rect t = Tile(command, d);
+            auto it = sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, t.w, t.h});
+            if (it != sized_.end()) it->second.listed = frame_;
+        }
+    }
+    current_.commands.push_back(std::move(command));
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint,
+                          bool flipX, bool flipY) {
+    if (!sprite.image || sprite.rect.w <= 0 || sprite.rect.h <= 0) return;
+    if (sizePx.x < 0) { sizePx.x = -sizePx.x; flipX = !flipX; }
+    if (sizePx.y < 0) { sizePx.y = -sizePx.y; flipY = !flipY; }
+    if (sizePx.x < 0.5f || sizePx.y < 0.5f || tint.a <= 0) return;  // nothing to see, nothing to load
+    {
+        // Wholly off the output, turned any way: nothing to draw or load.
+        const float qx = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+        const float qy = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+        const float rx = std::max(qx, 1 - qx) * sizePx.x, ry = std::max(qy, 1 - qy) * sizePx.y;
+        const float reach = rotationDeg == 0 ? 0 : std::hypot(rx, ry);
+        const float l = rotationDeg == 0 ? centerPx.x - qx * sizePx.x : centerPx.x - reach;
+        const float t = rotationDeg == 0 ? centerPx.y - qy * sizePx.y : centerPx.y - reach;
+        const float w = rotationDeg == 0 ? sizePx.x : 2 * reach, h = rotationDeg == 0 ? sizePx.y : 2 * reach;
+        if (l >= float(frameSize_.w) || t >= float(frameSize_.h) || l + w <= 0 || t + h <= 0) return;
+    }
+    float needed = std::min(1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w),
+                                           sizePx.y / static_cast<float>(sprite.rect.h)));
+    CacheEntry* e = Lookup(*sprite.image, needed);
+    if (!e || !e->texture) return;
+    const Rect& r = sprite.rect;
+    const float s = e->scale;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.texture = e->texture;
+    c.textureId = e->texture->Id();
+    c.src.x = static_cast<int>(std::lround(static_cast<float>(r.x) * s));
+    c.src.y = static_cast<int>(std::lround(static_cast<float>(r.y) * s));
+    c.src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.x + r.w) * s)) - c.src.x);
+    c.src.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.y + r.h) * s)) - c.src.y);
+    const float px = flipX ? 1 - sprite.pivot.x : sprite.pivot.x;
+    const float py = flipY ? 1 - sprite.pivot.y : sprite.pivot.y;
+    c.dst = {centerPx.x - px * sizePx.x, centerPx.y - py * sizePx.y, sizePx.x, sizePx.y};
+    c.center = {px * sizePx.x, py * sizePx.y};
+    c.rotationDeg = rotationDeg;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.rgba = Bytes(tint);
+    Record(std::move(c));
+}
+
+void Renderer::FillRect(const RectF& rect, Color color) {
+    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.dst = rect;
+    c.rgba = Bytes(color);
+    Record(std::move(c));
+}
+
+void Renderer::DrawTexture(const TexturePtr& texture, const RectF& dst, Color tint, float rotationDeg) {
+    if (!texture || !texture->Native() || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.texture = texture;
+    c.textureId = texture->Id();
+    c.src = {0, 0, texture->Width(), texture->Height()};
+    c.dst = dst;
+    c.center = {dst.w / 2, dst.h / 2};
+    c.rotationDeg = rotationDeg;
+    c.rgba = Bytes(tint);
+    Record(std::move(c));
+}
+
+void* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
+    const SizedKey key{command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, w, h};
+    auto it = sized_.find(key);
+    if (it != sized_.end()) {
+        it->second.listed = frame_;
+        return it->second.copy->Native();
+    }
+    SDL_Renderer* ren = R(renderer_);
+    SDL_Texture* copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    // Scaled once exactly as a scaled draw would scale it; tint and blending
+    // come when the copy is drawn.
+    SDL_Texture* src = T(*command.texture);
+    SDL_Texture* before = SDL_GetRenderTarget(ren);
+    SDL_SetRenderTarget(ren, copy);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(src, 255, 255, 255);
+    SDL_SetTextureAlphaMod(src, 255);
+    const SDL_Rect s{command.src.x, command.src.y, command.src.w, command.src.h};
+    SDL_RenderCopy(ren, src, &s, nullptr);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(ren, before);
+    SetupTexture(copy);
+    SizedEntry entry;
+    entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
+    entry.copy->SetOpaque(command.texture->Opaque());
+    entry.listed = frame_;
+    return sized_.emplace(key, std::move(entry)).first->second.copy->Native();
+}
+
+void Renderer::ForgetUnlistedCopies() {
+    // A picture that breathes (scaled up and down in a loop) comes back to
+    // the same few sizes: copies not needed this frame stay for a while,
+    // within a small budget, so each size is scaled once per loop at most.
+    constexpr size_t kSpareBytes = 512 * 1024;
+    constexpr uint64_t kSpareFrames = 120;
+    std::vector<std::pair<uint64_t, std::map<SizedKey, SizedEntry>::iterator>> spare;
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (it->second.listed + kSpareFrames < frame_) it = sized_.erase(it);
+        else {
+            if (it->second.listed < frame_) spare.emplace_back(it->second.listed, it);
+            ++it;
+        }
+    }
+    std::sort(spare.begin(), spare.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    size_t bytes = 0;
+    for (auto& [listed, it] : spare) {
+        bytes += it->second.copy->Bytes();
+        if (bytes > kSpareBytes) sized_.erase(it);
+    }
+}
+
+bool Renderer::CoveredByFirstPicture(const PixelRect& area) const {
+    if (!software_) return false;
+    for (const DrawCommand& c : current_.commands) {
+        if (!c.bounds.Overlaps(area)) continue;
+        if (c.kind != DrawCommand::Kind::Picture || c.Turned() || c.clipped || !c.texture->Opaque() ||
+            c.rgba != std::array<uint8_t, 4>{255, 255, 255, 255})
+            return false;
+        const SDL_Rect d = SoftwarePixels(c.dst);
+        return PixelRect{d.x, d.y, d.w, d.h}.Contains(area);
+    }
+    return false;
+}
+
+void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
+    const PixelRect cut = c.clipped ? area.Intersect(c.clip) : area;
+    if (cut.Empty()) return;
+    SDL_Renderer* ren = R(renderer_);
+    const SDL_Rect clip{cut.x, cut.y, cut.w, cut.h};
+    SDL_RenderSetClipRect(ren, &clip);
+    if (c.kind == DrawCommand::Kind::Fill) {
+        SDL_SetRenderDrawColor(ren, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+        const SDL_FRect r{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+        SDL_RenderFillRectF(ren, &r);
+        return;
+    }
+    SDL_Texture* tex = T(*c.texture);
+    const SDL_Rect src{c.src.x, c.src.y, c.src.w, c.src.h};
+    const SDL_FRect dst{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+    if (c.Turned()) {
+        SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(tex, c.rgba[3]);
+        const SDL_FPoint center{c.center.x, c.center.y};
+        const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(ren, tex, &src, &dst, -c.rotationDeg, &center, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    if (software_) {
+        // A scaled draw cut to an area samples differently from the same draw
+        // whole; a plain copy of a copy scaled once does not.
+        const SDL_Rect d = SoftwarePixels(c.dst);
+        if (d.w <= 0 || d.h <= 0) return;
+        if (c.texture->Uniform() && !(c.texture->Opaque() && c.rgba == std::array<uint8_t, 4>{255, 255, 255, 255}) &&
+            BlendUniform(c, cut.Intersect({d.x, d.y, d.w, d.h})))
+            return;
+        SDL_Texture* drawn = tex;
+        const SDL_Rect* from = &src;
+        SDL_Rect tile = d;
+        if (d.w != c.src.w || d.h != c.src.h) {
+            tile = Tile(c, d);
+            if (auto* sized = static_cast<SDL_Texture*>(SizedCopy(c, tile.w, tile.h))) {
+                drawn = sized;
+                from = nullptr;
+            } else {
+                tile = d;
+            }
+        }
+        // An opaque picture drawn untinted covers what is under it: copying
+        // gives the same pixels as blending, several times faster.
+        const bool copy = c.texture->Opaque() && c.rgba == std::array<uint8_t, 4>{255, 255, 255, 255};
+        SDL_SetTextureColorMod(drawn, c.rgba[0], c.rgba[1], c.rgba[2]);
+        SDL_SetTextureAlphaMod(drawn, c.rgba[3]);
+        if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
+        if (tile.w == d.w && tile.h == d.h) {
+            SDL_RenderCopy(ren, drawn, from, &d);
+        } else {
+            // A uniform picture: its tile laid over the part of it in the cut.
+            const PixelRect inside = cut.Intersect({d.x, d.y, d.w, d.h});
+            for (int ty = d.y + (inside.y - d.y) / tile.h * tile.h; ty < inside.y + inside.h; ty += tile.h)
+                for (int tx = d.x + (inside.x - d.x) / tile.w * tile.w; tx < inside.x + inside.w; tx += tile.w) {
+                    const SDL_Rect part{tx, ty, std::min(tile.w, d.x + d.w - tx), std::min(tile.h, d.y + d.h - ty)};
+                    const SDL_Rect part_src{0, 0, part.w, part.h};
+                    SDL_RenderCopy(ren, drawn, &part_src, &part);
+                }
+        }
+        if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, c.rgba[0], c.rgba[1], c.rgba[2]);
+    SDL_SetTextureAlphaMod(tex, c.rgba[3]);
+    SDL_RenderCopyF(ren, tex, &src, &dst);
+}
+
+void Renderer::SetClip(std::optional<RectF> clip) {
+    if (!clip) {
+        clip_.reset();
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+    const int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
+    clip_ = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Renderer::PushClip(const RectF& clip) {
+    RectF c = clip;
+    if (!clips_.empty()) {
+        const RectF& o = clips_.back();
+        float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+        float x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+    SetClip(c);
+}
+
+void Renderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    if (clips_.empty()) SetClip(std::nullopt);
+    else SetClip(clips_.back());
+}
+
+}  // namespace Engine

@@ -1,0 +1,226 @@
+// The renderer's pictures: image files loaded at the size they are drawn,
+// generated pixels uploaded, and the cache that lets unused ones go.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/render/ImageHeader.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RendererSdl.h"
+#include "platform/files/Resources.h"
+#include "platform/Services.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A page shows no terminal: the console is where a missing picture is seen.
+EM_JS(void, ws_picture_failed, (const char* _file, const char* _why), {
+    console.error("wordshoot: the picture " + UTF8ToString(_file) + " cannot be shown: " + UTF8ToString(_why));
+});
+#endif
+
+namespace Engine {
+using namespace RendererSdl;
+namespace {
+
+// Halves a straight-alpha ARGB8888 surface with a 2x2 box weighted by alpha,
+// so transparent pixels do not bleed their (usually black) colour into edges.
+SDL_Surface* Halve(SDL_Surface* src) {
+    int w = std::max(1, (src->w + 1) / 2), h = std::max(1, (src->h + 1) / 2);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+        const auto* row0 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + 2 * y * src->pitch);
+        const auto* row1 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                           std::min(src->h - 1, 2 * y + 1) * src->pitch);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = 2 * x, x1 = std::min(src->w - 1, 2 * x + 1);
+            const Uint32 p[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
+            // Wholly opaque or wholly clear blocks (most of a picture) need no
+            // weighting; the sums below give the same for them.
+            if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 0xff) {
+                Uint32 r = 0, g = 0, b = 0;
+                for (Uint32 q : p) {
+                    r += (q >> 16) & 0xff;
+                    g += (q >> 8) & 0xff;
+                    b += q & 0xff;
+                }
+                out[x] = 0xff000000u | ((r / 4) << 16) | ((g / 4) << 8) | (b / 4);
+                continue;
+            }
+            if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) {
+                out[x] = 0;
+                continue;
+            }
+            Uint32 sa = 0, sr = 0, sg = 0, sb = 0;
+            for (Uint32 q : p) {
+                const Uint32 a = q >> 24;
+                sa += a;
+                sr += ((q >> 16) & 0xff) * a;
+                sg += ((q >> 8) & 0xff) * a;
+                sb += (q & 0xff) * a;
+            }
+            const Uint32 a = (sa + 2) / 4;
+            const Uint32 r = sr / sa, g = sg / sa, b = sb / sa;
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return dst;
+}
+
+// Gives fully transparent pixels the colour of their visible neighbours.
+// Linear filtering mixes colour without weighting by alpha, so the usual
+// black of empty pixels would otherwise show as a dark rim around sprites.
+void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
+    // Reads the originals, writes a copy, so one pass only looks at originals.
+    auto original = [&](int x, int y) -> uint32_t { return px[static_cast<size_t>(y) * pitchPixels + x]; };
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = original(x, y);
+            out[static_cast<size_t>(y) * w + x] = p;
+            if (p >> 24) continue;
+            uint32_t n = 0, r = 0, g = 0, b = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    uint32_t q = original(xx, yy);
+                    if (!(q >> 24)) continue;
+                    ++n;
+                    r += (q >> 16) & 0xff;
+                    g += (q >> 8) & 0xff;
+                    b += q & 0xff;
+                }
+            if (n) out[static_cast<size_t>(y) * w + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    for (int y = 0; y < h; ++y)
+        std::copy(out.begin() + static_cast<std::ptrdiff_t>(y) * w, out.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+                  px + static_cast<size_t>(y) * pitchPixels);
+}
+
+
+// A small picture whose pixels are all the same.
+bool IsUniform(SDL_Surface* s) {
+    if (s->w * s->h > 64 * 64) return false;
+    const auto first = *static_cast<const Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != first) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
+    auto it = cache_.find(image.file);
+    if (it != cache_.end() && (!it->second.texture || it->second.scale >= neededScale)) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    // First draw decides the size we keep. Drawn bigger later: reload with
+    // headroom so a growing animation does not reload every step.
+    float floorScale = 0;
+    if (it != cache_.end()) floorScale = std::min(1.0f, it->second.scale * 4);
+    // A picture still on its way is drawn once it is here.
+    if (Resources* res = Services::Get().resources; res && !res->OnHand(image.file)) return nullptr;
+    CacheEntry entry;
+    entry.lastUsed = frame_;
+    // The size comes from the header before anything is decoded.
+    std::string tooLarge;
+    if (!PictureFitsToDecode(image.file, &tooLarge)) {
+        LastError() = tooLarge;
+        std::fprintf(stderr, "wordshoot: %s; it is not shown\n", tooLarge.c_str());
+        return &(cache_[image.file] = entry);
+    }
+    SDL_Surface* loaded = IMG_Load(image.file.c_str());
+    if (!loaded) {
+        LastError() = IMG_GetError();
+        std::fprintf(stderr, "wordshoot: the picture %s cannot be shown: %s\n", image.file.c_str(), LastError().c_str());
+#ifdef __EMSCRIPTEN__
+        ws_picture_failed(image.file.c_str(), LastError().c_str());
+#endif
+        return &(cache_[image.file] = entry);  // remember the failure; no retry each frame
+    }
+    // Pictures without an alpha channel (photos) have no clear pixels to bleed into.
+    const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette && !SDL_HasColorKey(loaded);
+    SDL_Surface* surf = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surf) return &(cache_[image.file] = entry);
+    float scale = 1;
+    int w = surf->w, h = surf->h;
+    while (scale * 0.5f >= neededScale && scale * 0.5f >= floorScale && w > 1 && h > 1) {
+        SDL_Surface* half = Halve(surf);
+        if (!half) break;
+        SDL_FreeSurface(surf);
+        surf = half;
+        w = surf->w;
+        h = surf->h;
+        scale *= 0.5f;
+    }
+    if (!opaque) BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
+    const bool uniform = IsUniform(surf);
+    const uint32_t firstPixel = *static_cast<const uint32_t*>(surf->pixels);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
+    int tw = surf->w, th = surf->h;
+    SDL_FreeSurface(surf);
+    if (!tex) {
+        LastError() = SDL_GetError();
+        return &(cache_[image.file] = entry);
+    }
+    SetupTexture(tex);
+    entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
+    entry.texture->SetOpaque(opaque);
+    entry.texture->SetUniform(uniform, firstPixel);
+    entry.scale = scale;
+    return &(cache_[image.file] = entry);
+}
+
+TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.pixels.size() < static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height))
+        return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         pixels.width, pixels.height);
+    if (!tex) {
+        LastError() = SDL_GetError();
+        return nullptr;
+    }
+    std::vector<uint32_t> bled(pixels.pixels.begin(), pixels.pixels.begin() + static_cast<std::ptrdiff_t>(pixels.width) * pixels.height);
+    BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
+    SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
+    SetupTexture(tex);
+    return std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
+}
+
+void Renderer::ReleaseUnused(uint64_t framesUnused) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed >= framesUnused) it = cache_.erase(it);
+        else ++it;
+    }
+}
+
+void Renderer::ClearCache() {
+    cache_.clear();
+    sized_.clear();
+}
+
+size_t Renderer::CachedTextureBytes() const {
+    size_t n = 0;
+    for (const auto& [file, e] : cache_)
+        if (e.texture) n += e.texture->Bytes();
+    return n;
+}
+
+float Renderer::CachedScale(const std::string& file) const {
+    auto it = cache_.find(file);
+    return it == cache_.end() || !it->second.texture ? 0.0f : it->second.scale;
+}
+
+}  // namespace Engine
