@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/files/Resources.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -72,12 +72,16 @@ struct SkinFiles {
             for (int b = 0; b < 26; ++b, ++ball)
                 for (int c = 0; c < 8; ++c)
                     sheet["sprites"].push_back({{"name", "Ball_" + std::to_string(ball) + "_0_" + std::to_string(c)},
-                                                {"x", c * 64}, {"y", b * 64}, {"w", 64}, {"h", 64}});
+                                                {"x", c * 64},
+                                                {"y", b * 64},
+                                                {"w", 64},
+                                                {"h", 64}});
             std::ofstream(dir / ("Image/Ball/Ball" + std::to_string(s) + ".sheet.json")) << sheet.dump();
         }
         nlohmann::json skin;
         const std::string b = "Ball_150_0_";
-        skin["Ball_Idle"] = {{"frames", {b + "0", b + "1", b + "2", b + "3", b + "4", b + "5"}}, {"fps", 10}, {"loop", true}};
+        skin["Ball_Idle"] = {
+            {"frames", {b + "0", b + "1", b + "2", b + "3", b + "4", b + "5"}}, {"fps", 10}, {"loop", true}};
         skin["Ball_Hit"] = {{"frames", {b + "6", b + "7"}}, {"fps", 12}, {"loop", false}};
         std::ofstream(dir / "Animation/Ball_Ani/Ball_150.json") << skin.dump();
     }

@@ -82,7 +82,8 @@ void BM_FlightSteps(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
     for (auto _ : state) field.Frame();
     state.SetItemsProcessed(state.iterations());
-    state.counters["reports"] = benchmark::Counter(static_cast<double>(field.reports), benchmark::Counter::kAvgIterations);
+    state.counters["reports"] =
+        benchmark::Counter(static_cast<double>(field.reports), benchmark::Counter::kAvgIterations);
     state.counters["shots"] = static_cast<double>(field.shots);
 }
 BENCHMARK(BM_FlightSteps)->Arg(0)->Arg(6);

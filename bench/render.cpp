@@ -39,7 +39,8 @@ std::shared_ptr<Image> MakePicture(int i, int size = 256) {
             for (int x = 0; x < size; ++x) {
                 float dx = float(x - size / 2), dy = float(y - size / 2);
                 bool in = dx * dx + dy * dy < float(size * size) / 5;
-                uint32_t c = 0xff000000u | uint32_t((i * 40) & 0xff) << 16 | uint32_t(x & 0xff) << 8 | uint32_t(y & 0xff);
+                uint32_t c =
+                    0xff000000u | uint32_t((i * 40) & 0xff) << 16 | uint32_t(x & 0xff) << 8 | uint32_t(y & 0xff);
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = in ? c : 0;
             }
         IMG_SavePNG(s, img->file.c_str());
@@ -61,8 +62,14 @@ struct Scene {
         }
         texts = {"Animals\n<color=orange><size=45>Practice Mode</size></color>",
                  "The <color=yellow>apple</color> is red.",
-                 "x 120", "x 35", "04:59:59", "QUIZ TIME !\nWhat do you eat?",
-                 "시간이 지나면\n다시 할 수 있어요.", "Level 3 / 20", "+100", "안녕 Hello"};
+                 "x 120",
+                 "x 35",
+                 "04:59:59",
+                 "QUIZ TIME !\nWhat do you eat?",
+                 "시간이 지나면\n다시 할 수 있어요.",
+                 "Level 3 / 20",
+                 "+100",
+                 "안녕 Hello"};
         caches.resize(texts.size());
     }
     // stress: every fourth sprite turns, every fifth is half faded and every
@@ -118,8 +125,9 @@ void BM_TextRender_LevelLine(benchmark::State& state) {
     st.effect = TextEffect::Shadow;
     int n = 0;
     for (auto _ : state) {
-        RenderedText rt = t.Render(*r, "Animals " + std::to_string(n++) + "\n<color=orange><size=45>Practice Mode</size></color>", st,
-                                   {1000, 200});
+        RenderedText rt =
+            t.Render(*r, "Animals " + std::to_string(n++) + "\n<color=orange><size=45>Practice Mode</size></color>", st,
+                     {1000, 200});
         benchmark::DoNotOptimize(rt.fixed);
     }
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files/Prefs.h"
 #include "platform/crypto/SaveCipher.h"
+#include "platform/files/Prefs.h"
 #include "saves/PlayerManager.h"
 #include "saves/SaveFormat.h"
 
@@ -95,14 +95,12 @@ void BM_ReadSyncPlayer(benchmark::State& _s) { ReadFile(_s, Settings()); }
 void BM_WriteAnsyncPlayer(benchmark::State& _s) { WriteFile(_s, Wallet()); }
 void BM_ReadAnsyncPlayer(benchmark::State& _s) { ReadFile(_s, Wallet()); }
 void BM_SyncPlayerInMemory(benchmark::State& _s) {
-    EncodeDecode(_s, Settings(), [](const std::vector<uint8_t>& _p) {
-        return Tavrino::SaveFormat::ReadSync(_p.data(), _p.size());
-    });
+    EncodeDecode(_s, Settings(),
+                 [](const std::vector<uint8_t>& _p) { return Tavrino::SaveFormat::ReadSync(_p.data(), _p.size()); });
 }
 void BM_AnsyncPlayerInMemory(benchmark::State& _s) {
-    EncodeDecode(_s, Wallet(), [](const std::vector<uint8_t>& _p) {
-        return Tavrino::SaveFormat::ReadAnsync(_p.data(), _p.size());
-    });
+    EncodeDecode(_s, Wallet(),
+                 [](const std::vector<uint8_t>& _p) { return Tavrino::SaveFormat::ReadAnsync(_p.data(), _p.size()); });
 }
 BENCHMARK(BM_WriteSyncPlayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSyncPlayer)->Unit(benchmark::kMicrosecond);

@@ -65,9 +65,11 @@ struct TlsServer {
     uint16_t port = FreePort();
     pid_t pid = -1;
     TlsServer() {
-        std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept",
-                                         "127.0.0.1:" + std::to_string(port), "-cert", kTls + "loopback.crt",
-                                         "-key", kTls + "loopback.key"};
+        std::vector<std::string> args = {"openssl", "s_server",
+                                         "-quiet",  "-www",
+                                         "-accept", "127.0.0.1:" + std::to_string(port),
+                                         "-cert",   kTls + "loopback.crt",
+                                         "-key",    kTls + "loopback.key"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -77,7 +79,8 @@ struct TlsServer {
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 250 && pid > 0 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 250 && pid > 0 && !Accepts(port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ~TlsServer() {
         if (pid > 0) {
@@ -122,7 +125,8 @@ void BM_MenuFramesDuringATlsFetch(benchmark::State& _state) {
             while (!request->done) {
                 const auto start = std::chrono::steady_clock::now();
                 app.RunFrame();
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 longestMs = std::max(longestMs, ms);
                 ++frames;
                 // Frames come about a millisecond apart, so a handshake spans many.

@@ -21,8 +21,8 @@ inline const std::filesystem::path& Folder() {
 
 inline void Put(const std::filesystem::path& _file, const uint8_t* _data, size_t _size) {
     std::filesystem::create_directories(_file.parent_path());
-    std::ofstream(_file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(_data),
-                                                                   static_cast<std::streamsize>(_size));
+    std::ofstream(_file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(_data), static_cast<std::streamsize>(_size));
 }
 
 }  // namespace FuzzSupport

@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     Engine::Resources res(root.string());
     try {
         Engine::AnimationClip::Load(res, "Animation/Fuzz");
-    } catch (const Engine::AnimationError&) {
-    }
+    } catch (const Engine::AnimationError&) {}
     return 0;
 }

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     Engine::LayoutLoader loader(res);
     try {
         loader.Build("Object/Fuzz");
-    } catch (const Engine::LayoutError&) {
-    }
+    } catch (const Engine::LayoutError&) {}
     return 0;
 }

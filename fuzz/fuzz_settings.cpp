@@ -13,17 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
         const Engine::Settings s = Engine::Settings::FromString(text, "fuzz.toml");
         try {
             Tavrino::SettingsCheck::RequireKinds(s);
-        } catch (const Engine::SettingsError&) {
-        }
+        } catch (const Engine::SettingsError&) {}
         try {
             Tavrino::SettingsCheck::Cipher(s);
-        } catch (const Engine::SettingsError&) {
-        }
+        } catch (const Engine::SettingsError&) {}
         try {
             Tavrino::SettingsCheck::Mirrors(s);
-        } catch (const Engine::SettingsError&) {
-        }
-    } catch (const std::runtime_error&) {
-    }
+        } catch (const Engine::SettingsError&) {}
+    } catch (const std::runtime_error&) {}
     return 0;
 }

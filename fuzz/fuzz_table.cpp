@@ -12,16 +12,16 @@
 
 namespace {
 
-const char* const kTables[] = {"TopicWords.csv",   "Sentence.csv",  "QuizWords.csv", "BallData.csv",
-                               "PracticeMode.csv", "ChallengeMode.csv", "HardMode.csv", "TutorialText.csv"};
+const char* const kTables[] = {"TopicWords.csv",   "Sentence.csv",      "QuizWords.csv", "BallData.csv",
+                               "PracticeMode.csv", "ChallengeMode.csv", "HardMode.csv",  "TutorialText.csv"};
 
 const std::filesystem::path& Assets() {
     static const std::filesystem::path root = [] {
         const auto dir = FuzzSupport::Folder() / "assets";
         std::filesystem::create_directories(dir / "CSVData");
         for (const char* t : kTables)
-            std::filesystem::copy_file(std::filesystem::path(WORDSHOOT_FUZZ_ASSETS) / "CSVData" / t, dir / "CSVData" / t,
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(std::filesystem::path(WORDSHOOT_FUZZ_ASSETS) / "CSVData" / t,
+                                       dir / "CSVData" / t, std::filesystem::copy_options::overwrite_existing);
         return dir;
     }();
     return root;

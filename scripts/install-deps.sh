@@ -9,7 +9,7 @@ PKGS=(
   nlohmann-json3-dev libtomlplusplus-dev
   libebur128-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick fonts-nanum
   chrony faketime
   file desktop-file-utils appstream mmdebstrap

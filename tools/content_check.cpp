@@ -46,18 +46,18 @@
 
 #include "audio_check/RecordingLevels.h"
 
+#include "content_rules/KoreanParticles.h"
+#include "content_rules/RiddleWords.h"
+#include "content_rules/SentenceFit.h"
 #include "core/Defines.h"
 #include "core/Parser.h"
 #include "core/PictureCheck.h"
 #include "core/SentenceGaps.h"
 #include "core/TableCheck.h"
-#include "platform/render/ImagePixels.h"
+#include "platform/Strings.h"
 #include "platform/animation/Animator.h"
 #include "platform/files/Resources.h"
-#include "platform/Strings.h"
-#include "content_rules/KoreanParticles.h"
-#include "content_rules/RiddleWords.h"
-#include "content_rules/SentenceFit.h"
+#include "platform/render/ImagePixels.h"
 
 namespace fs = std::filesystem;
 using Tavrino::Parser;
@@ -85,7 +85,12 @@ struct TextRules {
 class ContentCheck {
 public:
     ContentCheck(const std::string& _root, std::set<std::string> _reviewed, bool _report, TextRules _rules = {})
-        : root(_root), reviewed(std::move(_reviewed)), report(_report), rules(std::move(_rules)), res(_root), parser(res) {}
+        : root(_root),
+          reviewed(std::move(_reviewed)),
+          report(_report),
+          rules(std::move(_rules)),
+          res(_root),
+          parser(res) {}
 
     std::vector<Finding> Run() {
         findings = rules.fileFindings;
@@ -100,7 +105,9 @@ public:
     }
 
 private:
-    void Add(const std::string& _file, int _line, const std::string& _what) { findings.push_back({_file, _line, _what}); }
+    void Add(const std::string& _file, int _line, const std::string& _what) {
+        findings.push_back({_file, _line, _what});
+    }
 
     std::vector<std::vector<std::string>> Rows(const std::string& _path, char _sep) {
         auto text = res.LoadText(_path);
@@ -235,7 +242,8 @@ private:
             auto full = res.Resolve(_folder + "/" + n);
             if (!full) continue;
             const std::string ext = Lower(fs::path(*full).extension().string());
-            const bool ok = _images ? (ext == ".png" || ext == ".jpg" || ext == ".jpeg") : (ext == ".ogg" || ext == ".wav");
+            const bool ok =
+                _images ? (ext == ".png" || ext == ".jpg" || ext == ".jpeg") : (ext == ".ogg" || ext == ".wav");
             if (!ok) {
                 Add(file + fs::path(*full).filename().string(), 0, "not a " + _kind + " file");
                 continue;
@@ -254,8 +262,9 @@ private:
             ++media;
         }
         if (media != _words.size())
-            Add(file, 0, std::to_string(media) + " " + _kind + "s for " + std::to_string(_words.size()) + " words" +
-                             (media < _words.size() ? " (missing)" : " (extra)"));
+            Add(file, 0,
+                std::to_string(media) + " " + _kind + "s for " + std::to_string(_words.size()) + " words" +
+                    (media < _words.size() ? " (missing)" : " (extra)"));
     }
 
     void CheckTopics() {
@@ -265,7 +274,8 @@ private:
         const std::string sentFile = FileOf(Defines::CSV_SENTENCE_PATH);
         const std::string quizFile = FileOf(Defines::CSV_QUIZ_PATH);
         if (int(topics->size()) != Defines::TOPIC_COUNT)
-            Add(topicFile, 1, std::to_string(topics->size()) + " topics, the game has " + std::to_string(Defines::TOPIC_COUNT));
+            Add(topicFile, 1,
+                std::to_string(topics->size()) + " topics, the game has " + std::to_string(Defines::TOPIC_COUNT));
         const auto rows = Rows(Defines::CSV_TOPIC_PATH, ',');
         for (const auto& t : *topics)
             for (const auto& w : t.Words) rules.vocabulary.Add(w);
@@ -275,27 +285,31 @@ private:
             size_t filled = 0;
             for (const auto& w : t.Words) filled += !w.empty();
             if (filled != topics->front().Words.size() || t.Words.size() != topics->front().Words.size())
-                Add(topicFile, 0, "topic " + t.Name + " has " + std::to_string(filled) + " words, topic " +
-                                      topics->front().Name + " " + std::to_string(topics->front().Words.size()));
+                Add(topicFile, 0,
+                    "topic " + t.Name + " has " + std::to_string(filled) + " words, topic " + topics->front().Name +
+                        " " + std::to_string(topics->front().Words.size()));
             std::map<std::string, size_t> firstRow;
             for (size_t i = 0; i < t.Words.size(); ++i) {
                 const auto key = Lower(t.Words[i]);
                 if (key.empty()) continue;
                 auto it = firstRow.find(key);
                 if (it != firstRow.end())
-                    Add(topicFile, int(i) + 2, "word \"" + t.Words[i] + "\" of topic " + t.Name + " repeats line " +
-                                                   std::to_string(it->second + 2));
+                    Add(topicFile, int(i) + 2,
+                        "word \"" + t.Words[i] + "\" of topic " + t.Name + " repeats line " +
+                            std::to_string(it->second + 2));
                 else
                     firstRow[key] = i;
             }
             const auto sentences = t.Sentence.value_or(std::vector<std::string>{});
             const auto quiz = t.Quiz.value_or(std::vector<std::string>{});
             if (sentences.size() != t.Words.size())
-                Add(sentFile, 0, "topic " + t.Name + " has " + std::to_string(sentences.size()) + " sentences for " +
-                                     std::to_string(t.Words.size()) + " words");
+                Add(sentFile, 0,
+                    "topic " + t.Name + " has " + std::to_string(sentences.size()) + " sentences for " +
+                        std::to_string(t.Words.size()) + " words");
             if (quiz.size() != t.Words.size())
-                Add(quizFile, 0, "topic " + t.Name + " has " + std::to_string(quiz.size()) + " riddles for " +
-                                     std::to_string(t.Words.size()) + " words");
+                Add(quizFile, 0,
+                    "topic " + t.Name + " has " + std::to_string(quiz.size()) + " riddles for " +
+                        std::to_string(t.Words.size()) + " words");
             for (size_t i = 0; i < t.Words.size(); ++i) {
                 const std::string& w = t.Words[i];
                 const int line = int(i) + 2;
@@ -303,43 +317,55 @@ private:
                     const size_t parts = WordParts(w).size();
                     const int gaps = SentenceGaps(sentences[i]);
                     if (size_t(gaps) != parts)
-                        Add(sentFile, line, t.Name + " \"" + w + "\": sentence has " + std::to_string(gaps) + " gap(s), the word " +
-                                                std::to_string(parts) + " part(s)");
+                        Add(sentFile, line,
+                            t.Name + " \"" + w + "\": sentence has " + std::to_string(gaps) + " gap(s), the word " +
+                                std::to_string(parts) + " part(s)");
                     const auto named = Names(sentences[i], w);
                     if (!named.empty())
-                        Add(sentFile, line, t.Name + " \"" + w + "\": the sentence names \"" + named + "\" besides the gap");
+                        Add(sentFile, line,
+                            t.Name + " \"" + w + "\": the sentence names \"" + named + "\" besides the gap");
                     if (!sentences[i].empty() && sentences[i][0] == '_' && !w.empty() &&
                         std::islower(static_cast<unsigned char>(w[0])))
-                        Add(sentFile, line, t.Name + " \"" + w + "\": the filled sentence would start with a small letter");
+                        Add(sentFile, line,
+                            t.Name + " \"" + w + "\": the filled sentence would start with a small letter");
                     for (const auto& other : t.Words)
                         if (other != w && !other.empty() && NamesWhole(sentences[i], other))
-                            Add(sentFile, line, t.Name + " \"" + w + "\": the sentence names \"" + other + "\", another word of the topic");
+                            Add(sentFile, line,
+                                t.Name + " \"" + w + "\": the sentence names \"" + other +
+                                    "\", another word of the topic");
                     CheckSentenceFit(sentFile, line, t, sentences, i);
                 }
                 if (i < quiz.size()) {
                     const auto named = Names(quiz[i], w);
                     if (named == Lower(w)) Add(quizFile, line, t.Name + " \"" + w + "\": the riddle contains the word");
                     else if (!named.empty())
-                        Add(quizFile, line, t.Name + " \"" + w + "\": the riddle contains \"" + named + "\", a part of the word");
+                        Add(quizFile, line,
+                            t.Name + " \"" + w + "\": the riddle contains \"" + named + "\", a part of the word");
                     for (const auto& other : t.Words)
                         if (other != w && !other.empty() && NamesWhole(quiz[i], other))
-                            Add(quizFile, line, t.Name + " \"" + w + "\": the riddle names \"" + other + "\", another word of the topic");
+                            Add(quizFile, line,
+                                t.Name + " \"" + w + "\": the riddle names \"" + other +
+                                    "\", another word of the topic");
                     if (WordCount(quiz[i]) > 12)
-                        Add(quizFile, line, t.Name + " \"" + w + "\": the riddle has " + std::to_string(WordCount(quiz[i])) +
-                                                " words, at most 12");
+                        Add(quizFile, line,
+                            t.Name + " \"" + w + "\": the riddle has " + std::to_string(WordCount(quiz[i])) +
+                                " words, at most 12");
                     if (quiz[i].empty()) Add(quizFile, line, t.Name + " \"" + w + "\": empty riddle");
                     CheckRiddleWords(quizFile, line, t.Name, w, quiz[i]);
                 }
                 for (const auto& [file, text] : {std::pair{quizFile, i < t.QuizKorean.size() ? t.QuizKorean[i] : ""},
                                                  std::pair{sentFile, i < t.Meanings.size() ? t.Meanings[i] : ""}})
                     for (const auto& wrong : ContentRules::WrongParticles(text))
-                        Add(file, line, t.Name + " \"" + w + "\": \"" + wrong.word + "\" needs " + wrong.wanted + " after its last syllable");
+                        Add(file, line,
+                            t.Name + " \"" + w + "\": \"" + wrong.word + "\" needs " + wrong.wanted +
+                                " after its last syllable");
             }
             CheckFolder(std::string(Defines::TOPIC_IMAGE_PATH) + t.Name, "picture", t.Words, true);
             CheckFolder(std::string(Defines::TOPIC_SOUND_PATH) + t.Name, "recording", t.Words, false);
             CheckFolder(std::string(Defines::TOPIC_RIDDLE_SOUND_PATH) + t.Name, "riddle recording", t.Words, false);
             CheckFolder(std::string(Defines::TOPIC_SENTENCE_SOUND_PATH) + t.Name, "sentence recording", t.Words, false);
-            for (const char* folder : {Defines::TOPIC_SOUND_PATH, Defines::TOPIC_RIDDLE_SOUND_PATH, Defines::TOPIC_SENTENCE_SOUND_PATH})
+            for (const char* folder :
+                 {Defines::TOPIC_SOUND_PATH, Defines::TOPIC_RIDDLE_SOUND_PATH, Defines::TOPIC_SENTENCE_SOUND_PATH})
                 CheckLevels(std::string(folder) + t.Name);
             CheckPictures(t.Name, t.Words);
         }
@@ -355,15 +381,20 @@ private:
         const std::string& _word = _t.Words[_i];
         const auto rivals = ContentRules::Rivals(rules.fits, _sentences, _t.Words, _i);
         if (!rivals) {
-            Add(_file, _line, _t.Name + " \"" + _word + "\": no language-model verdict for this sentence (run tools/content/sentence_fit.py)");
+            Add(_file, _line,
+                _t.Name + " \"" + _word +
+                    "\": no language-model verdict for this sentence (run tools/content/sentence_fit.py)");
             return;
         }
         for (const auto& r : *rivals) {
             if (rules.reviewedSentences.count(_t.Name + "|" + _word + "|" + r.word)) continue;
             char how[128];
-            if (r.behind < 0) std::snprintf(how, sizeof how, "fits the gap better (by %.2f, for both models)", -r.behind);
-            else std::snprintf(how, sizeof how, "fits the gap nearly as well (%.2f behind, margin %.2f, for both models)", r.behind,
-                               rules.fits.margin);
+            if (r.behind < 0)
+                std::snprintf(how, sizeof how, "fits the gap better (by %.2f, for both models)", -r.behind);
+            else
+                std::snprintf(how, sizeof how,
+                              "fits the gap nearly as well (%.2f behind, margin %.2f, for both models)", r.behind,
+                              rules.fits.margin);
             Add(_file, _line, _t.Name + " \"" + _word + "\": \"" + r.word + "\" " + how);
         }
     }
@@ -375,8 +406,9 @@ private:
         std::set<std::string> told;
         for (const auto& token : ContentRules::Vocabulary::Words(_riddle))
             if (!rules.vocabulary.Knows(token) && told.insert(token).second)
-                Add(_file, _line, _topic + " \"" + _word + "\": the riddle's \"" + token +
-                                      "\" is on no beginner list (say it more simply, or allow it with a reason)");
+                Add(_file, _line,
+                    _topic + " \"" + _word + "\": the riddle's \"" + token +
+                        "\" is on no beginner list (say it more simply, or allow it with a reason)");
     }
 
     // Every spoken recording at one loudness, with short silences around it.
@@ -405,9 +437,12 @@ private:
                 if (it == byStem.end()) {
                     byStem[key] = {t.Name, w};
                 } else if (it->second.first != t.Name) {
-                    Add(_file, int(i) + 2, "word \"" + w + "\" of topic " + t.Name +
-                                               (Lower(it->second.second) == Lower(w) ? " is also in topic " : " is nearly \"" +
-                                                   it->second.second + "\" of topic ") + it->second.first);
+                    Add(_file, int(i) + 2,
+                        "word \"" + w + "\" of topic " + t.Name +
+                            (Lower(it->second.second) == Lower(w)
+                                 ? " is also in topic "
+                                 : " is nearly \"" + it->second.second + "\" of topic ") +
+                            it->second.first);
                 }
             }
     }
@@ -442,13 +477,14 @@ private:
             for (size_t b = a + 1; b < looks.size(); ++b) {
                 const auto d = Tavrino::LookAlike(looks[a], looks[b]);
                 if (report && d.relative < 0.45f)
-                    std::printf("alike    %-10s %-16s %-16s absolute %5.2f relative %.3f\n", _topic.c_str(), files[a].c_str(),
-                                files[b].c_str(), d.absolute, d.relative);
+                    std::printf("alike    %-10s %-16s %-16s absolute %5.2f relative %.3f\n", _topic.c_str(),
+                                files[a].c_str(), files[b].c_str(), d.absolute, d.relative);
                 if (!d.Alike() || reviewed.count(_topic + "|" + files[a] + "|" + files[b]) ||
                     reviewed.count(_topic + "|" + files[b] + "|" + files[a]))
                     continue;
                 char msg[200];
-                std::snprintf(msg, sizeof msg, "pictures of \"%s\" and \"%s\" look alike (difference %.1f, %.2f of their contrast)",
+                std::snprintf(msg, sizeof msg,
+                              "pictures of \"%s\" and \"%s\" look alike (difference %.1f, %.2f of their contrast)",
                               files[a].c_str(), files[b].c_str(), d.absolute, d.relative);
                 Add(folder + "/", 0, msg);
             }
@@ -465,16 +501,20 @@ private:
         const char* grade[3] = {"Normal", "Rare", "Unique"};
         for (int g = 0; g < 3; ++g)
             if (count[g] != want[g])
-                Add(file, 0, std::to_string(count[g]) + " " + grade[g] + " skins, the collection shows " + std::to_string(want[g]));
-        if (!balls->empty() && balls->front().Type != 0) Add(file, 2, "skin 0, every player's first ball, must be Normal");
+                Add(file, 0,
+                    std::to_string(count[g]) + " " + grade[g] + " skins, the collection shows " +
+                        std::to_string(want[g]));
+        if (!balls->empty() && balls->front().Type != 0)
+            Add(file, 2, "skin 0, every player's first ball, must be Normal");
         for (int n : {int(Defines::UniqueBallType::Flower), int(Defines::UniqueBallType::Star),
                       int(Defines::UniqueBallType::Fall), int(Defines::UniqueBallType::Winter)})
             if (n < int(balls->size()) && ((*balls)[size_t(n)].Type != 2 || !(*balls)[size_t(n)].isTakeBG))
                 Add(file, n + 2, "theme skin " + std::to_string(n) + " must be Unique and bring its backdrop");
         for (size_t n = 0; n < balls->size(); ++n)
             if ((*balls)[n].isTakeBG && !res.Resolve(std::string(Defines::BG_IMAGE_PATH_NEW) + std::to_string(n)))
-                Add(file, int(n) + 2, "skin " + std::to_string(n) + " has isTakeBG but no backdrop " +
-                                          Defines::BG_IMAGE_PATH_NEW + std::to_string(n));
+                Add(file, int(n) + 2,
+                    "skin " + std::to_string(n) + " has isTakeBG but no backdrop " + Defines::BG_IMAGE_PATH_NEW +
+                        std::to_string(n));
 
         // Pictures: "Ball_<n>_0_0" for every skin, in increasing order across the six sheets.
         std::set<std::string> frames;
@@ -490,13 +530,15 @@ private:
                 if (sp->rect.x < 0 || sp->rect.y < 0 || sp->rect.x + sp->rect.w > sp->image->width ||
                     sp->rect.y + sp->rect.h > sp->image->height)
                     Add(FileOf(path), 0, sp->name + " lies outside the sheet");
-                if (next < balls->size() && sp->name == Defines::BALL_NAME_PATH + std::to_string(next) + Defines::BALL_NAME_INDEX_PATH)
+                if (next < balls->size() &&
+                    sp->name == Defines::BALL_NAME_PATH + std::to_string(next) + Defines::BALL_NAME_INDEX_PATH)
                     ++next;
             }
         }
         if (next < balls->size())
-            Add("Image/Ball/", 0, "the ball pictures stop matching at skin " + std::to_string(next) +
-                                      " (Ball_" + std::to_string(next) + "_0_0 missing or out of order)");
+            Add("Image/Ball/", 0,
+                "the ball pictures stop matching at skin " + std::to_string(next) + " (Ball_" + std::to_string(next) +
+                    "_0_0 missing or out of order)");
 
         // Clips: the idle clip of every skin, the hit clip where Ani_Hit is set; frames must exist.
         for (size_t n = 0; n < balls->size(); ++n) {
@@ -546,14 +588,16 @@ private:
                 moves.insert(move);
                 const bool slides = move == int(Defines::MoveType::Left) || move == int(Defines::MoveType::Right) ||
                                     move == int(Defines::MoveType::Multi_Horizontal);
-                const bool circles = move == int(Defines::MoveType::Clockwise) || move == int(Defines::MoveType::ErClockwise);
+                const bool circles =
+                    move == int(Defines::MoveType::Clockwise) || move == int(Defines::MoveType::ErClockwise);
                 if (count == 6 && (!slides || v <= 0))
                     Add(file, line, "the second row of 6 boards starts off screen and must slide");
                 if (count == 2 && (move == int(Defines::MoveType::Left) || move == int(Defines::MoveType::Right)))
                     Add(file, line, "two boards swinging back and forth run into each other");
                 if (!circles && move != int(Defines::MoveType::Stop) && v <= 0)
                     Add(file, line, "a moving level needs a speed above 0");
-                if (move == int(Defines::MoveType::Stop) && v != 0) Add(file, line, "a Stop level needs speed 0 to stand still");
+                if (move == int(Defines::MoveType::Stop) && v != 0)
+                    Add(file, line, "a Stop level needs speed 0 to stand still");
             }
         }
         for (int t = 0; t <= int(Defines::MoveType::Multi_Horizontal); ++t)
@@ -566,14 +610,15 @@ private:
         if (!data || !data->Kor || !data->En) return;
         for (size_t r = 0; r < data->Kor->size(); ++r) {
             if ((*data->Kor)[r].empty()) Add(file, int(r) + 2, "empty Korean text");
-            if (r >= data->En->size() || !(*data->En)[r] || (*data->En)[r]->empty()) Add(file, int(r) + 2, "empty English text");
+            if (r >= data->En->size() || !(*data->En)[r] || (*data->En)[r]->empty())
+                Add(file, int(r) + 2, "empty English text");
         }
     }
 
     void CheckSounds() {
         const auto effects = res.List(Defines::EFFECT_SOUND_PATH);
         const char* names[] = {"Bounce", "ButtonClick", "CleanShoot", "Fail", "GetStiker", "Icecream",
-                               "Shoot", "Success", "GetItem", "Logo", "Result"};
+                               "Shoot",  "Success",     "GetItem",    "Logo", "Result"};
         const size_t want = std::size(names);
         if (effects.size() != want)
             Add(std::string(Defines::EFFECT_SOUND_PATH) + "/", 0,
@@ -592,14 +637,18 @@ private:
         for (const char* p : {Defines::BG_IMAGE_PATH, Defines::BG_PARTICLE_TEXTURE_PATH})
             if (!res.Resolve(p)) Add(p, 0, "missing picture");
         for (int i = 0; i < Defines::TOPIC_COUNT; ++i)
-            if (!res.Resolve("Image/TopicIcon/" + std::to_string(i))) Add("Image/TopicIcon/" + std::to_string(i), 0, "missing topic picture");
+            if (!res.Resolve("Image/TopicIcon/" + std::to_string(i)))
+                Add("Image/TopicIcon/" + std::to_string(i), 0, "missing topic picture");
         if (res.List("Image/CustomButtons").size() != 6) Add("Image/CustomButtons/", 0, "needs the six tab pictures");
-        if (res.List("Image/FlyingIcons_Die").size() < 4) Add("Image/FlyingIcons_Die/", 0, "needs four caught pictures");
-        if (res.List("Image/GetItemPop").size() < 2) Add("Image/GetItemPop/", 0, "needs the two item window backgrounds");
+        if (res.List("Image/FlyingIcons_Die").size() < 4)
+            Add("Image/FlyingIcons_Die/", 0, "needs four caught pictures");
+        if (res.List("Image/GetItemPop").size() < 2)
+            Add("Image/GetItemPop/", 0, "needs the two item window backgrounds");
         if (!res.Resolve("Font/NanumSquareRoundB")) Add("Font/NanumSquareRoundB.ttf", 0, "missing font");
         // Clips of the art; the flying gift needs its eight flight paths by trigger name.
         const std::map<std::string, std::vector<std::string>> clips = {
-            {"Animation/FlyingGift/Paths", {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth"}},
+            {"Animation/FlyingGift/Paths",
+             {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth"}},
             {"Animation/Board/SuccessEffect", {"SuccessEffect"}},
             {"Animation/UI/InfoSwipe", {"InfoSwipe"}},
             {"Animation/Tavrino/Moods", {"Idle", "Success", "Fail", "Burning"}},
@@ -658,13 +707,15 @@ int main(int argc, char** argv) {
         } else if (a == "--fit") {
             if (!needFile(i, "sentence-fit")) return 2;
             std::string error;
-            if (!ContentRules::LoadFits(argv[++i], rules.fits, error)) rules.fileFindings.push_back({argv[i], 0, error});
+            if (!ContentRules::LoadFits(argv[++i], rules.fits, error))
+                rules.fileFindings.push_back({argv[i], 0, error});
             rules.fitsGiven = true;
         } else if (a == "--reviewed-sentences") {
             if (!needFile(i, "reviewed-sentences")) return 2;
             std::vector<int> unreasoned;
             rules.reviewedSentences = ContentRules::ReadReviewedWithReasons(argv[++i], unreasoned);
-            for (int n : unreasoned) rules.fileFindings.push_back({argv[i], n, "a kept pair needs its reason after '#'"});
+            for (int n : unreasoned)
+                rules.fileFindings.push_back({argv[i], n, "a kept pair needs its reason after '#'"});
         } else if (a == "--words" || a == "--allowed-words") {
             if (!needFile(i, "word-list")) return 2;
             for (int n : rules.vocabulary.AddList(argv[i + 1], a == "--allowed-words"))
@@ -687,7 +738,8 @@ int main(int argc, char** argv) {
     ContentCheck check(root, std::move(reviewed), report, std::move(rules));
     const auto findings = check.Run();
     for (const auto& f : findings)
-        std::printf("%s%s: %s\n", f.file.c_str(), f.line > 0 ? (":" + std::to_string(f.line)).c_str() : "", f.what.c_str());
+        std::printf("%s%s: %s\n", f.file.c_str(), f.line > 0 ? (":" + std::to_string(f.line)).c_str() : "",
+                    f.what.c_str());
     if (findings.empty()) {
         std::printf("content_check: %s is fine\n", root.c_str());
         return 0;

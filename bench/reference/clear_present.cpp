@@ -13,7 +13,8 @@ int main(int, char**) {
         std::fprintf(stderr, "clear_present: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* win = SDL_CreateWindow("clear_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_SHOWN);
+    SDL_Window* win =
+        SDL_CreateWindow("clear_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_SHOWN);
     SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!ren) {
         std::fprintf(stderr, "clear_present: %s\n", SDL_GetError());
@@ -31,19 +32,22 @@ int main(int, char**) {
         SDL_RenderClear(ren);
         SDL_RenderPresent(ren);
         if (++frames == 1)
-            firstUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            firstUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
         presentedMs.push_back(SDL_GetTicks64());
         next += period;
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < next) SDL_Delay(Uint32((next - now) * 1000 / freq));
-        else next = now;
+        else
+            next = now;
     }
     // The count of the last ten seconds, as the game reports it.
     long long recent = 0;
     for (Uint64 t : presentedMs)
         if (t + 10000 >= SDL_GetTicks64()) ++recent;
-    std::printf("frame-stats: frames=%lld presents=%lld presents_last_10s=%lld first_frame_unix_us=%lld\n", frames, frames,
-                recent, firstUs);
+    std::printf("frame-stats: frames=%lld presents=%lld presents_last_10s=%lld first_frame_unix_us=%lld\n", frames,
+                frames, recent, firstUs);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     SDL_Quit();

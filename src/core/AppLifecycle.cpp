@@ -16,9 +16,15 @@ namespace Tavrino {
 
 void GameManager::OnAppLifecycle(Engine::AppLifecycle _event) {
     switch (_event) {
-        case Engine::AppLifecycle::QuitRequested: OnQuitRequest(); break;
-        case Engine::AppLifecycle::Background: OnBackground(); break;
-        case Engine::AppLifecycle::Foreground: OnForeground(); break;
+        case Engine::AppLifecycle::QuitRequested:
+            OnQuitRequest();
+            break;
+        case Engine::AppLifecycle::Background:
+            OnBackground();
+            break;
+        case Engine::AppLifecycle::Foreground:
+            OnForeground();
+            break;
     }
 }
 

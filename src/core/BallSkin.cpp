@@ -6,11 +6,11 @@
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
 #include "field/Background.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
-#include "platform/Node.h"
 #include "platform/files/Resources.h"
-#include "platform/Services.h"
 #include "platform/files/Settings.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -24,7 +24,8 @@ void GameManager::ChoiceCustom(int _index) {
 
     Engine::Node* visual = ballNode ? &ballNode->Part("Sprite") : nullptr;
     if (visual) {
-        if (auto* sprite = visual->GetComponent<Engine::SpriteRenderer>(); sprite && skin.Image) sprite->sprite = skin.Image;
+        if (auto* sprite = visual->GetComponent<Engine::SpriteRenderer>(); sprite && skin.Image)
+            sprite->sprite = skin.Image;
         if (auto* animator = visual->GetComponent<Engine::Animator>()) {
             // One file per skin holds both of its clips.
             std::shared_ptr<const Engine::AnimationClip> idle, hit;
@@ -46,7 +47,8 @@ void GameManager::ChoiceCustom(int _index) {
     if (TutorialOver(*this)) syncPlayerData->current_CustomBall = _index;
 }
 
-void GameManager::SetCurrentAnimation(Engine::Animator& animator, std::shared_ptr<const Engine::AnimationClip> animClip_Idle,
+void GameManager::SetCurrentAnimation(Engine::Animator& animator,
+                                      std::shared_ptr<const Engine::AnimationClip> animClip_Idle,
                                       std::shared_ptr<const Engine::AnimationClip> animClip_Hit) {
     std::map<std::string, std::shared_ptr<const Engine::AnimationClip>> layer;
     if (animClip_Hit) layer[Defines::BALL_ANI_HIT_NAME] = std::move(animClip_Hit);

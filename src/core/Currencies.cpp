@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "core/GameManager.h"
-#include "field/GetItem.h"
 #include "core/Saturating.h"
-#include "platform/files/Prefs.h"
+#include "field/GetItem.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "platform/files/Settings.h"
 #include "saves/PlayerManager.h"
 #include "ui/MainUI.h"

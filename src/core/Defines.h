@@ -9,28 +9,82 @@ struct Defines {
     enum class Scene : int32_t { Logo = 0, Play = 1 };
     enum class ModeType : int32_t { Practice = 0, Challenge = 1, Hard = 2 };
     enum class MoveType : int32_t {
-        Stop = 0, UpDown = 1, Left = 2, Right = 3, Clockwise = 4, ErClockwise = 5, Multi_Horizontal = 6
+        Stop = 0,
+        UpDown = 1,
+        Left = 2,
+        Right = 3,
+        Clockwise = 4,
+        ErClockwise = 5,
+        Multi_Horizontal = 6
     };
     enum class Tutorial : int32_t {
-        Mode = 0, Topic = 1, Stiker = 2, Gift = 3, Ruby = 4, IceCream = 5, StartGame = 6,
-        Play = 7, Control = 8, Burrning = 9, GetIceCream = 10, HP = 11, End = 12
+        Mode = 0,
+        Topic = 1,
+        Stiker = 2,
+        Gift = 3,
+        Ruby = 4,
+        IceCream = 5,
+        StartGame = 6,
+        Play = 7,
+        Control = 8,
+        Burrning = 9,
+        GetIceCream = 10,
+        HP = 11,
+        End = 12
     };
     enum class UI_Childs : int32_t {
-        Sound = 0, Ruby = 1, Icecream = 2, Helth = 3, QrestionText = 4, MainWindow = 5, LevelText = 6,
-        RubyNunber = 7, IcecreamNumber = 8, Pause = 9, Back = 10, ModeWindow = 11, TopicWindow = 12,
-        CustomWindow = 13, GetStikerWindow = 14, IcecreamStoreWindow = 16, TutorialWindow = 17,
+        Sound = 0,
+        Ruby = 1,
+        Icecream = 2,
+        Helth = 3,
+        QrestionText = 4,
+        MainWindow = 5,
+        LevelText = 6,
+        RubyNunber = 7,
+        IcecreamNumber = 8,
+        Pause = 9,
+        Back = 10,
+        ModeWindow = 11,
+        TopicWindow = 12,
+        CustomWindow = 13,
+        GetStikerWindow = 14,
+        IcecreamStoreWindow = 16,
+        TutorialWindow = 17,
         PopUpWindow = 18
     };
-    enum class UI_PopUp_Childs : int32_t { Option = 0, Quit = 1, GetItem = 2, Result = 3, ResultFailed = 4, Notice = 5 };
+    enum class UI_PopUp_Childs : int32_t {
+        Option = 0,
+        Quit = 1,
+        GetItem = 2,
+        Result = 3,
+        ResultFailed = 4,
+        Notice = 5
+    };
     enum class PopUpType : int32_t { Option = 0, GetItem = 1, GameClear = 2, GameQuit = 3 };
     enum class NoticeType : int32_t { Happy = 0, Sad = 1 };
-    enum class PopUpItemType : int32_t { Default = 0, Ball = 1, IceCream = 2, CustomRuby = 3, Topic = 5, RewardRuby = 6 };
+    enum class PopUpItemType : int32_t {
+        Default = 0,
+        Ball = 1,
+        IceCream = 2,
+        CustomRuby = 3,
+        Topic = 5,
+        RewardRuby = 6
+    };
     enum class GetItem : int32_t { Borad_IceCream = 0, Gift_IceCream = 1 };
     enum class IncreaseType : int32_t { Minus = 0, Plus = 1 };
     enum class BallType : int32_t { Normal = 0, Rare = 1, Unique = 2 };
     enum class EffectSound : int32_t {
-        Bounce = 0, ButtonClick = 1, CleanShoot = 2, Fail = 3, GetStiker = 4, Icecream = 5, Shoot = 6,
-        Success = 7, GetItem = 8, Logo = 9, Result = 10
+        Bounce = 0,
+        ButtonClick = 1,
+        CleanShoot = 2,
+        Fail = 3,
+        GetStiker = 4,
+        Icecream = 5,
+        Shoot = 6,
+        Success = 7,
+        GetItem = 8,
+        Logo = 9,
+        Result = 10
     };
     enum class EffectAudioType : int32_t { First = 0, Second = 1, Third = 2 };
     enum class VolumeType : int32_t { Default = 0, On = 1, Off = 2 };
@@ -39,8 +93,17 @@ struct Defines {
     enum class BackgroundType : int32_t { Flower = 0, Star = 1, Fall = 2, Winter = 3 };
     enum class UniqueBallType : int32_t { Flower = 44, Star = 45, Fall = 46, Winter = 47 };
     enum class OldBGBall : int32_t {
-        Ball20 = 20, Ball21 = 21, Ball22 = 22, Ball23 = 23, Ball24 = 24, Ball25 = 25, Ball26 = 26,
-        Ball44 = 44, Ball45 = 45, Ball46 = 46, Ball47 = 47
+        Ball20 = 20,
+        Ball21 = 21,
+        Ball22 = 22,
+        Ball23 = 23,
+        Ball24 = 24,
+        Ball25 = 25,
+        Ball26 = 26,
+        Ball44 = 44,
+        Ball45 = 45,
+        Ball46 = 46,
+        Ball47 = 47
     };
     enum class PlayerDataType : int32_t { sync = 0, ansync = 1 };
 
@@ -216,6 +279,8 @@ struct Defines {
 
 // Index helper for the enumerations above.
 template <typename E>
-constexpr int32_t ToInt(E _value) { return static_cast<int32_t>(_value); }
+constexpr int32_t ToInt(E _value) {
+    return static_cast<int32_t>(_value);
+}
 
 }  // namespace Tavrino::ReadOnlys

@@ -3,30 +3,29 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "ui/TutorialWindow.h"
-#include "ui/IceCreamStoreWindow.h"
-#include "platform/EngineComponents.h"
-#include "platform/Layout.h"
-#include "platform/World.h"
 #include "field/Background.h"
 #include "field/Ball.h"
-#include "field/CharacterTavrino.h"
 #include "field/Board.h"
+#include "field/CharacterTavrino.h"
 #include "field/FlyingGift.h"
 #include "field/GetItem.h"
 #include "field/Goal.h"
 #include "field/Rim.h"
-#include "platform/animation/Animator.h"
-#include "sound/AudioChannel.h"
+#include "platform/EngineComponents.h"
+#include "platform/Layout.h"
 #include "platform/Services.h"
+#include "platform/World.h"
+#include "platform/animation/Animator.h"
 #include "services/HouseAdCard.h"
 #include "services/HouseAdClient.h"
+#include "services/VersionCheck.h"
+#include "sound/AudioChannel.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundPlayButton.h"
 #include "ui/CustomBallButton.h"
 #include "ui/CustomizeWindow.h"
 #include "ui/GetStikerWindow.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundPlayButton.h"
-#include "services/VersionCheck.h"
+#include "ui/IceCreamStoreWindow.h"
 #include "ui/LocalText.h"
 #include "ui/Logo.h"
 #include "ui/MainUI.h"
@@ -38,6 +37,7 @@
 #include "ui/ScrollBar.h"
 #include "ui/SelectTopicButton.h"
 #include "ui/TopicWindow.h"
+#include "ui/TutorialWindow.h"
 
 namespace Tavrino {
 
@@ -73,11 +73,12 @@ void RegisterGameComponents() {
     Engine::LayoutLoader::RegisterType<ParentsPage>("ParentsPage");
     Engine::LayoutLoader::RegisterType<VersionCheck>("VersionCheck");
     Engine::LayoutLoader::RegisterType<HouseAdCard>("HouseAdCard");
-    Engine::LayoutLoader::Register("ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
-        auto* s = n.AddComponent<ScrollBar>();
-        s->overflow = j.value("overflow", 0.0f);
-        return s;
-    });
+    Engine::LayoutLoader::Register(
+        "ScrollBar", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
+            auto* s = n.AddComponent<ScrollBar>();
+            s->overflow = j.value("overflow", 0.0f);
+            return s;
+        });
 }
 
 void StartGame(Engine::World& _world) {

@@ -1,7 +1,9 @@
 #pragma once
 // Wires the game into the engine: component types for the layout files, the
 // two scenes by build index, and the start scene.
-namespace Engine { class World; }
+namespace Engine {
+class World;
+}
 
 namespace Tavrino {
 

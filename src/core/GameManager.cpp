@@ -6,26 +6,26 @@
 
 #include "core/Parser.h"
 #include "core/SettingsCheck.h"
+#include "core/TableCheck.h"
 #include "core/TopicMedia.h"
-#include "platform/files/Prefs.h"
-#include "platform/files/Settings.h"
-#include "platform/crypto/SaveCipher.h"
-#include "services/AdClock.h"
-#include "saves/PlayerManager.h"
-#include "saves/WordRecord.h"
 #include "field/Background.h"
 #include "field/Ball.h"
 #include "field/CharacterTavrino.h"
 #include "field/InputManager.h"
-#include "core/TableCheck.h"
-#include "platform/render/Camera.h"
 #include "platform/Device.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/crypto/SaveCipher.h"
+#include "platform/files/Prefs.h"
+#include "platform/files/Resources.h"
+#include "platform/files/Settings.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Ui.h"
+#include "saves/PlayerManager.h"
+#include "saves/WordRecord.h"
+#include "services/AdClock.h"
 #include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 
@@ -101,10 +101,9 @@ void GameManager::Update() {
 
 void GameManager::FitToScreen() {
     // The field shows at least the height the ball needs to fly and the whole
-    // loop of the sliding rows, so a board is out of view only as it wraps; a screen wider than 9:16 gets side bands. The
-    // interface keeps its reference size inside the screen: a screen narrower
-    // than 9:16 fits it to the width, any other to the height. Run every
-    // frame, so a window resized during a game fits at once.
+    // loop of the sliding rows, so a board is out of view only as it wraps; a screen wider than 9:16 gets side bands.
+    // The interface keeps its reference size inside the screen: a screen narrower than 9:16 fits it to the width, any
+    // other to the height. Run every frame, so a window resized during a game fits at once.
     constexpr float kFieldHalfHeight = 5.3333f, kFieldHalfWidth = 4.5f, kFieldMaxAspect = 0.5625f;
     const auto& world = Engine::World::Current();
     if (world.screenWidth <= 0 || world.screenHeight <= 0) return;
@@ -118,7 +117,8 @@ void GameManager::FitToScreen() {
     }
     if (main_UI_Node)
         if (auto* canvas = main_UI_Node->GetComponent<Engine::Canvas>())
-            canvas->matchWidthOrHeight = ratio < canvas->referenceResolution.x / canvas->referenceResolution.y ? 0.0f : 1.0f;
+            canvas->matchWidthOrHeight =
+                ratio < canvas->referenceResolution.x / canvas->referenceResolution.y ? 0.0f : 1.0f;
 }
 
 Engine::Sequence GameManager::WaitSceneLoad() {
@@ -132,7 +132,8 @@ void GameManager::Init() {
     ++initCount;
     auto& world = Engine::World::Current();
 
-    if (Engine::Node* cam = world.FindWithTag(Defines::TAG_MAIN_CAMERA)) mainCamera = cam->GetComponent<Engine::Camera>();
+    if (Engine::Node* cam = world.FindWithTag(Defines::TAG_MAIN_CAMERA))
+        mainCamera = cam->GetComponent<Engine::Camera>();
     main_UI_Node = world.FindWithTag(Defines::TAG_MAIN_UI);
     main_UI = main_UI_Node ? main_UI_Node->GetComponent<MainUI>() : nullptr;
 
@@ -150,7 +151,8 @@ void GameManager::Init() {
     // The sound manager belongs to the play scene; the saved switches apply at once.
     if (Engine::Node* sound = world.Instantiate(Defines::OBJECT_SOUNDMANAGER_PATH)) {
         soundManager = sound->GetComponent<SoundManager>();
-        if (soundManager && syncPlayerData->effectSoundOff) soundManager->SetEffectSoundButton(Defines::VolumeType::Off);
+        if (soundManager && syncPlayerData->effectSoundOff)
+            soundManager->SetEffectSoundButton(Defines::VolumeType::Off);
         if (soundManager && syncPlayerData->BGMSoundOff) soundManager->SetBGMSoundButton(Defines::VolumeType::Off);
     }
 
@@ -209,8 +211,8 @@ void GameManager::ReadPlayerRecords() {
     auto& services = Engine::Services::Get();
     const Engine::Settings& settings = *services.settings;
     const MirrorKeys keys = SettingsCheck::Mirrors(settings);
-    ownedPlayerManager = std::make_unique<PlayerManager>(PlayerManager::SaveFolderFor(services.device->PersistentDataPath()),
-                                                         *cipher, *services.prefs, keys);
+    ownedPlayerManager = std::make_unique<PlayerManager>(
+        PlayerManager::SaveFolderFor(services.device->PersistentDataPath()), *cipher, *services.prefs, keys);
     playerManager = ownedPlayerManager.get();
     // The wallet first, then the settings.
     const auto wallet = playerManager->GetPlayerData(ansyncPlayerData);
@@ -220,7 +222,8 @@ void GameManager::ReadPlayerRecords() {
     int i = 0;
     for (const auto* r : {&wallet, &settingsRecord}) {
         if (r->held) std::fprintf(stderr, "wordshoot: %s\n", r->error.c_str());
-        else if (!r->written) std::fprintf(stderr, "wordshoot: a save file could not be written: %s\n", r->error.c_str());
+        else if (!r->written)
+            std::fprintf(stderr, "wordshoot: a save file could not be written: %s\n", r->error.c_str());
         for (const auto& c : r->corrected) std::fprintf(stderr, "wordshoot: saved %s\n", c.c_str());
         // A record that could not be written now is progress that will not be kept.
         if (!r->written)
@@ -250,13 +253,15 @@ void GameManager::LoadTopicResouces(int _level) {
     sprites = TopicMedia::ByNumber(res.LoadAllSprites(Defines::TOPIC_IMAGE_PATH + t.Name), t.Words.size());
     audios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SOUND_PATH + t.Name), t.Words.size());
     quizAudios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_RIDDLE_SOUND_PATH + t.Name), t.Words.size());
-    sentenceAudios = TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SENTENCE_SOUND_PATH + t.Name), t.Words.size());
+    sentenceAudios =
+        TopicMedia::ByNumber(res.LoadAllAudio(Defines::TOPIC_SENTENCE_SOUND_PATH + t.Name), t.Words.size());
 }
 
 void GameManager::LoadBallResouces() {
     auto& res = *Engine::Services::Get().resources;
     std::vector<std::vector<Engine::SpritePtr>> sheets;
-    for (int sheet = 0; sheet < 6; ++sheet) sheets.push_back(res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(sheet)));
+    for (int sheet = 0; sheet < 6; ++sheet)
+        sheets.push_back(res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(sheet)));
     AssignBallPictures(ballDatas, sheets);
 }
 
@@ -267,7 +272,8 @@ void AssignBallPictures(std::vector<BallData>& _balls, const std::vector<std::ve
     for (const auto& sheet : _sheets) {
         for (const auto& sp : sheet) {
             if (n >= _balls.size()) return;
-            if (sp && sp->name == Defines::BALL_NAME_PATH + std::to_string(n) + Defines::BALL_NAME_INDEX_PATH) _balls[n++].Image = sp;
+            if (sp && sp->name == Defines::BALL_NAME_PATH + std::to_string(n) + Defines::BALL_NAME_INDEX_PATH)
+                _balls[n++].Image = sp;
         }
     }
 }

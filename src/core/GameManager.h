@@ -9,21 +9,23 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Defines.h"
 #include "core/GameState.h"
 #include "core/MonoSingleton.h"
 #include "core/Records.h"
-#include "services/NetworkTime.h"
 #include "core/SaveTrouble.h"
 #include "platform/Math.h"
 #include "platform/ads/AdClient.h"
+#include "services/NetworkTime.h"
 
 namespace Engine {
-namespace Crypto { class SaveCipher; }
+namespace Crypto {
+class SaveCipher;
+}
 class AnimationClip;
 class Animator;
 class Camera;
@@ -245,7 +247,8 @@ public:
     // Puts skin _index on the ball (picture, clips) and its backdrop on the field.
     void ChoiceCustom(int _index);
     // Lays the skin's clips over the ball's state machine; without a hit clip the machine's own stays.
-    static void SetCurrentAnimation(Engine::Animator& animator, std::shared_ptr<const Engine::AnimationClip> animClip_Idle,
+    static void SetCurrentAnimation(Engine::Animator& animator,
+                                    std::shared_ptr<const Engine::AnimationClip> animClip_Idle,
                                     std::shared_ptr<const Engine::AnimationClip> animClip_Hit);
     // Reads the three chances from the settings (the defaults when absent).
     void LoadStikerChances();
@@ -325,7 +328,9 @@ public:
     void ArrangeChanageCount(int _count) { chanageCount = _count; }
     void ArrangeWrongCount(int _count) { wrongCount = _count; }
     void ArrangeChangeData(std::vector<WordData> _words) { changeData = std::move(_words); }
-    void ArrangeWordData_Prioritys(std::vector<std::vector<WordData>> _groups) { wordData_Prioritys = std::move(_groups); }
+    void ArrangeWordData_Prioritys(std::vector<std::vector<WordData>> _groups) {
+        wordData_Prioritys = std::move(_groups);
+    }
     // Starts a board movement that the next level's set-up stops, as the game's own.
     void ArrangeBoardMove(Engine::Sequence _move) { boardMoves.push_back(StartSequence(std::move(_move))); }
 

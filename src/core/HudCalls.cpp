@@ -2,8 +2,8 @@
 
 #include "core/GameManager.h"
 #include "field/CharacterTavrino.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
+#include "platform/animation/Animator.h"
 #include "ui/MainUI.h"
 
 namespace Tavrino {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/HudCalls.h"
 #include "core/SentenceGaps.h"
 #include "core/TutorialState.h"
 #include "field/Board.h"
 #include "field/FieldCalls.h"
-#include "core/HudCalls.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -67,8 +67,10 @@ void GameManager::GameStart() {
     }
 
     if (isQuizMode) StartSequence(QuizModePlayRoutine());
-    else if (tutorialOver || progress > Step::Control) StartSequence(GameRoutine());
-    else StartSequence(TutorialPlayRoutine());
+    else if (tutorialOver || progress > Step::Control)
+        StartSequence(GameRoutine());
+    else
+        StartSequence(TutorialPlayRoutine());
 }
 
 Engine::Sequence GameManager::WaitForTopicMedia() {
@@ -81,8 +83,10 @@ Engine::Sequence GameManager::GameRoutine() {
     bool failed = false;
     isPlayControl = false;
     const Step progress = TutorialProgress(*this);
-    if (TutorialOver(*this) || progress > Step::Burrning || (progress == Step::Burrning && !isNotCleanShout)) currentModeLevel += 1;
-    else failed = true;
+    if (TutorialOver(*this) || progress > Step::Burrning || (progress == Step::Burrning && !isNotCleanShout))
+        currentModeLevel += 1;
+    else
+        failed = true;
 
     if (currentModeLevel < Defines::MODE_MAX_LEVEL && hp > 0) {
         StartSequence(WaitBallDropEnd(failed));
@@ -158,9 +162,11 @@ void GameManager::BallDropEnd() {
         return;
     }
     if (isQuizMode) isDropEnd = true;
-    else Failed();
+    else
+        Failed();
     if (isWrong) wrongCount += 1;
-    else PlayEffect(*this, Defines::EffectSound::Fail, Defines::EffectAudioType::First);
+    else
+        PlayEffect(*this, Defines::EffectSound::Fail, Defines::EffectAudioType::First);
     if (isPlayGame) SetMascotMood(*this, Defines::ANI_STR_PARAM_FAIL, true);
     isFail = true;
     isWrong = false;

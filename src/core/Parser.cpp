@@ -152,12 +152,15 @@ void Parser::ParsingPairs(const std::string& _path, std::vector<TopicData>& _top
             auto& list = *(_sentence ? _topic[j].Sentence : _topic[j].Quiz);
             list.push_back(col < row.size() ? row[col] : std::string());
             // The first column of the pair holds the Korean.
-            (_sentence ? _topic[j].Meanings : _topic[j].QuizKorean).push_back(col - 1 < row.size() ? row[col - 1] : std::string());
+            (_sentence ? _topic[j].Meanings : _topic[j].QuizKorean)
+                .push_back(col - 1 < row.size() ? row[col - 1] : std::string());
         }
     }
 }
 
-void Parser::ParsingSentenceData(std::vector<TopicData>& _topic) { ParsingPairs(Defines::CSV_SENTENCE_PATH, _topic, true); }
+void Parser::ParsingSentenceData(std::vector<TopicData>& _topic) {
+    ParsingPairs(Defines::CSV_SENTENCE_PATH, _topic, true);
+}
 
 void Parser::ParsingQuizData(std::vector<TopicData>& _topic) { ParsingPairs(Defines::CSV_QUIZ_PATH, _topic, false); }
 

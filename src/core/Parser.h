@@ -8,7 +8,9 @@
 
 #include "core/Records.h"
 
-namespace Engine { class Resources; }
+namespace Engine {
+class Resources;
+}
 
 namespace Tavrino {
 

@@ -9,7 +9,9 @@
 
 #include "platform/Assets.h"
 
-namespace Engine { class Node; }
+namespace Engine {
+class Node;
+}
 
 namespace Tavrino {
 
@@ -40,9 +42,9 @@ struct WordData {
 
     // Texts by content, picture and clips by identity.
     bool operator==(const WordData& _other) const {
-        return Word == _other.Word && Sentence == _other.Sentence && Quiz == _other.Quiz && QuizKorean == _other.QuizKorean &&
-               Sprite == _other.Sprite && Audio == _other.Audio && QuizAudio == _other.QuizAudio &&
-               SentenceAudio == _other.SentenceAudio;
+        return Word == _other.Word && Sentence == _other.Sentence && Quiz == _other.Quiz &&
+               QuizKorean == _other.QuizKorean && Sprite == _other.Sprite && Audio == _other.Audio &&
+               QuizAudio == _other.QuizAudio && SentenceAudio == _other.SentenceAudio;
     }
 };
 

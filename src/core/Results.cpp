@@ -21,8 +21,10 @@ float GameManager::RunRate(int _cleared) {
 int GameManager::RunBonus(int _cleared, int _mode) {
     int max = 0;
     if (_mode == ToInt(Defines::ModeType::Challenge)) max = Defines::BOUNUS_ICECREAM_MAX_CHALLENGE;
-    else if (_mode == ToInt(Defines::ModeType::Hard)) max = Defines::BOUNUS_ICECREAM_MAX_HARD;
-    else return 0;
+    else if (_mode == ToInt(Defines::ModeType::Hard))
+        max = Defines::BOUNUS_ICECREAM_MAX_HARD;
+    else
+        return 0;
     const float rate = RunRate(_cleared);
     const float percent = rate * 100.0f;
     const float missedPercent = 100.0f - percent;

@@ -14,11 +14,14 @@ namespace Tavrino {
 SaveTrouble::Cause SaveTrouble::FromErrno(int _errno) {
     switch (_errno) {
         case ENOSPC:
-        case EDQUOT: return Cause::StorageFull;
+        case EDQUOT:
+            return Cause::StorageFull;
         case EACCES:
         case EPERM:
-        case EROFS: return Cause::NotAllowed;
-        default: return Cause::Other;
+        case EROFS:
+            return Cause::NotAllowed;
+        default:
+            return Cause::Other;
     }
 }
 
@@ -67,7 +70,8 @@ void GameManager::TellSaveTrouble() {
     if (saveTroublePending == SaveTrouble::Cause::None || saveTroubleTold) return;
     // Between runs, with nothing else open and the tutorial over: never in the
     // middle of a throw.
-    if (!main_UI || !main_UI->PopUpWnd || isPopUp || isPlayGame || initCount == 0 || isQuit || !ansyncPlayerData.playTutorial)
+    if (!main_UI || !main_UI->PopUpWnd || isPopUp || isPlayGame || initCount == 0 || isQuit ||
+        !ansyncPlayerData.playTutorial)
         return;
     main_UI->PopUpWnd->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Sad),
                                    SaveTrouble::Text(saveTroublePending, IsKorean()), nullptr);

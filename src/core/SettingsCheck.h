@@ -7,7 +7,9 @@
 #include "platform/crypto/SaveCipher.h"
 #include "saves/PlayerManager.h"
 
-namespace Engine { class Settings; }
+namespace Engine {
+class Settings;
+}
 
 namespace Tavrino {
 

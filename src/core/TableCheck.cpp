@@ -40,7 +40,9 @@ public:
         return true;
     }
 
-    void Add(const std::string& _file, int _line, const std::string& _what) { problems.push_back({_file, _line, _what}); }
+    void Add(const std::string& _file, int _line, const std::string& _what) {
+        problems.push_back({_file, _line, _what});
+    }
 
     void IntCell(const Table& _t, size_t _r, size_t _c, const char* _name) {
         if (_c >= _t.rows[_r].size() || !Parser::ParseInt(_t.rows[_r][_c]))
@@ -69,7 +71,8 @@ std::vector<TableProblem> CheckTables(Engine::Resources& _resources) {
         for (size_t r = 1; r < topics.rows.size(); ++r) {
             if (topics.rows[r].size() != topicCount)
                 ck.Add(topics.file, int(r) + 1,
-                       "has " + std::to_string(topics.rows[r].size()) + " cells, the header has " + std::to_string(topicCount));
+                       "has " + std::to_string(topics.rows[r].size()) + " cells, the header has " +
+                           std::to_string(topicCount));
             for (const auto& w : topics.rows[r])
                 if (w.empty()) ck.Add(topics.file, int(r) + 1, "empty word");
         }
@@ -79,13 +82,16 @@ std::vector<TableProblem> CheckTables(Engine::Resources& _resources) {
         Table t;
         if (!ck.Load(path, '/', t) || topicCount == 0) continue;
         if (t.rows[0].size() / 2 < topicCount)
-            ck.Add(t.file, 1, "header has " + std::to_string(t.rows[0].size()) + " columns, " + std::to_string(topicCount) +
-                                  " topics need " + std::to_string(topicCount * 2));
+            ck.Add(t.file, 1,
+                   "header has " + std::to_string(t.rows[0].size()) + " columns, " + std::to_string(topicCount) +
+                       " topics need " + std::to_string(topicCount * 2));
         if (t.rows.size() - 1 != wordRows)
-            ck.Add(t.file, 0, "has " + std::to_string(t.rows.size() - 1) + " rows, the topic table " + std::to_string(wordRows));
+            ck.Add(t.file, 0,
+                   "has " + std::to_string(t.rows.size() - 1) + " rows, the topic table " + std::to_string(wordRows));
         for (size_t r = 1; r < t.rows.size(); ++r)
             if (t.rows[r].size() < topicCount * 2)
-                ck.Add(t.file, int(r) + 1, "has " + std::to_string(t.rows[r].size()) + " cells, needs " + std::to_string(topicCount * 2));
+                ck.Add(t.file, int(r) + 1,
+                       "has " + std::to_string(t.rows[r].size()) + " cells, needs " + std::to_string(topicCount * 2));
     }
 
     Table balls;
@@ -101,7 +107,8 @@ std::vector<TableProblem> CheckTables(Engine::Resources& _resources) {
             ck.IntCell(balls, r, 2, "Ani_Hit");
             ck.IntCell(balls, r, 3, "isTakeBG");
             if (auto idx = Parser::ParseInt(balls.rows[r][0]); idx && *idx != int(r) - 1)
-                ck.Add(balls.file, int(r) + 1, "Index " + std::to_string(*idx) + " differs from the row position " + std::to_string(r - 1));
+                ck.Add(balls.file, int(r) + 1,
+                       "Index " + std::to_string(*idx) + " differs from the row position " + std::to_string(r - 1));
             if (auto type = Parser::ParseInt(balls.rows[r][1]); type && (*type < 0 || *type > 2))
                 ck.Add(balls.file, int(r) + 1, "Type must be 0, 1 or 2");
         }
@@ -111,7 +118,9 @@ std::vector<TableProblem> CheckTables(Engine::Resources& _resources) {
         Table t;
         if (!ck.Load(Parser::ModeTablePath(m), ',', t)) continue;
         if (int(t.rows.size()) - 1 != Defines::MODE_MAX_LEVEL)
-            ck.Add(t.file, 0, "has " + std::to_string(t.rows.size() - 1) + " levels, needs " + std::to_string(Defines::MODE_MAX_LEVEL));
+            ck.Add(t.file, 0,
+                   "has " + std::to_string(t.rows.size() - 1) + " levels, needs " +
+                       std::to_string(Defines::MODE_MAX_LEVEL));
         for (size_t r = 1; r < t.rows.size(); ++r) {
             const auto& row = t.rows[r];
             if (row.size() < 4) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace Engine { class Resources; }
+namespace Engine {
+class Resources;
+}
 
 namespace Tavrino {
 

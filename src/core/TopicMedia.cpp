@@ -31,19 +31,22 @@ void CheckFolder(const std::string& _folder, const char* _kind, const TopicData&
         if (n < 0) {
             _problems.push_back({file, 0, std::string("the ") + _kind + " has no word number (NN_word)"});
         } else if (size_t(n) >= _topic.Words.size()) {
-            _problems.push_back({file, 0, "topic " + _topic.Name + " has no word " + std::to_string(n) + " (it has " +
-                                              std::to_string(_topic.Words.size()) + ")"});
+            _problems.push_back({file, 0,
+                                 "topic " + _topic.Name + " has no word " + std::to_string(n) + " (it has " +
+                                     std::to_string(_topic.Words.size()) + ")"});
         } else if (!byNumber.emplace(n, file).second) {
-            _problems.push_back({file, 0, std::string("a second ") + _kind + " for word " + std::to_string(n) + " \"" +
-                                              _topic.Words[size_t(n)] + "\" (the first is " + byNumber[n] + ")"});
+            _problems.push_back({file, 0,
+                                 std::string("a second ") + _kind + " for word " + std::to_string(n) + " \"" +
+                                     _topic.Words[size_t(n)] + "\" (the first is " + byNumber[n] + ")"});
         }
     }
     for (size_t w = 0; w < _topic.Words.size(); ++w) {
         if (byNumber.count(int(w))) continue;
         char number[24];
         std::snprintf(number, sizeof number, "%02zu", w);
-        _problems.push_back({_folder, 0, std::string("no ") + _kind + " for word " + std::to_string(w) + " \"" +
-                                             _topic.Words[w] + "\" (a file named " + number + "_...)"});
+        _problems.push_back({_folder, 0,
+                             std::string("no ") + _kind + " for word " + std::to_string(w) + " \"" + _topic.Words[w] +
+                                 "\" (a file named " + number + "_...)"});
     }
 }
 
@@ -54,8 +57,9 @@ std::vector<TableProblem> TopicMedia::Check(Engine::Resources& _res, const std::
     for (const auto& t : _topics) {
         const std::string pictures = Defines::TOPIC_IMAGE_PATH + t.Name;
         const std::string sounds = Defines::TOPIC_SOUND_PATH + t.Name;
-        CheckFolder(pictures, "picture", t, _res.LoadAllSprites(pictures),
-                    [](const Engine::Sprite& _s) { return _s.image ? _s.image->file : _s.name; }, problems);
+        CheckFolder(
+            pictures, "picture", t, _res.LoadAllSprites(pictures),
+            [](const Engine::Sprite& _s) { return _s.image ? _s.image->file : _s.name; }, problems);
         const std::string riddles = Defines::TOPIC_RIDDLE_SOUND_PATH + t.Name;
         const std::string sentences = Defines::TOPIC_SENTENCE_SOUND_PATH + t.Name;
         const auto fileOf = [](const Engine::AudioClip& _c) { return _c.file; };

@@ -15,7 +15,9 @@
 #include "core/Records.h"
 #include "core/TableCheck.h"
 
-namespace Engine { class Resources; }
+namespace Engine {
+class Resources;
+}
 
 namespace Tavrino {
 

@@ -4,12 +4,12 @@
 
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
-#include "ui/TutorialWindow.h"
 #include "platform/Node.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TutorialWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -47,8 +47,8 @@ void GameManager::TutorialCheck() {
     isTutorialGame = true;
     PopUpWindow* pop = main_UI ? main_UI->PopUpWnd : nullptr;
     if (!pop) return;
-    pop->PopUpNotice(ToInt(Defines::NoticeType::Happy), IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN,
-                     [this, pop](bool _b) {
+    pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
+                     IsKorean() ? Defines::TUTORIAL_QUESTION_KOR : Defines::TUTORIAL_QUESTION_EN, [this, pop](bool _b) {
                          pop->CloseNotice();
                          if (_b) {
                              // Before the guided run changes the wallet.

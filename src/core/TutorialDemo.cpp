@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "ui/TutorialWindow.h"
 #include "field/Ball.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
+#include "ui/TutorialWindow.h"
 
 namespace Tavrino {
 

@@ -1,13 +1,15 @@
 #include "core/TutorialState.h"
 
 #include "core/GameManager.h"
-#include "ui/TutorialWindow.h"
 #include "ui/MainUI.h"
+#include "ui/TutorialWindow.h"
 
 namespace Tavrino {
 
 namespace {
-TutorialWindow* Window(const GameManager& _gameMgr) { return _gameMgr.Main_UI() ? _gameMgr.Main_UI()->TutorialWnd : nullptr; }
+TutorialWindow* Window(const GameManager& _gameMgr) {
+    return _gameMgr.Main_UI() ? _gameMgr.Main_UI()->TutorialWnd : nullptr;
+}
 }  // namespace
 
 bool TutorialOver(const GameManager& _gameMgr) {

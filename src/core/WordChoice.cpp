@@ -7,10 +7,10 @@
 #include "platform/Device.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
+#include "platform/render/SpriteRenderer.h"
 #include "saves/WordRecord.h"
 
 namespace Tavrino {
@@ -30,11 +30,16 @@ const Slot kSlots6[] = {{-3, 1.05f}, {0, 1.05f}, {3, 1.05f}, {4.5f, -0.8f}, {7.5
 
 const Slot* SlotsFor(int _count) {
     switch (_count) {
-        case 1: return kSlots1;
-        case 2: return kSlots2;
-        case 3: return kSlots3;
-        case 6: return kSlots6;
-        default: return nullptr;
+        case 1:
+            return kSlots1;
+        case 2:
+            return kSlots2;
+        case 3:
+            return kSlots3;
+        case 6:
+            return kSlots6;
+        default:
+            return nullptr;
     }
 }
 
@@ -114,7 +119,8 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
 
     // No word of the previous level comes back.
     for (const WordData& prev : qestionDatas) {
-        auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.word == prev; });
+        auto it =
+            std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.word == prev; });
         if (it == candidates.end()) continue;
         if (it - candidates.begin() < count) --count;
         candidates.erase(it);
@@ -126,7 +132,8 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
     size_t answerGroup = g;
     if (count <= 0 && !candidates.empty()) {
         answerGroup = candidates.front().group;
-        count = int(std::count_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.group == answerGroup; }));
+        count = int(std::count_if(candidates.begin(), candidates.end(),
+                                  [&](const Candidate& c) { return c.group == answerGroup; }));
     }
 
     const int n = _num == Defines::MAX_BOARD ? 5 : _num;
@@ -141,7 +148,8 @@ void GameManager::SetRandomChoicesInPriority(int _num) {
             if (it != grp.end()) grp.erase(it);
         } else {
             // A single top word left stays for the answer.
-            k = count == 1 ? Engine::Random::Range(1, int(candidates.size())) : Engine::Random::Range(0, int(candidates.size()));
+            k = count == 1 ? Engine::Random::Range(1, int(candidates.size()))
+                           : Engine::Random::Range(0, int(candidates.size()));
         }
         k = std::min(k, int(candidates.size()) - 1);
         qestionDatas[size_t(j)] = candidates[size_t(k)].word;
@@ -179,8 +187,8 @@ bool GameManager::TopicMediaOnHand(int _topic) {
     // The next topic is the likely next choice: it comes ahead.
     if (_topic + 1 < int(topic.size())) {
         const std::string& next = topic[size_t(_topic) + 1].Name;
-        for (const char* folder : {Defines::TOPIC_IMAGE_PATH, Defines::TOPIC_SOUND_PATH, Defines::TOPIC_RIDDLE_SOUND_PATH,
-                                   Defines::TOPIC_SENTENCE_SOUND_PATH})
+        for (const char* folder : {Defines::TOPIC_IMAGE_PATH, Defines::TOPIC_SOUND_PATH,
+                                   Defines::TOPIC_RIDDLE_SOUND_PATH, Defines::TOPIC_SENTENCE_SOUND_PATH})
             res.FolderOnHand(folder + next);
     }
     return pictures && recordings && riddles && sentences;
@@ -306,8 +314,8 @@ std::vector<WordData> GameManager::SpareWords() const {
     const TopicData& td = topic[size_t(t)];
     for (size_t i = 0; i < td.Words.size() && i < sprites.size(); ++i) {
         const std::string& w = td.Words[i];
-        const bool shown = w == answerData.Word ||
-                           std::any_of(qestionDatas.begin(), qestionDatas.end(), [&](const WordData& q) { return q.Word == w; });
+        const bool shown = w == answerData.Word || std::any_of(qestionDatas.begin(), qestionDatas.end(),
+                                                               [&](const WordData& q) { return q.Word == w; });
         if (shown) continue;
         WordData c;
         c.Word = w;
@@ -331,13 +339,15 @@ void GameManager::StartBoardAction() {
     for (Board* b : activeBoards) {
         if (t == left || t == right) {
             if (activeBoards.size() > 2) boardMoves.push_back(StartSequence(b->MoveHorizontal(v, t)));
-            else boardMoves.push_back(StartSequence(b->MoveReverseHorizontal(v, t)));
+            else
+                boardMoves.push_back(StartSequence(b->MoveReverseHorizontal(v, t)));
         } else if (t == ToInt(Defines::MoveType::Clockwise) || t == ToInt(Defines::MoveType::ErClockwise)) {
             boardMoves.push_back(StartSequence(b->MoveRotateAround(50.0f, t)));
         } else if (t == ToInt(Defines::MoveType::UpDown)) {
             boardMoves.push_back(StartSequence(b->MoveVertical(v)));
         } else {
-            boardMoves.push_back(StartSequence(b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left)));
+            boardMoves.push_back(StartSequence(
+                b->MoveHorizontal(v, b->BoardIndex <= Defines::BOARD_SECOND_LINE_CRITERIA ? right : left)));
         }
     }
 }

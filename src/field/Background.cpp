@@ -4,10 +4,10 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
+#include "platform/ui/Ui.h"
 #include "ui/MainUI.h"
 
 namespace Tavrino {
@@ -48,7 +48,8 @@ void Background::SetBackground(int _index) {
 
     if (!GameMgr->Main_UI()) return;
     if (HasNightBackdrop(_index)) GameMgr->Main_UI()->SetColorPlayGameFonts(NightColor, {0, 0, 0, 0});
-    else GameMgr->Main_UI()->SetColorPlayGameFonts(Engine::Color::Black(), Engine::Color::Black());
+    else
+        GameMgr->Main_UI()->SetColorPlayGameFonts(Engine::Color::Black(), Engine::Color::Black());
 }
 
 }  // namespace Tavrino

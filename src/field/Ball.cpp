@@ -9,13 +9,13 @@
 #include "field/FlickAim.h"
 #include "field/InputManager.h"
 #include "platform/Node.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/Physics.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -77,7 +77,8 @@ void Ball::Init() {
     Shadow->localPosition.z = 0;
     node().localRotation = 0;
     if (rig) rig->MovePosition({BallSetPosX, Defines::BALL_SET_POSTION_Y});
-    else node().SetPosition({BallSetPosX, Defines::BALL_SET_POSTION_Y, 0});
+    else
+        node().SetPosition({BallSetPosX, Defines::BALL_SET_POSTION_Y, 0});
     StartSequence(Faid(&node().Part("Sprite"), 0.1f, 0));
     StartSequence(Faid(Shadow, 0.1f, 0));
 }

@@ -5,8 +5,8 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -157,7 +157,8 @@ Engine::Sequence Board::MoveReverseHorizontal(float _velocity, int _moveType) {
         Move(dir * v * Engine::Time::deltaTime, 0);
         const float x = node().localPosition.x;
         if (x <= -Defines::BOARD_REV_HOR_ACT_END_POS_X) dir = 1.0f;
-        else if (x >= Defines::BOARD_REV_HOR_ACT_END_POS_X) dir = -1.0f;
+        else if (x >= Defines::BOARD_REV_HOR_ACT_END_POS_X)
+            dir = -1.0f;
         co_await Engine::NextFrame{};
     }
 }
@@ -169,7 +170,8 @@ Engine::Sequence Board::MoveVertical(float _velocity) {
         Move(0, dir * v * Engine::Time::deltaTime);
         const float y = node().localPosition.y;
         if (y <= Defines::BOARD_ACT_UP_END_POS_Y) dir = 1.0f;
-        else if (y >= Defines::BOARD_ACT_DOWN_END_POS_Y) dir = -1.0f;
+        else if (y >= Defines::BOARD_ACT_DOWN_END_POS_Y)
+            dir = -1.0f;
         co_await Engine::NextFrame{};
     }
 }

@@ -9,7 +9,9 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 
-namespace Engine { class SpriteRenderer; }
+namespace Engine {
+class SpriteRenderer;
+}
 
 namespace Tavrino {
 

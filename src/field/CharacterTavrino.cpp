@@ -2,10 +2,10 @@
 
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -22,7 +22,8 @@ void CharacterTavrino::SetAni(const std::string& _str, bool _bool) {
     if (InBurningTutorialStep(*GameMgr)) return;
     if (!ani) return;
     ani->SetBool(_str, _bool);
-    for (const char* mood : {Defines::ANI_STR_PARAM_SUCCESS, Defines::ANI_STR_PARAM_FAIL, Defines::ANI_STR_PARAM_BURNING})
+    for (const char* mood :
+         {Defines::ANI_STR_PARAM_SUCCESS, Defines::ANI_STR_PARAM_FAIL, Defines::ANI_STR_PARAM_BURNING})
         if (_str != mood && ani->GetBool(mood)) ani->SetBool(mood, false);
 }
 

@@ -3,15 +3,16 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "field/CharacterTavrino.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
+#include "platform/animation/Animator.h"
 #include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 
 namespace Tavrino {
 
-void PlayEffect(GameManager& _gameMgr, ReadOnlys::Defines::EffectSound _sound, ReadOnlys::Defines::EffectAudioType _channel) {
+void PlayEffect(GameManager& _gameMgr, ReadOnlys::Defines::EffectSound _sound,
+                ReadOnlys::Defines::EffectAudioType _channel) {
     if (!_gameMgr.GetSoundManager()) return;
     _gameMgr.GetSoundManager()->PlayEffectSound(_sound, _channel);
 }
@@ -36,7 +37,8 @@ void PlayBallHit(GameManager& _gameMgr) {
     const int skin = _gameMgr.SyncPlayerData()->current_CustomBall;
     auto& balls = _gameMgr.BallDatas();
     if (skin < 0 || skin >= int(balls.size()) || !balls[size_t(skin)].Ani_Hit || !_gameMgr.GetBall()) return;
-    if (auto* ani = _gameMgr.GetBall()->node().Part("Sprite").GetComponent<Engine::Animator>()) ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_HIT);
+    if (auto* ani = _gameMgr.GetBall()->node().Part("Sprite").GetComponent<Engine::Animator>())
+        ani->SetTrigger(ReadOnlys::Defines::ANI_STR_PARAM_HIT);
 }
 
 }  // namespace Tavrino

@@ -8,7 +8,8 @@ namespace Tavrino {
 
 class GameManager;
 
-void PlayEffect(GameManager& _gameMgr, ReadOnlys::Defines::EffectSound _sound, ReadOnlys::Defines::EffectAudioType _channel);
+void PlayEffect(GameManager& _gameMgr, ReadOnlys::Defines::EffectSound _sound,
+                ReadOnlys::Defines::EffectAudioType _channel);
 // Says the current answer word.
 void PlayWord(GameManager& _gameMgr);
 // The mascot's mood parameters ("isSuccess", "isFail", "isBurning").

@@ -34,8 +34,8 @@ struct AimSettings {
 struct ShotPhysics {
     float upForce = 0;
     float mass = 1;
-    float step = 0.02f;   // physics step length, s
-    float gravity = 0;    // acceleration in flight, units/s^2 (negative: down)
+    float step = 0.02f;  // physics step length, s
+    float gravity = 0;   // acceleration in flight, units/s^2 (negative: down)
     // Seconds from the shot until the falling ball's centre passes height
     // _y, starting at _fromY; negative when the ball never rises that high.
     float DescentSeconds(float _fromY, float _y) const;

@@ -2,12 +2,12 @@
 
 #include "core/GameManager.h"
 #include "field/Ball.h"
-#include "platform/animation/Animator.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
+#include "platform/animation/Animator.h"
+#include "platform/files/Resources.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
@@ -65,7 +65,8 @@ void FlyingGift::End() {
         Ani->SetEnabled(false);
         Ani->SetBool(ANI_BASE, true);
     }
-    if (SpriteRender && !Die_Sprites.empty()) SpriteRender->sprite = Die_Sprites[size_t(current_Ani % 4) % Die_Sprites.size()];
+    if (SpriteRender && !Die_Sprites.empty())
+        SpriteRender->sprite = Die_Sprites[size_t(current_Ani % 4) % Die_Sprites.size()];
     const Engine::Vec2 p = node().Position().xy();
     const Engine::Vec2 screen = GameMgr->MainCamera() ? GameMgr->MainCamera()->WorldToScreenPoint(p) : p;
     GameMgr->GetItemAction(screen, Defines::GetItem::Borad_IceCream, 1, true);

@@ -4,12 +4,12 @@
 
 #include "core/GameManager.h"
 #include "field/FieldCalls.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "ui/MainUI.h"
 
 namespace Tavrino {

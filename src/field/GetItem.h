@@ -20,11 +20,11 @@ using ReadOnlys::Defines;
 
 class GetItem : public Engine::Behaviour {
 public:
-    static constexpr float GIFT_TURN_SPEED = 450.0f;   // degrees per second
+    static constexpr float GIFT_TURN_SPEED = 450.0f;  // degrees per second
     static constexpr float BOARD_TURN_SPEED = 750.0f;
-    static constexpr float FLIGHT_SPEED = 0.78f;        // screen heights per second
-    static constexpr float ARRIVAL_DISTANCE = 0.1f;     // display camera units
-    static constexpr float ALPHA_STEP = 0.05f;          // per frame
+    static constexpr float FLIGHT_SPEED = 0.78f;     // screen heights per second
+    static constexpr float ARRIVAL_DISTANCE = 0.1f;  // display camera units
+    static constexpr float ALPHA_STEP = 0.05f;       // per frame
 
     void Awake() override;
 

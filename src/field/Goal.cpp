@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/TutorialState.h"
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "field/FieldCalls.h"
-#include "core/TutorialState.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace Tavrino {
@@ -81,10 +81,11 @@ void Goal::Judge() {
     }
     GameMgr->SetGoalBoard(borad);
     const Engine::Vec2 p = GameMgr->MainCamera() ? GameMgr->MainCamera()->WorldToScreenPoint(node().Position().xy())
-                                               : node().Position().xy();
+                                                 : node().Position().xy();
     GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, borad->Changed ? 2 : 1, false);
     if (GameMgr->IsQuizMode()) GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, 1, false);
-    else GameMgr->GetHeart();
+    else
+        GameMgr->GetHeart();
     if (GameMgr->IsBurningMode()) {
         GameMgr->GetItemAction(p, Defines::GetItem::Borad_IceCream, Defines::BURRNIG_ICECREAM_BOUNUS, false);
     } else if (!GameMgr->IsNotCleanShout()) {

@@ -3,25 +3,25 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "field/Ball.h"
+#include "field/FlickAim.h"
+#include "field/FlyingGift.h"
+#include "platform/Services.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Input.h"
 #include "services/HouseAdCard.h"
 #include "ui/CustomizeWindow.h"
 #include "ui/GetStikerWindow.h"
-#include "ui/MainUI.h"
 #include "ui/IceCreamStoreWindow.h"
+#include "ui/MainUI.h"
 #include "ui/ModeWindow.h"
 #include "ui/ParentalGate.h"
 #include "ui/ParentsPage.h"
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
-#include "field/Ball.h"
-#include "field/FlickAim.h"
-#include "field/FlyingGift.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/Input.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/Services.h"
-#include "platform/Time.h"
-#include "platform/World.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -45,7 +45,8 @@ void InputManager::UpdateGuide() {
 
 void InputManager::Update() {
     // However a drag ends, the guide goes with it (each drag frame shows it again).
-    if (!GameMgr->IsPlayControl() || GameMgr->IsPopUp() || !GameMgr->GetBall() || GameMgr->GetBall()->bShooting) guide.Hide();
+    if (!GameMgr->IsPlayControl() || GameMgr->IsPopUp() || !GameMgr->GetBall() || GameMgr->GetBall()->bShooting)
+        guide.Hide();
     if (GameMgr->IsPlayControl() && !GameMgr->IsPopUp()) BallTouchBegin();
     BackButton();
 }
@@ -130,7 +131,8 @@ void InputManager::BackAction() {
     // The parents page is next: back takes back its reset question, then closes it.
     if (ParentsPage* page = ParentsPage::Current(); page && page->IsOpen()) {
         if (page->AskingReset()) page->ConfirmReset(false);
-        else page->Close();
+        else
+            page->Close();
         return;
     }
     MainUI* ui = GameMgr ? GameMgr->Main_UI() : nullptr;
@@ -138,7 +140,8 @@ void InputManager::BackAction() {
     PopUpWindow* popUp = ui->PopUpWnd;
     if (GameMgr->IsPopUp()) {
         if (popUp->isPopInfo) popUp->InfoExitButton();
-        else popUp->ClickOK();
+        else
+            popUp->ClickOK();
     } else if (popUp->isPopInfo) {
         // The info window opens from the menu without a pop-up flag.
         popUp->InfoExitButton();

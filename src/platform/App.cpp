@@ -9,22 +9,22 @@
 #include <thread>
 
 #include "platform/Audio.h"
-#include "platform/render/FramePacer.h"
-#include "platform/files/FolderLock.h"
-#include "platform/ui/Input.h"
-#include "platform/files/Prefs.h"
-#include "platform/render/RenderPass.h"
-#include "platform/render/Renderer.h"
-#include "platform/files/Resources.h"
-#include "platform/files/SafeFile.h"
 #include "platform/SdlDevice.h"
 #include "platform/Services.h"
-#include "platform/files/Settings.h"
-#include "platform/render/TextRenderer.h"
 #include "platform/Time.h"
-#include "platform/net/Sntp.h"
 #include "platform/World.h"
+#include "platform/files/FolderLock.h"
+#include "platform/files/Prefs.h"
+#include "platform/files/Resources.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/Settings.h"
+#include "platform/net/Sntp.h"
 #include "platform/net/WebFetch.h"
+#include "platform/render/FramePacer.h"
+#include "platform/render/RenderPass.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Input.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserHost.h"
 #include "platform/web/BrowserNet.h"
@@ -36,14 +36,16 @@ namespace Engine {
 void FrameStats::CountPresent(bool _drewSomething) {
     ++presents;
     if (_drewSomething && firstPresentUnixUs == 0)
-        firstPresentUnixUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch()).count();
+        firstPresentUnixUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
     const long long now = static_cast<long long>(SDL_GetTicks64());
     presentTicksMs.push_back(now);
     // Keep the last ten seconds.
     size_t old = 0;
     while (old < presentTicksMs.size() && presentTicksMs[old] < now - 10000) ++old;
-    if (old > 4096) presentTicksMs.erase(presentTicksMs.begin(), presentTicksMs.begin() + static_cast<std::ptrdiff_t>(old));
+    if (old > 4096)
+        presentTicksMs.erase(presentTicksMs.begin(), presentTicksMs.begin() + static_cast<std::ptrdiff_t>(old));
 }
 
 std::string FrameStats::Report() const {
@@ -52,8 +54,9 @@ std::string FrameStats::Report() const {
     for (long long t : presentTicksMs)
         if (t >= now - 10000) ++recent;
     char line[256];
-    std::snprintf(line, sizeof line, "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld first_frame_unix_us=%lld",
-                  frames, presents, recent, firstPresentUnixUs);
+    std::snprintf(line, sizeof line,
+                  "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld first_frame_unix_us=%lld", frames,
+                  presents, recent, firstPresentUnixUs);
     return line;
 }
 
@@ -92,9 +95,9 @@ bool App::Init() {
     if (!Browser::ConnectPacks(*resourcesPtr, &error)) return false;
 #endif
     try {
-        const std::string settingsFile = !cfg.settingsPath.empty()
-                                             ? cfg.settingsPath
-                                             : (std::filesystem::path(cfg.assetsRoot) / "config/settings.toml").string();
+        const std::string settingsFile =
+            !cfg.settingsPath.empty() ? cfg.settingsPath
+                                      : (std::filesystem::path(cfg.assetsRoot) / "config/settings.toml").string();
         settingsPtr = std::make_unique<Settings>(Settings::LoadFile(settingsFile));
 #ifdef __EMSCRIPTEN__
         // The page's own differences (no store check, the time from a web server).
@@ -186,20 +189,19 @@ bool App::Init() {
     return true;
 }
 
-int App::MaxFrameRate() const {
-    return int(settingsPtr ? settingsPtr->GetInt("display.max_frame_rate", 0) : 0);
-}
+int App::MaxFrameRate() const { return int(settingsPtr ? settingsPtr->GetInt("display.max_frame_rate", 0) : 0); }
 
 bool App::BoundWindowSize() {
     if (cfg.width < MIN_WINDOW_SIDE || cfg.height < MIN_WINDOW_SIDE) {
-        error = "a " + std::to_string(cfg.width) + "x" + std::to_string(cfg.height) + " window is too small; at least " +
-                std::to_string(MIN_WINDOW_SIDE) + " pixels a side";
+        error = "a " + std::to_string(cfg.width) + "x" + std::to_string(cfg.height) +
+                " window is too small; at least " + std::to_string(MIN_WINDOW_SIDE) + " pixels a side";
         return false;
     }
     int maxW = MAX_WINDOW_SIDE, maxH = MAX_WINDOW_SIDE;
     SDL_Rect usable;
     // A window may not be larger than the screen it opens on.
-    if (!cfg.headless && !cfg.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (!cfg.headless && !cfg.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
         maxW = std::min(maxW, usable.w);
         maxH = std::min(maxH, usable.h);
     }
@@ -222,9 +224,11 @@ bool App::LockDataFolder() {
     folderLock = FolderLock::Acquire(SafeFile::FolderOf(data), &status, &why);
     if (folderLock) return true;
     if (status == FolderLock::Status::Busy) {
-        error = why + ".\nTavrino Word Shoot is already running on this computer with the same saves: close it first.\n"
-                      "타브리노 낱말 슛이 이미 같은 저장 폴더로 실행 중이에요. 먼저 그 게임을 닫아 주세요.";
-        if (!cfg.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, cfg.title.c_str(), error.c_str(), nullptr);
+        error = why +
+                ".\nTavrino Word Shoot is already running on this computer with the same saves: close it first.\n"
+                "타브리노 낱말 슛이 이미 같은 저장 폴더로 실행 중이에요. 먼저 그 게임을 닫아 주세요.";
+        if (!cfg.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, cfg.title.c_str(), error.c_str(), nullptr);
     } else {
         error = why;
     }
@@ -262,13 +266,20 @@ void App::PollEvents() {
             // The life cycle reaches behaviours only through SendLifecycle. SDL turns
             // SIGINT and SIGTERM into SDL_QUIT; closing the last window sends both.
             case SDL_QUIT:
-            case SDL_APP_TERMINATING: SendLifecycle(AppLifecycle::QuitRequested); break;
-            case SDL_APP_WILLENTERBACKGROUND: SendLifecycle(AppLifecycle::Background); break;
-            case SDL_APP_DIDENTERFOREGROUND: SendLifecycle(AppLifecycle::Foreground); break;
+            case SDL_APP_TERMINATING:
+                SendLifecycle(AppLifecycle::QuitRequested);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SendLifecycle(AppLifecycle::Background);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SendLifecycle(AppLifecycle::Foreground);
+                break;
             case SDL_WINDOWEVENT:
                 // The system may have dropped what the window showed: draw it whole again.
-                if (rendererPtr && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                if (rendererPtr &&
+                    (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
                     rendererPtr->Invalidate();
 #ifdef __EMSCRIPTEN__
                 // A page keeps playing without the focus; the browser host sends
@@ -276,17 +287,25 @@ void App::PollEvents() {
                 if (e.window.event != SDL_WINDOWEVENT_CLOSE) break;
 #endif
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: SendLifecycle(AppLifecycle::QuitRequested); break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        SendLifecycle(AppLifecycle::QuitRequested);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_FOCUS_LOST: SendLifecycle(AppLifecycle::Background); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        SendLifecycle(AppLifecycle::Background);
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: SendLifecycle(AppLifecycle::Foreground); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SendLifecycle(AppLifecycle::Foreground);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                if (!e.key.repeat &&
+                    (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                     in.PressBack();
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -296,7 +315,8 @@ void App::PollEvents() {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(0, {k * float(e.motion.x), h - k * float(e.motion.y)});
+                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                    in.PointerMove(0, {k * float(e.motion.x), h - k * float(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -310,11 +330,14 @@ void App::PollEvents() {
                 const Vec2 p{e.tfinger.x * float(worldPtr->screenWidth), h - e.tfinger.y * h};
                 const int id = int(e.tfinger.fingerId & 0x7fffffff) + 1;
                 if (e.type == SDL_FINGERDOWN) in.PointerDown(id, p);
-                else if (e.type == SDL_FINGERMOTION) in.PointerMove(id, p);
-                else in.PointerUp(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    in.PointerMove(id, p);
+                else
+                    in.PointerUp(id, p);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -26,19 +26,19 @@ class TimeServer;
 
 struct AppConfig {
     bool headless = false;
-    bool render = true;          // headless without drawing: logic only (tests, benchmarks)
+    bool render = true;  // headless without drawing: logic only (tests, benchmarks)
     int width = 540;
     int height = 960;
     bool fullscreen = false;
     float fixedDt = 1.0f / 60.0f;  // frame length when headless
     std::string assetsRoot;
-    std::string fontPath;          // relative to the assets folder
-    std::string screenshotDir;     // headless: where PNGs go
-    std::set<long long> shotAt;    // frames to capture (empty: every frame)
-    std::string language;          // "ko", "en" or empty for the system's
-    std::string dataDir;           // persistent data folder; empty: the platform's
+    std::string fontPath;        // relative to the assets folder
+    std::string screenshotDir;   // headless: where PNGs go
+    std::set<long long> shotAt;  // frames to capture (empty: every frame)
+    std::string language;        // "ko", "en" or empty for the system's
+    std::string dataDir;         // persistent data folder; empty: the platform's
     std::string title = "Tavrino Word Shoot";
-    bool frameStats = false;       // print frame and present counts at exit (benchmarks)
+    bool frameStats = false;  // print frame and present counts at exit (benchmarks)
     // The settings file; empty: config/settings.toml in the assets folder.
     std::string settingsPath;
     // Tests only: the web fetcher also takes plain http from 127.0.0.1.
@@ -49,7 +49,7 @@ struct AppConfig {
 struct FrameStats {
     long long frames = 0;
     long long presents = 0;
-    long long firstPresentUnixUs = 0;  // wall clock of the first frame that drew something
+    long long firstPresentUnixUs = 0;       // wall clock of the first frame that drew something
     std::vector<long long> presentTicksMs;  // recent presents, for the rate over the last seconds
     void CountPresent(bool _drewSomething);
     std::string Report() const;

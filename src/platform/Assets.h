@@ -20,9 +20,9 @@ struct Image {
 struct Sprite {
     std::string name;
     std::shared_ptr<Image> image;
-    Rect rect;                    // pixels within the image
-    Vec2 pivot{0.5f, 0.5f};       // 0..1 of the rectangle, y down
-    float pixelsPerUnit = 100.0f; // world size = rect size / pixelsPerUnit
+    Rect rect;                     // pixels within the image
+    Vec2 pivot{0.5f, 0.5f};        // 0..1 of the rectangle, y down
+    float pixelsPerUnit = 100.0f;  // world size = rect size / pixelsPerUnit
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 

@@ -3,8 +3,8 @@
 // then stays silent.
 #include "platform/Audio.h"
 
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
+#include "platform/files/Resources.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -24,10 +24,8 @@ struct AudioSystem::Impl {
     std::map<std::string, Mix_Music*> music;
     const AudioSource* musicOwner = nullptr;
 
-    int AcquireChannel()
-    {
-        if (!open)
-            return -1;
+    int AcquireChannel() {
+        if (!open) return -1;
         for (size_t i = 0; i < channelUsed.size(); ++i) {
             if (!channelUsed[i]) {
                 channelUsed[i] = true;
@@ -38,51 +36,43 @@ struct AudioSystem::Impl {
         const int wanted = std::max(16, next * 2);
         Mix_AllocateChannels(wanted);
         channelUsed.resize(static_cast<size_t>(Mix_AllocateChannels(-1)), false);
-        if (next >= static_cast<int>(channelUsed.size()))
-            return -1;
+        if (next >= static_cast<int>(channelUsed.size())) return -1;
         channelUsed[static_cast<size_t>(next)] = true;
         return next;
     }
 
-    void ReleaseChannel(int _channel)
-    {
-        if (!open || _channel < 0 || _channel >= static_cast<int>(channelUsed.size()))
-            return;
+    void ReleaseChannel(int _channel) {
+        if (!open || _channel < 0 || _channel >= static_cast<int>(channelUsed.size())) return;
         Mix_HaltChannel(_channel);
         channelUsed[static_cast<size_t>(_channel)] = false;
     }
 
     // A recording still on its way is not played (and not remembered as unreadable).
-    static bool OnHand(const AudioClip& _clip)
-    {
+    static bool OnHand(const AudioClip& _clip) {
         Resources* res = Services::Get().resources;
         return !res || res->OnHand(_clip.file);
     }
 
-    Mix_Chunk* Chunk(const AudioClip& _clip)
-    {
+    Mix_Chunk* Chunk(const AudioClip& _clip) {
         auto it = chunks.find(_clip.file);
-        if (it != chunks.end())
-            return it->second;
-        if (!OnHand(_clip))
-            return nullptr;
+        if (it != chunks.end()) return it->second;
+        if (!OnHand(_clip)) return nullptr;
         Mix_Chunk* chunk = Mix_LoadWAV(_clip.file.c_str());
         if (!chunk)
-            std::cerr << "audio: cannot read clip " << _clip.name << " (" << _clip.file << "): " << Mix_GetError() << "\n";
+            std::cerr << "audio: cannot read clip " << _clip.name << " (" << _clip.file << "): " << Mix_GetError()
+                      << "\n";
         chunks.emplace(_clip.file, chunk);
         return chunk;
     }
 
-    Mix_Music* Music(const AudioClip& _clip)
-    {
+    Mix_Music* Music(const AudioClip& _clip) {
         auto it = music.find(_clip.file);
-        if (it != music.end())
-            return it->second;
-        if (!OnHand(_clip))
-            return nullptr;
+        if (it != music.end()) return it->second;
+        if (!OnHand(_clip)) return nullptr;
         Mix_Music* track = Mix_LoadMUS(_clip.file.c_str());
         if (!track)
-            std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << Mix_GetError() << "\n";
+            std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << Mix_GetError()
+                      << "\n";
         music.emplace(_clip.file, track);
         return track;
     }
@@ -90,13 +80,9 @@ struct AudioSystem::Impl {
 
 AudioSystem::AudioSystem() : impl(std::make_unique<Impl>()) {}
 
-std::shared_ptr<AudioSystem> AudioSystem::Silent()
-{
-    return std::shared_ptr<AudioSystem>(new AudioSystem());
-}
+std::shared_ptr<AudioSystem> AudioSystem::Silent() { return std::shared_ptr<AudioSystem>(new AudioSystem()); }
 
-std::shared_ptr<AudioSystem> AudioSystem::Open()
-{
+std::shared_ptr<AudioSystem> AudioSystem::Open() {
     auto system = Silent();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "audio: no audio device (" << SDL_GetError() << "); running silent\n";
@@ -116,18 +102,14 @@ std::shared_ptr<AudioSystem> AudioSystem::Open()
     return system;
 }
 
-AudioSystem::~AudioSystem()
-{
-    if (!impl->open)
-        return;
+AudioSystem::~AudioSystem() {
+    if (!impl->open) return;
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [file, track] : impl->music)
-        if (track)
-            Mix_FreeMusic(track);
+        if (track) Mix_FreeMusic(track);
     for (auto& [file, chunk] : impl->chunks)
-        if (chunk)
-            Mix_FreeChunk(chunk);
+        if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -135,20 +117,15 @@ AudioSystem::~AudioSystem()
 
 bool AudioSystem::IsOpen() const { return impl->open; }
 
-size_t AudioSystem::CachedClipCount() const
-{
+size_t AudioSystem::CachedClipCount() const {
     size_t n = 0;
-    for (const auto& entry : impl->chunks)
-        n += entry.second != nullptr;
-    for (const auto& entry : impl->music)
-        n += entry.second != nullptr;
+    for (const auto& entry : impl->chunks) n += entry.second != nullptr;
+    for (const auto& entry : impl->music) n += entry.second != nullptr;
     return n;
 }
 
-void AudioSystem::ReleaseIdleClips()
-{
-    if (!impl->open)
-        return;
+void AudioSystem::ReleaseIdleClips() {
+    if (!impl->open) return;
     for (auto it = impl->chunks.begin(); it != impl->chunks.end();) {
         bool inUse = false;
         for (size_t ch = 0; ch < impl->channelUsed.size() && !inUse; ++ch) {
@@ -159,29 +136,25 @@ void AudioSystem::ReleaseIdleClips()
             ++it;
             continue;
         }
-        if (it->second)
-            Mix_FreeChunk(it->second);
+        if (it->second) Mix_FreeChunk(it->second);
         it = impl->chunks.erase(it);
     }
     // Only the music that is not on the stream can go.
     const bool streaming = Mix_PlayingMusic() != 0;
     for (auto it = impl->music.begin(); it != impl->music.end();) {
-        const bool current = streaming && impl->musicOwner && impl->musicOwner->Clip() &&
-                             impl->musicOwner->Clip()->file == it->first;
+        const bool current =
+            streaming && impl->musicOwner && impl->musicOwner->Clip() && impl->musicOwner->Clip()->file == it->first;
         if (current) {
             ++it;
             continue;
         }
-        if (it->second)
-            Mix_FreeMusic(it->second);
+        if (it->second) Mix_FreeMusic(it->second);
         it = impl->music.erase(it);
     }
 }
 
-void AudioSystem::PauseAll(bool _paused)
-{
-    if (!impl->open)
-        return;
+void AudioSystem::PauseAll(bool _paused) {
+    if (!impl->open) return;
     if (_paused) {
         Mix_Pause(-1);
         Mix_PauseMusic();
@@ -192,14 +165,11 @@ void AudioSystem::PauseAll(bool _paused)
 }
 
 AudioSource::AudioSource(std::shared_ptr<AudioSystem> _system, Kind _kind)
-    : system(_system ? std::move(_system) : AudioSystem::Silent()), kind(_kind), loop(_kind == Kind::Music)
-{
-    if (kind == Kind::Effect)
-        channel = system->impl->AcquireChannel();
+    : system(_system ? std::move(_system) : AudioSystem::Silent()), kind(_kind), loop(_kind == Kind::Music) {
+    if (kind == Kind::Effect) channel = system->impl->AcquireChannel();
 }
 
-AudioSource::~AudioSource()
-{
+AudioSource::~AudioSource() {
     if (kind == Kind::Effect) {
         system->impl->ReleaseChannel(channel);
     } else if (OwnsMusic()) {
@@ -208,115 +178,85 @@ AudioSource::~AudioSource()
     }
 }
 
-bool AudioSource::OwnsMusic() const
-{
-    return system->impl->open && system->impl->musicOwner == this;
-}
+bool AudioSource::OwnsMusic() const { return system->impl->open && system->impl->musicOwner == this; }
 
-void AudioSource::SetClip(AudioClipPtr _clip)
-{
-    clip = std::move(_clip);
-}
+void AudioSource::SetClip(AudioClipPtr _clip) { clip = std::move(_clip); }
 
-void AudioSource::Play()
-{
+void AudioSource::Play() {
     paused = false;
     AudioSystem::Impl& sys = *system->impl;
-    if (!sys.open || !clip)
-        return;
+    if (!sys.open || !clip) return;
     if (kind == Kind::Effect) {
-        if (channel < 0)
-            return;
+        if (channel < 0) return;
         Mix_HaltChannel(channel);
         Mix_Chunk* chunk = sys.Chunk(*clip);
-        if (!chunk)
-            return;
+        if (!chunk) return;
         ApplyVolume();
         Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
     } else {
         Mix_Music* track = sys.Music(*clip);
-        if (!track)
-            return;
+        if (!track) return;
         sys.musicOwner = this;
         ApplyVolume();
         Mix_PlayMusic(track, loop ? -1 : 1);
     }
 }
 
-void AudioSource::Stop()
-{
+void AudioSource::Stop() {
     paused = false;
-    if (!system->impl->open)
-        return;
+    if (!system->impl->open) return;
     if (kind == Kind::Effect) {
-        if (channel >= 0)
-            Mix_HaltChannel(channel);
+        if (channel >= 0) Mix_HaltChannel(channel);
     } else if (OwnsMusic()) {
         Mix_HaltMusic();
     }
 }
 
-void AudioSource::Pause()
-{
-    if (!IsPlaying())
-        return;
+void AudioSource::Pause() {
+    if (!IsPlaying()) return;
     paused = true;
-    if (kind == Kind::Effect)
-        Mix_Pause(channel);
+    if (kind == Kind::Effect) Mix_Pause(channel);
     else
         Mix_PauseMusic();
 }
 
-void AudioSource::UnPause()
-{
-    if (!paused)
-        return;
+void AudioSource::UnPause() {
+    if (!paused) return;
     paused = false;
-    if (!system->impl->open)
-        return;
+    if (!system->impl->open) return;
     if (kind == Kind::Effect) {
-        if (channel >= 0)
-            Mix_Resume(channel);
+        if (channel >= 0) Mix_Resume(channel);
     } else if (OwnsMusic()) {
         Mix_ResumeMusic();
     }
 }
 
-bool AudioSource::IsPlaying() const
-{
-    if (!system->impl->open || paused)
-        return false;
-    if (kind == Kind::Effect)
-        return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+bool AudioSource::IsPlaying() const {
+    if (!system->impl->open || paused) return false;
+    if (kind == Kind::Effect) return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
     return OwnsMusic() && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
-void AudioSource::SetMute(bool _mute)
-{
+void AudioSource::SetMute(bool _mute) {
     mute = _mute;
     ApplyVolume();
 }
 
-void AudioSource::SetLoop(bool _loop)
-{
+void AudioSource::SetLoop(bool _loop) {
     // Takes effect at the next Play, as the mixer fixes loops when a clip starts.
     loop = _loop;
 }
 
-void AudioSource::SetVolume(float _volume)
-{
+void AudioSource::SetVolume(float _volume) {
     volume = std::clamp(_volume, 0.0f, 1.0f);
     ApplyVolume();
 }
 
-void AudioSource::ApplyVolume() const
-{
-    if (!system->impl->open)
-        return;
+void AudioSource::ApplyVolume() const {
+    if (!system->impl->open) return;
     const int level = mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
     if (kind == Kind::Effect) {
-        if (channel >= 0)
-            Mix_Volume(channel, level);
+        if (channel >= 0) Mix_Volume(channel, level);
     } else if (OwnsMusic()) {
         Mix_VolumeMusic(level);
     }

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/Camera.h"
 #include "platform/Layout.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Ui.h"
 
 namespace Engine {
@@ -36,8 +36,8 @@ Color Col(const json& _j, const char* _key, Color _def) {
     if (!_j.contains(_key)) return _def;
     const auto& v = _j[_key];
     auto wrongForm = [&] {
-        return LayoutValueError(std::string("\"") + _key + "\" must be \"#RRGGBB\", \"#RRGGBBAA\" or 3 or 4 numbers, not " +
-                                v.dump());
+        return LayoutValueError(std::string("\"") + _key +
+                                "\" must be \"#RRGGBB\", \"#RRGGBBAA\" or 3 or 4 numbers, not " + v.dump());
     };
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
@@ -60,13 +60,15 @@ SpritePtr RequireSprite(const json& _j, LayoutLoader& _l, Node& _n) {
     if (!_j.contains("sprite")) return nullptr;
     const std::string ref = _j["sprite"].get<std::string>();
     SpritePtr sp = _l.SpriteRef(ref);
-    if (!sp) throw LayoutError("layout " + _l.CurrentFile() + ": node \"" + _n.name + "\" names picture \"" + ref + "\" that is not in the assets");
+    if (!sp)
+        throw LayoutError("layout " + _l.CurrentFile() + ": node \"" + _n.name + "\" names picture \"" + ref +
+                          "\" that is not in the assets");
     return sp;
 }
 
 TextAnchor Anchor(const std::string& _s) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     std::string known;
     for (int i = 0; i < 9; ++i) {
         if (_s == names[i]) return TextAnchor(i);

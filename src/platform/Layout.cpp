@@ -20,7 +20,8 @@ const nlohmann::json& Numbers(const nlohmann::json& _a, const char* _key) {
     if (!_a.is_array() || _a.size() < 2 || _a.size() > 3)
         throw LayoutValueError(std::string("\"") + _key + "\" must be a list of 2 or 3 numbers, not " + _a.dump());
     for (const auto& v : _a)
-        if (!v.is_number()) throw LayoutValueError(std::string("\"") + _key + "\" holds " + v.dump() + ", not a number");
+        if (!v.is_number())
+            throw LayoutValueError(std::string("\"") + _key + "\" holds " + v.dump() + ", not a number");
     return _a;
 }
 
@@ -122,7 +123,9 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
     // The root of each file knows where it came from; its nodes ask their parents.
     if (_depth == 0 && node->LayoutFile().empty()) {
         auto& shared = fileNames[currentFile];
-        if (!shared) shared = std::make_shared<const std::string>(res.Resolve(kLayoutFolder + currentFile).value_or(currentFile));
+        if (!shared)
+            shared =
+                std::make_shared<const std::string>(res.Resolve(kLayoutFolder + currentFile).value_or(currentFile));
         node->SetLayoutFile(shared);
     }
     try {
@@ -134,7 +137,8 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
     }
     if (_j.contains("components")) {
         const auto& list = _j["components"];
-        if (!list.is_array()) throw LayoutError("layout " + currentFile + ", node " + _where + "/components: must be a list");
+        if (!list.is_array())
+            throw LayoutError("layout " + currentFile + ", node " + _where + "/components: must be a list");
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& c = list[i];
             try {
@@ -154,7 +158,8 @@ std::unique_ptr<Node> LayoutLoader::BuildNode(const nlohmann::json& _j, int _dep
     }
     if (_j.contains("children")) {
         const auto& list = _j["children"];
-        if (!list.is_array()) throw LayoutError("layout " + currentFile + ", node " + _where + "/children: must be a list");
+        if (!list.is_array())
+            throw LayoutError("layout " + currentFile + ", node " + _where + "/children: must be a list");
         for (size_t i = 0; i < list.size(); ++i)
             node->AddChild(BuildNode(list[i], _depth + 1, _where + "/children/" + std::to_string(i)));
     }
@@ -176,8 +181,8 @@ void LayoutLoader::ReadFields(Node& _node, const nlohmann::json& _j) {
     }
     if (_j.contains("scale")) {
         const auto& s = _j["scale"];
-        _node.localScale = s.is_number() ? Vec2{s.get<float>(), s.get<float>()}
-                                         : Vec2{F(Numbers(s, "scale"), 0, 1), F(s, 1, 1)};
+        _node.localScale =
+            s.is_number() ? Vec2{s.get<float>(), s.get<float>()} : Vec2{F(Numbers(s, "scale"), 0, 1), F(s, 1, 1)};
     }
     if (_j.contains("rot")) _node.localRotation = _j["rot"].get<float>();
 }

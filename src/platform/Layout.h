@@ -50,7 +50,9 @@ public:
     static void Register(const std::string& _type, Factory _factory);
     template <typename T>
     static void RegisterType(const std::string& _type) {
-        Register(_type, [](Node& n, const nlohmann::json&, LayoutLoader&) -> Component* { return n.template AddComponent<T>(); });
+        Register(_type, [](Node& n, const nlohmann::json&, LayoutLoader&) -> Component* {
+            return n.template AddComponent<T>();
+        });
     }
     static bool IsRegistered(const std::string& _type);
 
@@ -76,7 +78,7 @@ private:
     std::map<std::string, std::shared_ptr<nlohmann::json>> documents;
     std::string currentFile;
     std::map<std::string, std::shared_ptr<const std::string>> fileNames;  // for the nodes' messages
-    std::vector<std::string> building;  // templates being built, outermost first
+    std::vector<std::string> building;                                    // templates being built, outermost first
 };
 
 }  // namespace Engine

@@ -23,7 +23,9 @@ void Component::SetEnabled(bool _on) {
     isEnabled = _on;
     Node::TreeChanged();
     if (!owner || !owner->activeInHierarchy() || !awoken) return;
-    if (_on) OnEnable(); else OnDisable();
+    if (_on) OnEnable();
+    else
+        OnDisable();
 }
 
 bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && owner && owner->activeInHierarchy(); }
@@ -174,7 +176,8 @@ Node& Node::Part(const std::string& _path) {
             }
         if (count != 1) {
             const std::string& file = at->LayoutFile().empty() ? LayoutFile() : at->LayoutFile();
-            throw LayoutError("layout " + (file.empty() ? std::string("(made in code)") : file) + ", node " + at->PathName() +
+            throw LayoutError("layout " + (file.empty() ? std::string("(made in code)") : file) + ", node " +
+                              at->PathName() +
                               (count == 0 ? ": has no child named \"" : ": has two children named \"") + head +
                               "\" (looked up as \"" + _path + "\")");
         }
@@ -189,8 +192,8 @@ void Node::MissingComponent(const Node& _n, const char* _type) {
     char* readable = abi::__cxa_demangle(_type, nullptr, nullptr, &status);
     const std::string type = status == 0 && readable ? readable : _type;
     std::free(readable);
-    throw LayoutError("layout " + (_n.LayoutFile().empty() ? std::string("(made in code)") : _n.LayoutFile()) + ", node " +
-                      _n.PathName() + ": has no " + type + " component");
+    throw LayoutError("layout " + (_n.LayoutFile().empty() ? std::string("(made in code)") : _n.LayoutFile()) +
+                      ", node " + _n.PathName() + ": has no " + type + " component");
 }
 
 std::string Node::PathName() const {

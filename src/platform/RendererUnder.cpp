@@ -22,7 +22,8 @@ constexpr size_t kMaxUnders = 24;
 void CopyPixels(SDL_Surface* from, const PixelRect& fromRect, SDL_Surface* to, int toX, int toY) {
     const int bpp = from->format->BytesPerPixel;
     for (int row = 0; row < fromRect.h; ++row) {
-        const auto* src = static_cast<const uint8_t*>(from->pixels) + (fromRect.y + row) * from->pitch + fromRect.x * bpp;
+        const auto* src =
+            static_cast<const uint8_t*>(from->pixels) + (fromRect.y + row) * from->pitch + fromRect.x * bpp;
         auto* dst = static_cast<uint8_t*>(to->pixels) + (toY + row) * to->pitch + toX * bpp;
         std::copy(src, src + fromRect.w * bpp, dst);
     }
@@ -87,8 +88,8 @@ bool Renderer::BlendUniform(const DrawCommand& c, const PixelRect& inside) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + inside.x;
         for (int x = 0; x < inside.w; ++x) {
             const uint32_t p = row[x];
-            row[x] = uint32_t(t[0][p & 0xff]) | uint32_t(t[1][(p >> 8) & 0xff]) << 8 | uint32_t(t[2][(p >> 16) & 0xff]) << 16 |
-                     uint32_t(t[3][p >> 24]) << 24;
+            row[x] = uint32_t(t[0][p & 0xff]) | uint32_t(t[1][(p >> 8) & 0xff]) << 8 |
+                     uint32_t(t[2][(p >> 16) & 0xff]) << 16 | uint32_t(t[3][p >> 24]) << 24;
         }
     }
     return true;
@@ -147,7 +148,8 @@ void Renderer::RedrawArea(const PixelRect& area, const std::vector<uint8_t>& cha
     }
     DrawAreaWhole(room, 0, level);
     SDL_RenderFlush(ren);
-    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, room.w, room.h, target->format->BitsPerPixel, target->format->format);
+    SDL_Surface* copy =
+        SDL_CreateRGBSurfaceWithFormat(0, room.w, room.h, target->format->BitsPerPixel, target->format->format);
     if (copy) {
         CopyPixels(target, room, copy, 0, 0);
         if (unders_.size() >= kMaxUnders) {

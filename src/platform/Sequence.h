@@ -96,9 +96,7 @@ private:
     Handle handle;
 };
 
-inline Sequence detail::SequencePromise::get_return_object() {
-    return Sequence(Sequence::Handle::from_promise(*this));
-}
+inline Sequence detail::SequencePromise::get_return_object() { return Sequence(Sequence::Handle::from_promise(*this)); }
 
 // The frame the awaiters and the owners count by: Time::frameCount.
 long long CurrentSequenceFrame();
@@ -116,7 +114,9 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 template <typename Fill>
-WaitAwaiter<Fill> MakeWait(Fill _f) { return WaitAwaiter<Fill>{std::move(_f)}; }
+WaitAwaiter<Fill> MakeWait(Fill _f) {
+    return WaitAwaiter<Fill>{std::move(_f)};
+}
 }  // namespace detail
 
 // Wait until the next frame.

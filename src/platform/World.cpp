@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/Layout.h"
+#include "platform/Time.h"
+#include "platform/files/Resources.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
-#include "platform/Layout.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/files/Resources.h"
-#include "platform/Time.h"
 
 namespace Engine {
 namespace {
@@ -56,9 +56,11 @@ Node* World::Instantiate(const std::string& _templatePath, Node* _parent) {
 Node* World::FindWithTag(const std::string& _tag) const {
     Node* found = nullptr;
     for (const auto& r : roots) {
-        r->ForEach([&](Node& n) {
-            if (!found && n.tag == _tag && n.activeInHierarchy()) found = &n;
-        }, false);
+        r->ForEach(
+            [&](Node& n) {
+                if (!found && n.tag == _tag && n.activeInHierarchy()) found = &n;
+            },
+            false);
         if (found) break;
     }
     return found;
@@ -76,7 +78,8 @@ std::unique_ptr<Node> World::TakeRoot(Node* _n) {
 }
 
 void World::LoadScene(int _index) {
-    if (_index < 0 || _index >= int(scenes.size())) throw LayoutError("no scene with build index " + std::to_string(_index));
+    if (_index < 0 || _index >= int(scenes.size()))
+        throw LayoutError("no scene with build index " + std::to_string(_index));
     for (auto& r : roots)
         if (!r->persistent) r->Destroy();
     FlushDestroyed();
@@ -166,7 +169,8 @@ void World::FlushDestroyed() {
     }
     for (Node* n : queue) {
         auto& comps = n->components;
-        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
+        comps.erase(std::remove_if(comps.begin(), comps.end(),
+                                   [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
                     comps.end());
     }
     for (size_t i = 0; i < roots.size();) {
@@ -176,7 +180,8 @@ void World::FlushDestroyed() {
         }
         roots[i]->ForEach([](Node& n) {
             auto& ch = n.children;
-            ch.erase(std::remove_if(ch.begin(), ch.end(), [](const std::unique_ptr<Node>& c) { return c->destroyed; }), ch.end());
+            ch.erase(std::remove_if(ch.begin(), ch.end(), [](const std::unique_ptr<Node>& c) { return c->destroyed; }),
+                     ch.end());
         });
         ++i;
     }

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "core/Defines.h"
+#include "platform/crypto/SaveCipher.h"
 #include "platform/files/Prefs.h"
 #include "platform/files/SafeFile.h"
-#include "platform/crypto/SaveCipher.h"
 #include "saves/RecordLimits.h"
 #include "saves/SaveFormat.h"
 

@@ -17,7 +17,9 @@
 
 namespace Engine {
 class PrefsStore;
-namespace Crypto { class SaveCipher; }
+namespace Crypto {
+class SaveCipher;
+}
 }  // namespace Engine
 
 namespace Tavrino {
@@ -34,10 +36,10 @@ public:
     enum class Source { File, Backup, Fresh, Rebuilt };
     struct LoadResult {
         Source source = Source::File;
-        bool written = true;  // false when the replacement record could not be written
-        bool held = false;    // the file could not be read: left alone, and not written this run
-        std::string error;    // why the file was not used, or why the write failed
-        int writeErrno = 0;   // errno of the failed write
+        bool written = true;                 // false when the replacement record could not be written
+        bool held = false;                   // the file could not be read: left alone, and not written this run
+        std::string error;                   // why the file was not used, or why the write failed
+        int writeErrno = 0;                  // errno of the failed write
         std::vector<std::string> corrected;  // values set back into range (RecordLimits)
     };
 

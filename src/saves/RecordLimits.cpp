@@ -22,8 +22,8 @@ std::string Text(T _v) {
 void IntInRange(const char* _name, int32_t& _v, int32_t _lo, int32_t _hi, int32_t _fallback,
                 std::vector<std::string>& _notes) {
     if (_v >= _lo && _v <= _hi) return;
-    _notes.push_back(std::string(_name) + " " + Text(_v) + " is not in " + Text(_lo) + " to " + Text(_hi) +
-                     "; using " + Text(_fallback));
+    _notes.push_back(std::string(_name) + " " + Text(_v) + " is not in " + Text(_lo) + " to " + Text(_hi) + "; using " +
+                     Text(_fallback));
     _v = _fallback;
 }
 
@@ -36,7 +36,8 @@ void NotNegative(const char* _name, int32_t& _v, std::vector<std::string>& _note
 void Countdown(const char* _name, double& _v, double _period, std::vector<std::string>& _notes) {
     double to = _v;
     if (!std::isfinite(_v)) to = 0;
-    else to = std::clamp(_v, 0.0, _period);
+    else
+        to = std::clamp(_v, 0.0, _period);
     if (to == _v) return;
     _notes.push_back(std::string(_name) + " " + Text(_v) + " is not in 0 to " + Text(_period) + "; using " + Text(to));
     _v = to;
@@ -58,9 +59,11 @@ void DropEntries(const char* _name, std::vector<int32_t>& _list, Keep _keep, std
 
 std::vector<std::string> RecordLimits::KeepInRange(AnsyncPlayer& _wallet) {
     std::vector<std::string> notes;
-    DropEntries("collect_Topics", *_wallet.collect_Topics,
-                [](int32_t _t) { return _t >= 0 && _t < Defines::TOPIC_COUNT; }, notes);
-    DropEntries("collect_Stikers", *_wallet.collect_Stikers, [](int32_t _s) { return _s >= 0; }, notes);
+    DropEntries(
+        "collect_Topics", *_wallet.collect_Topics, [](int32_t _t) { return _t >= 0 && _t < Defines::TOPIC_COUNT; },
+        notes);
+    DropEntries(
+        "collect_Stikers", *_wallet.collect_Stikers, [](int32_t _s) { return _s >= 0; }, notes);
     return notes;
 }
 

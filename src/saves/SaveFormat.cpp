@@ -43,9 +43,7 @@ ClassInfoPtr MakeClass(std::string _name, std::string _library,
     return c;
 }
 
-std::string TopicListName(const std::string& _lib) {
-    return std::string(LIST_PREFIX) + "TopicSuccess, " + _lib + "]]";
-}
+std::string TopicListName(const std::string& _lib) { return std::string(LIST_PREFIX) + "TopicSuccess, " + _lib + "]]"; }
 
 int32_t AddIntArray(Graph& _g, const int32_t* _values, size_t _count, size_t _length) {
     Object a;
@@ -175,19 +173,19 @@ int32_t SaveFormat::ListCapacity(size_t _count) {
 std::vector<uint8_t> SaveFormat::Write(const SyncPlayer& _data, const std::string& _library) {
     const std::string listName = TopicListName(_library);
     const auto rootClass = MakeClass("SyncPlayer", _library,
-        {{"current_Mode", Prim(PrimitiveType::Int32)},
-         {"current_Topic", Prim(PrimitiveType::Int32)},
-         {"current_CustomBall", Prim(PrimitiveType::Int32)},
-         {"effectSoundOff", Prim(PrimitiveType::Boolean)},
-         {"BGMSoundOff", Prim(PrimitiveType::Boolean)},
-         {"getGift_RemaningTime", Prim(PrimitiveType::Double)},
-         {"FB_Share_RemaningTime", Prim(PrimitiveType::Double)},
-         {"gameOff_DateTime", Prim(PrimitiveType::DateTime)},
-         {"list_TopicSuccess", SystemClass(listName)}});
+                                     {{"current_Mode", Prim(PrimitiveType::Int32)},
+                                      {"current_Topic", Prim(PrimitiveType::Int32)},
+                                      {"current_CustomBall", Prim(PrimitiveType::Int32)},
+                                      {"effectSoundOff", Prim(PrimitiveType::Boolean)},
+                                      {"BGMSoundOff", Prim(PrimitiveType::Boolean)},
+                                      {"getGift_RemaningTime", Prim(PrimitiveType::Double)},
+                                      {"FB_Share_RemaningTime", Prim(PrimitiveType::Double)},
+                                      {"gameOff_DateTime", Prim(PrimitiveType::DateTime)},
+                                      {"list_TopicSuccess", SystemClass(listName)}});
     const auto listClass = MakeClass(listName, "",
-        {{"_items", Class("TopicSuccess[]", _library)},
-         {"_size", Prim(PrimitiveType::Int32)},
-         {"_version", Prim(PrimitiveType::Int32)}});
+                                     {{"_items", Class("TopicSuccess[]", _library)},
+                                      {"_size", Prim(PrimitiveType::Int32)},
+                                      {"_version", Prim(PrimitiveType::Int32)}});
     const auto topicClass = MakeClass("TopicSuccess", _library, {{"Success", PrimArray(PrimitiveType::Int32)}});
 
     Graph g;
@@ -228,17 +226,17 @@ std::vector<uint8_t> SaveFormat::Write(const SyncPlayer& _data, const std::strin
 
 std::vector<uint8_t> SaveFormat::Write(const AnsyncPlayer& _data, const std::string& _library) {
     const auto rootClass = MakeClass("AnsyncPlayer", _library,
-        {{"playTutorial", Prim(PrimitiveType::Boolean)},
-         {"IceCream", Prim(PrimitiveType::Int32)},
-         {"Ruby", Prim(PrimitiveType::Int32)},
-         {"collect_Topics", SystemClass(INT_LIST)},
-         {"collect_Stikers", SystemClass(INT_LIST)},
-         {"GetBallCount", PrimArray(PrimitiveType::Int32)},
-         {"BallOverLapCount", PrimArray(PrimitiveType::Int32)}});
+                                     {{"playTutorial", Prim(PrimitiveType::Boolean)},
+                                      {"IceCream", Prim(PrimitiveType::Int32)},
+                                      {"Ruby", Prim(PrimitiveType::Int32)},
+                                      {"collect_Topics", SystemClass(INT_LIST)},
+                                      {"collect_Stikers", SystemClass(INT_LIST)},
+                                      {"GetBallCount", PrimArray(PrimitiveType::Int32)},
+                                      {"BallOverLapCount", PrimArray(PrimitiveType::Int32)}});
     const auto listClass = MakeClass(INT_LIST, "",
-        {{"_items", PrimArray(PrimitiveType::Int32)},
-         {"_size", Prim(PrimitiveType::Int32)},
-         {"_version", Prim(PrimitiveType::Int32)}});
+                                     {{"_items", PrimArray(PrimitiveType::Int32)},
+                                      {"_size", Prim(PrimitiveType::Int32)},
+                                      {"_version", Prim(PrimitiveType::Int32)}});
 
     Graph g;
     static const std::vector<int32_t> none;
@@ -267,8 +265,12 @@ std::vector<uint8_t> SaveFormat::Write(const AnsyncPlayer& _data, const std::str
     Object root;
     root.kind = Object::Kind::Class;
     root.classInfo = rootClass;
-    root.values = {Value::Bool(_data.playTutorial), Value::Int32(_data.IceCream), Value::Int32(_data.Ruby),
-                   Value::Ref(topics),            Value::Ref(stickers),         Value::Ref(ballCount),
+    root.values = {Value::Bool(_data.playTutorial),
+                   Value::Int32(_data.IceCream),
+                   Value::Int32(_data.Ruby),
+                   Value::Ref(topics),
+                   Value::Ref(stickers),
+                   Value::Ref(ballCount),
                    Value::Ref(overlap)};
     g.root = g.Add(std::move(root));
     return Engine::Nrbf::Writer::Write(g);

@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "saves/PlayerManager.h"
 #include "saves/WordRecord.h"
 

@@ -96,10 +96,14 @@ WordRecord::ReadStatus WordRecord::ReadFile(const std::string& _file, std::strin
     savedDays.clear();
     std::vector<uint8_t> bytes;
     switch (Engine::SafeFile::Read(_file, bytes, MAX_FILE_SIZE, &_why)) {
-        case Engine::SafeFile::ReadStatus::Ok: break;
-        case Engine::SafeFile::ReadStatus::Missing: return ReadStatus::Missing;
-        case Engine::SafeFile::ReadStatus::Unreadable: return ReadStatus::Unreadable;
-        case Engine::SafeFile::ReadStatus::TooLarge: return ReadStatus::Damaged;
+        case Engine::SafeFile::ReadStatus::Ok:
+            break;
+        case Engine::SafeFile::ReadStatus::Missing:
+            return ReadStatus::Missing;
+        case Engine::SafeFile::ReadStatus::Unreadable:
+            return ReadStatus::Unreadable;
+        case Engine::SafeFile::ReadStatus::TooLarge:
+            return ReadStatus::Damaged;
     }
     if (Parse(bytes, saved, savedDays)) return ReadStatus::Ok;
     saved.clear();
@@ -281,7 +285,8 @@ std::vector<std::string> WordRecord::MostMissed(const TopicData& _topic, size_t 
     // Most wrong baskets first; on a tie the larger share of its levels.
     std::stable_sort(missed.begin(), missed.end(), [](const Missed& a, const Missed& b) {
         if (a.stats.wrong != b.stats.wrong) return a.stats.wrong > b.stats.wrong;
-        return int64_t(a.stats.wrong) * std::max(b.stats.asked, 1) > int64_t(b.stats.wrong) * std::max(a.stats.asked, 1);
+        return int64_t(a.stats.wrong) * std::max(b.stats.asked, 1) >
+               int64_t(b.stats.wrong) * std::max(a.stats.asked, 1);
     });
     std::vector<std::string> out;
     for (size_t i = 0; i < missed.size() && i < _max; ++i) out.push_back(missed[i].word);

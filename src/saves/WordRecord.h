@@ -19,11 +19,11 @@ namespace Tavrino {
 struct TopicData;
 
 struct WordStats {
-    int asked = 0;       // levels that asked the word
-    int firstRight = 0;  // ... answered right by the level's first throw
-    int wrong = 0;       // baskets in another word's board while it was asked
+    int asked = 0;                           // levels that asked the word
+    int firstRight = 0;                      // ... answered right by the level's first throw
+    int wrong = 0;                           // baskets in another word's board while it was asked
     std::map<std::string, int> mistakenFor;  // that other word, by count
-    std::string last;    // the day it was last asked, YYYY-MM-DD
+    std::string last;                        // the day it was last asked, YYYY-MM-DD
 
     bool operator==(const WordStats&) const = default;
     // The word chosen instead most often (the first by name on a tie); empty when none.

@@ -10,9 +10,9 @@ namespace Tavrino {
 struct AdClock {
     static constexpr double REFRESH_SECONDS = 30.0;
 
-    bool known = false;     // a server has answered
-    DateTime base;          // its answer
-    double baseAt = 0;      // real time of the game when it came
+    bool known = false;  // a server has answered
+    DateTime base;       // its answer
+    double baseAt = 0;   // real time of the game when it came
 };
 
 // Date-times in the preference keys: "2026-12-23 15:45:07", local, to the second.

@@ -7,11 +7,11 @@
 
 #include "core/GameManager.h"
 #include "platform/Device.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "platform/files/Settings.h"
 #include "platform/Time.h"
 #include "platform/ads/AdClient.h"
+#include "platform/files/Prefs.h"
+#include "platform/files/Settings.h"
 #include "services/AdClock.h"
 #include "ui/IceCreamStoreWindow.h"
 #include "ui/MainUI.h"
@@ -70,8 +70,8 @@ std::string DateTimeText(const DateTime& _time) {
     CivilFromDays(seconds / SECONDS_PER_DAY, y, m, d);
     const int64_t s = seconds % SECONDS_PER_DAY;
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", int(y), int(m), int(d), int(s / 3600), int(s / 60 % 60),
-                  int(s % 60));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", int(y), int(m), int(d), int(s / 3600),
+                  int(s / 60 % 60), int(s % 60));
     return text;
 }
 
@@ -79,7 +79,8 @@ bool ParseDateTimeText(const std::string& _text, DateTime& _time) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char end = 0;
     if (std::sscanf(_text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &end) != 6) return false;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return false;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+        return false;
     const int64_t days = DaysFromCivil(y, mo, d);
     int64_t cy = 0, cm = 0, cd = 0;
     CivilFromDays(days, cy, cm, cd);
@@ -234,7 +235,8 @@ void GameManager::ShowRewardAd(int _reward) {
             AddRuby(_reward, true);
             if (main_UI && main_UI->IceCreamStoreWnd) main_UI->IceCreamStoreWnd->SetRubyText();
             if (main_UI && main_UI->PopUpWnd)
-                main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::RewardRuby), _reward);
+                main_UI->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem),
+                                               ToInt(Defines::PopUpItemType::RewardRuby), _reward);
         }
         isRewarded = false;
         // The reload replaces this very handler: it runs on the next frame, once this one has returned.

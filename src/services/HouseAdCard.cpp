@@ -4,11 +4,11 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
+#include "platform/ui/Ui.h"
 #include "sound/SoundManager.h"
 
 namespace Tavrino {
@@ -29,8 +29,8 @@ HouseAdCard* HouseAdCard::Current() {
 
 Engine::Node* HouseAdCard::CardPart(const char* _name) const { return &node().Part(std::string("Card/") + _name); }
 
-void HouseAdCard::Begin(Engine::AdFormat _format, double _seconds, const std::string& _picture, const std::string& _message,
-                        std::function<void()> _onReward, std::function<void()> _onClosed) {
+void HouseAdCard::Begin(Engine::AdFormat _format, double _seconds, const std::string& _picture,
+                        const std::string& _message, std::function<void()> _onReward, std::function<void()> _onClosed) {
     format = _format;
     left = _seconds;
     onReward = std::move(_onReward);
@@ -41,7 +41,8 @@ void HouseAdCard::Begin(Engine::AdFormat _format, double _seconds, const std::st
             if (auto* res = Engine::Services::Get().resources) image->sprite = res->LoadSprite(_picture);
     if (Engine::Text* message = TextOf(CardPart("Message"))) message->text = _message;
     if (Engine::Text* title = TextOf(CardPart("Title")))
-        title->text = format == Engine::AdFormat::Rewarded ? (kor ? "루비 선물" : "Ruby gift") : (kor ? "타브리노 한마디" : "Tavrino says");
+        title->text = format == Engine::AdFormat::Rewarded ? (kor ? "루비 선물" : "Ruby gift")
+                                                           : (kor ? "타브리노 한마디" : "Tavrino says");
     if (Engine::Node* close = CardPart("Close")) {
         if (auto* b = close->GetComponent<Engine::Button>()) b->AddListener([this] { Close(); });
         // A rewarded card may be left early (without its reward); an interstitial waits.

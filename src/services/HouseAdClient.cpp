@@ -4,9 +4,9 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
 #include "services/HouseAdCard.h"
 
 namespace Tavrino {
@@ -44,14 +44,15 @@ public:
         loaded = false;
         const bool kor = !GameManager::IsNull() && GameManager::Inst()->IsKorean();
         std::weak_ptr<HouseAd> self = shared_from_this();
-        view->Begin(format, format == Engine::AdFormat::Rewarded ? REWARDED_SECONDS : INTERSTITIAL_CLOSE_SECONDS,
-                    card.picture, kor ? card.ko : card.en,
-                    [self] {
-                        if (auto ad = self.lock(); ad && !ad->destroyed && ad->OnUserEarnedReward) ad->OnUserEarnedReward();
-                    },
-                    [self] {
-                        if (auto ad = self.lock(); ad && !ad->destroyed && ad->OnAdClosed) ad->OnAdClosed();
-                    });
+        view->Begin(
+            format, format == Engine::AdFormat::Rewarded ? REWARDED_SECONDS : INTERSTITIAL_CLOSE_SECONDS, card.picture,
+            kor ? card.ko : card.en,
+            [self] {
+                if (auto ad = self.lock(); ad && !ad->destroyed && ad->OnUserEarnedReward) ad->OnUserEarnedReward();
+            },
+            [self] {
+                if (auto ad = self.lock(); ad && !ad->destroyed && ad->OnAdClosed) ad->OnAdClosed();
+            });
     }
 
     void Destroy() override {

@@ -8,7 +8,7 @@ namespace Tavrino {
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10000000;       // .NET ticks are 100 ns
+constexpr int64_t kTicksPerSecond = 10000000;              // .NET ticks are 100 ns
 constexpr int64_t kUnixEpochTicks = 621355968000000000LL;  // 0001-01-01 to 1970-01-01
 constexpr int32_t kKindUtc = 1;
 constexpr int32_t kKindLocal = 2;

@@ -121,7 +121,8 @@ std::optional<std::string> VersionCheck::StoreVersionText(const std::string& _pa
     size_t i = at + close + 1;
     while (i < _page.size() && IsBlank(_page[i])) ++i;
     size_t end = i;
-    while (end < _page.size() && end - i < 32 && (IsDigit(_page[end]) || _page[end] == '.' || std::isalpha(static_cast<unsigned char>(_page[end]))))
+    while (end < _page.size() && end - i < 32 &&
+           (IsDigit(_page[end]) || _page[end] == '.' || std::isalpha(static_cast<unsigned char>(_page[end]))))
         ++end;
     if (end == i) return std::nullopt;
     return _page.substr(i, end - i);

@@ -3,8 +3,8 @@
 #include "core/GameManager.h"
 #include "platform/Audio.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
+#include "platform/files/Resources.h"
 #include "sound/AudioChannel.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
@@ -69,9 +69,12 @@ void SoundManager::PlayBGMSound(const Engine::AudioClipPtr& _clip) {
 namespace {
 bool NewMute(Defines::VolumeType _type, bool _current) {
     switch (_type) {
-        case Defines::VolumeType::On: return false;
-        case Defines::VolumeType::Off: return true;
-        default: return !_current;
+        case Defines::VolumeType::On:
+            return false;
+        case Defines::VolumeType::Off:
+            return true;
+        default:
+            return !_current;
     }
 }
 }  // namespace

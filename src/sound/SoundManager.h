@@ -8,7 +8,9 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 
-namespace Engine { class AudioSource; }
+namespace Engine {
+class AudioSource;
+}
 
 namespace Tavrino {
 

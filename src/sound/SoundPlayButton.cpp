@@ -22,7 +22,8 @@ void SoundPlayButton::ButtonClick() {
     if (sound->Effect_AudioSrc1 && sound->Effect_AudioSrc1->Mute()) {
         sound->PlayClick();
         if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd)
-            GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option), ToInt(Defines::PopUpItemType::Default), 0);
+            GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::Option),
+                                                      ToInt(Defines::PopUpItemType::Default), 0);
         return;
     }
     // Says the level's word again, or its riddle in a quiz level, or its sentence in Hard mode.

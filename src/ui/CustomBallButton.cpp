@@ -4,8 +4,8 @@
 #include "platform/Node.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Ui.h"
-#include "ui/CustomizeWindow.h"
 #include "sound/SoundManager.h"
+#include "ui/CustomizeWindow.h"
 
 namespace Tavrino {
 

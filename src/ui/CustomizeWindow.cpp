@@ -3,16 +3,16 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
+#include "platform/Services.h"
+#include "platform/World.h"
+#include "platform/animation/Animator.h"
 #include "platform/files/Resources.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/Services.h"
 #include "platform/ui/Ui.h"
-#include "platform/World.h"
+#include "sound/SoundManager.h"
 #include "ui/CustomBallButton.h"
 #include "ui/GetStikerWindow.h"
-#include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 
 namespace Tavrino {
@@ -54,7 +54,8 @@ void CustomizeWindow::Setup() {
     Wire(UniqueButton, [this] { ChoiceBallKind(2); });
     Wire(&w.Part("BackButton"), [this] { CustomizeWindowBackButton(); });
     Wire(&w.Part("StikerButton"), [this] { GoStikerWindow(); });
-    if (auto* res = Engine::Services::Get().resources) ButtonSprites = res->LoadAllSprites(Defines::CUSTOM_BUTTONS_PATH);
+    if (auto* res = Engine::Services::Get().resources)
+        ButtonSprites = res->LoadAllSprites(Defines::CUSTOM_BUTTONS_PATH);
 }
 
 Engine::Node* CustomizeWindow::ScrollView(int _tab) const {
@@ -62,7 +63,9 @@ Engine::Node* CustomizeWindow::ScrollView(int _tab) const {
     return grid && grid->Parent() ? grid->Parent()->Parent() : nullptr;
 }
 
-Engine::Text* CustomizeWindow::CountText(int _tab) const { return _tab == 0 ? NormalText : _tab == 1 ? RareText : UniqueText; }
+Engine::Text* CustomizeWindow::CountText(int _tab) const {
+    return _tab == 0 ? NormalText : _tab == 1 ? RareText : UniqueText;
+}
 Engine::UiImage* CustomizeWindow::TabImage(int _tab) const {
     return _tab == 0 ? NormalButtonImage : _tab == 1 ? RareButtonImage : UniqueButtonImage;
 }
@@ -106,7 +109,8 @@ void CustomizeWindow::CustomWndInit() {
         const BallData& ball = balls[size_t(a)];
         const int type = TypeOf(a);
         if (!ball.UI_Object) {
-            GameMgr->SetBallButton(a, Engine::World::Current().Instantiate(Defines::OBJECT_CUSTOMBALL_BTN_PATH, Scroll[size_t(type)]));
+            GameMgr->SetBallButton(
+                a, Engine::World::Current().Instantiate(Defines::OBJECT_CUSTOMBALL_BTN_PATH, Scroll[size_t(type)]));
             if (!ball.UI_Object) continue;
             if (Engine::UiImage* pic = ImageOf(&ball.UI_Object->Part("Ball"))) pic->sprite = ball.Image;
             if (auto* button = ball.UI_Object->GetComponent<CustomBallButton>()) {
@@ -125,7 +129,8 @@ void CustomizeWindow::CustomWndInit() {
     SetUI_Balls(Scroll[2], UniqueBalls);
     const auto& counts = *wallet.GetBallCount;
     for (int t = 0; t < 3; ++t)
-        if (Engine::Text* text = CountText(t)) text->text = std::to_string(counts[size_t(t)]) + " / " + std::to_string(MAX_BALLS[t]);
+        if (Engine::Text* text = CountText(t))
+            text->text = std::to_string(counts[size_t(t)]) + " / " + std::to_string(MAX_BALLS[t]);
     current_Ball_Index = GameMgr->SyncPlayerData()->current_CustomBall;
     SetChoiceImage();
 }

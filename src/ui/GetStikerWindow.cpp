@@ -5,15 +5,15 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "platform/animation/Animator.h"
+#include "platform/Device.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
-#include "platform/Device.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/Ui.h"
+#include "sound/SoundManager.h"
 #include "ui/CustomizeWindow.h"
 #include "ui/IceCreamStoreWindow.h"
-#include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 
@@ -52,13 +52,15 @@ void GetStikerWindow::ShowChances() {
     Engine::Text* line = TextOf(&node().Part("Chances"));
     if (!line) return;
     const float bonus = (*GameMgr->AnsyncPlayerData().GetBallCount)[ToInt(Defines::BallType::Unique)] <= 0
-                            ? GameMgr->Plus_UniquePoint() : 0.0f;
+                            ? GameMgr->Plus_UniquePoint()
+                            : 0.0f;
     const int unique = Percent(bonus + GameMgr->UniquePoint());
     const int rare = Percent(bonus + GameMgr->RarePoint()) - unique;
     const int normal = 100 - unique - rare;
     const bool kor = GameMgr->IsKorean();
-    line->text = std::string(kor ? "노말 " : "Normal ") + std::to_string(normal) + "%  ·  " + (kor ? "레어 " : "Rare ") +
-                 std::to_string(rare) + "%  ·  " + (kor ? "유니크 " : "Unique ") + std::to_string(unique) + "%";
+    line->text = std::string(kor ? "노말 " : "Normal ") + std::to_string(normal) + "%  ·  " +
+                 (kor ? "레어 " : "Rare ") + std::to_string(rare) + "%  ·  " + (kor ? "유니크 " : "Unique ") +
+                 std::to_string(unique) + "%";
 }
 
 void GetStikerWindow::StikerWndInit() {
@@ -74,10 +76,12 @@ void GetStikerWindow::OnClickPush() {
     if (PushImage) PushImage->SetActive(false);
     if (GameMgr->AnsyncPlayerData().IceCream >= Defines::GET_ITEM_NEED_ICECREAM) {
         isPush = true;
-        if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Shoot, Defines::EffectAudioType::First);
+        if (GameMgr->GetSoundManager())
+            GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Shoot, Defines::EffectAudioType::First);
         StartSequence(WaitAni(GetButtonAni, DRAW_ANIMATION_TIME, [this] {
             if (GameMgr->GetSoundManager())
-                GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Success, Defines::EffectAudioType::Third);
+                GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Success,
+                                                            Defines::EffectAudioType::Third);
             GetItem();
         }));
     } else {
@@ -118,9 +122,12 @@ Engine::Sequence GetStikerWindow::WaitAni(Engine::Animator* _ani, float _time, s
 
 int GetStikerWindow::OverLapThreshold(Defines::BallType _type) {
     switch (_type) {
-        case Defines::BallType::Unique: return 1;
-        case Defines::BallType::Rare: return 2;
-        default: return 3;
+        case Defines::BallType::Unique:
+            return 1;
+        case Defines::BallType::Rare:
+            return 2;
+        default:
+            return 3;
     }
 }
 
@@ -157,14 +164,14 @@ void GetStikerWindow::GetItem() {
 
     // The pick goes on from the roll's seed: seeding again within the same
     // millisecond would tie the ball to the roll and leave most balls out of reach.
-    const BallData* picked = candidates.empty() ? nullptr : candidates[size_t(Engine::Random::Range(0, int(candidates.size())))];
+    const BallData* picked =
+        candidates.empty() ? nullptr : candidates[size_t(Engine::Random::Range(0, int(candidates.size())))];
 
     PopUpWindow* popUp = GameMgr->Main_UI() ? GameMgr->Main_UI()->PopUpWnd : nullptr;
     if (!picked || isOwned(picked->Index)) {
         overlaps[size_t(g)] += 1;
         GameMgr->AddRuby(1, false);
-        if (popUp)
-            popUp->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::CustomRuby), 1);
+        if (popUp) popUp->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::CustomRuby), 1);
     } else {
         owned.push_back(picked->Index);
         counts[size_t(g)] += 1;

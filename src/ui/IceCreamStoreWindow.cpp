@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "ui/CustomizeWindow.h"
 #include "platform/Node.h"
 #include "platform/ui/Ui.h"
 #include "sound/SoundManager.h"
+#include "ui/CustomizeWindow.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
 
@@ -19,10 +19,14 @@ Engine::Text* TextAt(Engine::Node& _n, const char* _name) { return _n.Part(_name
 
 int IceCreamStoreWindow::PriceOf(int _type) {
     switch (Defines::StoreIceCream(_type)) {
-        case Defines::StoreIceCream::x50: return 1;
-        case Defines::StoreIceCream::x300: return 5;
-        case Defines::StoreIceCream::x600: return 10;
-        case Defines::StoreIceCream::x1200: return 20;
+        case Defines::StoreIceCream::x50:
+            return 1;
+        case Defines::StoreIceCream::x300:
+            return 5;
+        case Defines::StoreIceCream::x600:
+            return 10;
+        case Defines::StoreIceCream::x1200:
+            return 20;
     }
     return 0;
 }
@@ -75,14 +79,16 @@ void IceCreamStoreWindow::BuyIceCreamButton(int _type) {
                      [this, pop, price, _type](bool _yes) {
                          pop->CloseNotice();
                          if (_yes) StartSequence(BuyIceCream(price, _type));
-                         else isBuyIceCream = false;
+                         else
+                             isBuyIceCream = false;
                      });
 }
 
 Engine::Sequence IceCreamStoreWindow::BuyIceCream(int _needRuby, int _getIceCream) {
     co_await Engine::WaitForSeconds(BUY_WAIT);
     if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd)
-        GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::IceCream), _getIceCream);
+        GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem),
+                                                  ToInt(Defines::PopUpItemType::IceCream), _getIceCream);
     GameMgr->AddIceCream(_getIceCream);
     GameMgr->AddRuby(-_needRuby, true);
     SetRubyText();
@@ -99,7 +105,8 @@ void IceCreamStoreWindow::IceCreamStoreWndBackButton() {
         ui->SetActiveMainWindow(true);
     }
     // The customisation window open behind refreshes, so its mark follows the new balance.
-    if (MainUI* ui = GameMgr->Main_UI(); ui && ui->CustomWnd && ui->CustomWnd->node().activeSelf()) ui->CustomWnd->CustomWndInit();
+    if (MainUI* ui = GameMgr->Main_UI(); ui && ui->CustomWnd && ui->CustomWnd->node().activeSelf())
+        ui->CustomWnd->CustomWndInit();
 }
 
 }  // namespace Tavrino

@@ -7,7 +7,9 @@
 #include "core/Defines.h"
 #include "platform/Component.h"
 
-namespace Engine { class Text; }
+namespace Engine {
+class Text;
+}
 
 namespace Tavrino {
 
@@ -19,7 +21,8 @@ public:
     static constexpr float BUY_WAIT = 0.8f;
     static constexpr int OFFER_COUNT = 4;
     static constexpr Defines::StoreIceCream OFFERS[OFFER_COUNT] = {
-        Defines::StoreIceCream::x50, Defines::StoreIceCream::x300, Defines::StoreIceCream::x600, Defines::StoreIceCream::x1200};
+        Defines::StoreIceCream::x50, Defines::StoreIceCream::x300, Defines::StoreIceCream::x600,
+        Defines::StoreIceCream::x1200};
     // The offer's button in the window's layout ("Offer50" ...).
     static constexpr const char* OFFER_NAMES[OFFER_COUNT] = {"Offer50", "Offer300", "Offer600", "Offer1200"};
 

@@ -16,12 +16,13 @@ void LocalText::Awake() {
 }
 
 void RegisterLocalText() {
-    Engine::LayoutLoader::Register("LocalText", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
-        auto* t = n.AddComponent<LocalText>();
-        t->ko = j.value("ko", std::string());
-        t->en = j.value("en", std::string());
-        return t;
-    });
+    Engine::LayoutLoader::Register(
+        "LocalText", [](Engine::Node& n, const nlohmann::json& j, Engine::LayoutLoader&) -> Engine::Component* {
+            auto* t = n.AddComponent<LocalText>();
+            t->ko = j.value("ko", std::string());
+            t->en = j.value("en", std::string());
+            return t;
+        });
 }
 
 }  // namespace Tavrino

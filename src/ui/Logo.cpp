@@ -3,11 +3,11 @@
 #include "core/Defines.h"
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
+#include "platform/ui/Ui.h"
 
 namespace Tavrino {
 using ReadOnlys::Defines;
@@ -22,7 +22,8 @@ bool MenuMediaOnHand() {
     if (!res) return true;
     bool here = true;
     for (const char* folder : {"Image/UI", "Sound/BGM", "Sound/EffectSound"}) here = res->FolderOnHand(folder) && here;
-    for (const char* picture : {"Image/Background/BackgroundImage", "Image/Background/Rainbow", "Image/Character/Tavrino_Idle"})
+    for (const char* picture :
+         {"Image/Background/BackgroundImage", "Image/Background/Rainbow", "Image/Character/Tavrino_Idle"})
         if (auto file = res->Resolve(picture)) here = res->OnHand(*file) && here;
     return here;
 }

@@ -3,7 +3,10 @@
 // play scene is loaded once the controller has finished loading.
 #include "platform/Component.h"
 
-namespace Engine { class Node; class UiImage; }
+namespace Engine {
+class Node;
+class UiImage;
+}  // namespace Engine
 
 namespace Tavrino {
 

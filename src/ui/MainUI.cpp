@@ -8,21 +8,21 @@
 #include "core/GameManager.h"
 #include "core/TutorialState.h"
 #include "field/Ball.h"
-#include "platform/animation/Animator.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
+#include "sound/SoundManager.h"
 #include "ui/CustomizeWindow.h"
 #include "ui/GetStikerWindow.h"
-#include "sound/SoundManager.h"
+#include "ui/IceCreamStoreWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ModeWindow.h"
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
 #include "ui/TutorialWindow.h"
-#include "ui/IceCreamStoreWindow.h"
 
 namespace Tavrino {
 using ReadOnlys::ToInt;
@@ -42,24 +42,42 @@ void Wire(Engine::Node* _n, std::function<void()> _handler) {
 // The HUD's parts by name: a layout whose order changes still wires the same parts.
 const char* MainUI::ChildName(Defines::UI_Childs _child) {
     switch (_child) {
-        case Defines::UI_Childs::Sound: return "Sound";
-        case Defines::UI_Childs::Ruby: return "Ruby";
-        case Defines::UI_Childs::Icecream: return "Icecream";
-        case Defines::UI_Childs::Helth: return "Helth";
-        case Defines::UI_Childs::QrestionText: return "QrestionTextShadow";
-        case Defines::UI_Childs::MainWindow: return "MainWindow";
-        case Defines::UI_Childs::LevelText: return "LevelTextShadow";
-        case Defines::UI_Childs::RubyNunber: return "RubyNunber";
-        case Defines::UI_Childs::IcecreamNumber: return "IcecreamNumber";
-        case Defines::UI_Childs::Pause: return "Pause";
-        case Defines::UI_Childs::Back: return "Back";
-        case Defines::UI_Childs::ModeWindow: return "ModeWindow";
-        case Defines::UI_Childs::TopicWindow: return "TopicWindow";
-        case Defines::UI_Childs::CustomWindow: return "CustomWindow";
-        case Defines::UI_Childs::GetStikerWindow: return "GetStikerWindow";
-        case Defines::UI_Childs::IcecreamStoreWindow: return "IcecreamStoreWindow";
-        case Defines::UI_Childs::TutorialWindow: return "TutorialWindow";
-        case Defines::UI_Childs::PopUpWindow: return "PopUpWindow";
+        case Defines::UI_Childs::Sound:
+            return "Sound";
+        case Defines::UI_Childs::Ruby:
+            return "Ruby";
+        case Defines::UI_Childs::Icecream:
+            return "Icecream";
+        case Defines::UI_Childs::Helth:
+            return "Helth";
+        case Defines::UI_Childs::QrestionText:
+            return "QrestionTextShadow";
+        case Defines::UI_Childs::MainWindow:
+            return "MainWindow";
+        case Defines::UI_Childs::LevelText:
+            return "LevelTextShadow";
+        case Defines::UI_Childs::RubyNunber:
+            return "RubyNunber";
+        case Defines::UI_Childs::IcecreamNumber:
+            return "IcecreamNumber";
+        case Defines::UI_Childs::Pause:
+            return "Pause";
+        case Defines::UI_Childs::Back:
+            return "Back";
+        case Defines::UI_Childs::ModeWindow:
+            return "ModeWindow";
+        case Defines::UI_Childs::TopicWindow:
+            return "TopicWindow";
+        case Defines::UI_Childs::CustomWindow:
+            return "CustomWindow";
+        case Defines::UI_Childs::GetStikerWindow:
+            return "GetStikerWindow";
+        case Defines::UI_Childs::IcecreamStoreWindow:
+            return "IcecreamStoreWindow";
+        case Defines::UI_Childs::TutorialWindow:
+            return "TutorialWindow";
+        case Defines::UI_Childs::PopUpWindow:
+            return "PopUpWindow";
     }
     return "?";
 }
@@ -95,7 +113,8 @@ void MainUI::Awake() {
     if (Engine::Node* n = Child(Defines::UI_Childs::TopicWindow)) TopicWnd = n->GetComponent<TopicWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::PopUpWindow)) PopUpWnd = n->GetComponent<PopUpWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::TutorialWindow)) TutorialWnd = n->GetComponent<TutorialWindow>();
-    if (Engine::Node* n = Child(Defines::UI_Childs::IcecreamStoreWindow)) IceCreamStoreWnd = n->GetComponent<IceCreamStoreWindow>();
+    if (Engine::Node* n = Child(Defines::UI_Childs::IcecreamStoreWindow))
+        IceCreamStoreWnd = n->GetComponent<IceCreamStoreWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::CustomWindow)) CustomWnd = n->GetComponent<CustomizeWindow>();
     if (Engine::Node* n = Child(Defines::UI_Childs::GetStikerWindow)) GetStikerWnd = n->GetComponent<GetStikerWindow>();
     if (CustomWnd) CustomWnd->Setup();
@@ -289,16 +308,20 @@ Engine::Sequence MainUI::StartNeonsign() {
         float r = upper, g = lower, b = lower;
         while (g < upper) {
             if (b < upper) b += step;
-            else if (r > lower) r -= step;
-            else g += step;
+            else if (r > lower)
+                r -= step;
+            else
+                g += step;
             if (generation != neonGeneration) co_return;
             if (LevelText) LevelText->color = {r, g, b, alpha};
             co_await Engine::NextFrame{};
         }
         while (g > lower) {
             if (b > lower) b -= step;
-            else if (r < upper) r += step;
-            else g -= step;
+            else if (r < upper)
+                r += step;
+            else
+                g -= step;
             if (generation != neonGeneration) co_return;
             if (LevelText) LevelText->color = {r, g, b, alpha};
             co_await Engine::NextFrame{};

@@ -77,7 +77,8 @@ public:
     Engine::Sequence SharedReword();
     // The dialog address of a share (the six parameters escaped).
     std::string ShareAddress(const std::string& _link, const std::string& _name, const std::string& _caption,
-                             const std::string& _description, const std::string& _picture, const std::string& _redirect) const;
+                             const std::string& _description, const std::string& _picture,
+                             const std::string& _redirect) const;
     // UTF-8 percent-encoding: every byte but letters, digits and "-._~".
     static std::string EscapeUrl(const std::string& _text);
 

@@ -24,7 +24,9 @@ void MainUI::ShowQuizHint() {
     if (Engine::Node* b = QuizHintButton()) b->SetActive(false);
 }
 
-bool MainUI::QuizHintOffered() const { return QuizHint && QuizHint->activeSelf() && QuizHintText && !QuizHintText->text.empty(); }
+bool MainUI::QuizHintOffered() const {
+    return QuizHint && QuizHint->activeSelf() && QuizHintText && !QuizHintText->text.empty();
+}
 
 bool MainUI::QuizHintShown() const { return QuizHintOffered() && QuizHintText->node().activeSelf(); }
 

@@ -4,10 +4,10 @@
 #include "core/TutorialState.h"
 #include "platform/Node.h"
 #include "platform/ui/Ui.h"
-#include "ui/CustomizeWindow.h"
 #include "sound/SoundManager.h"
-#include "ui/MainUI.h"
+#include "ui/CustomizeWindow.h"
 #include "ui/IceCreamStoreWindow.h"
+#include "ui/MainUI.h"
 #include "ui/ModeWindow.h"
 #include "ui/PopUpWindow.h"
 #include "ui/TopicWindow.h"
@@ -61,8 +61,8 @@ void MainWindow::PlayButton() {
     }
     PopUpWindow* popUp = GameMgr->Main_UI() ? GameMgr->Main_UI()->PopUpWnd : nullptr;
     if (popUp && GameMgr->isLoadedinterstitialAd()) {
-        popUp->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Happy), GameMgr->IsKorean() ? AD_NOTICE_KOR : AD_NOTICE_EN,
-                           [this, popUp](bool _b) {
+        popUp->PopUpNotice(ReadOnlys::ToInt(Defines::NoticeType::Happy),
+                           GameMgr->IsKorean() ? AD_NOTICE_KOR : AD_NOTICE_EN, [this, popUp](bool _b) {
                                popUp->CloseNotice();
                                if (_b) GameMgr->ShowInterstitialAd([this] { StartPlay(); });
                            });

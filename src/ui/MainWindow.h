@@ -11,7 +11,6 @@ class GameManager;
 
 class MainWindow : public Engine::Behaviour {
 public:
-
     static constexpr const char* AD_NOTICE_EN = "The game starts\nafter the ad.";
     static constexpr const char* AD_NOTICE_KOR = "광고 후 게임이 시작됩니다.";
 

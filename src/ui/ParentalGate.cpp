@@ -6,8 +6,8 @@
 #include "platform/Device.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/Ui.h"
 #include "sound/SoundManager.h"
 
 namespace Tavrino {
@@ -168,10 +168,11 @@ std::string ParentalGate::NumberWords(int _n, bool _korean) {
         if (tens > 0) s += std::string(tens > 1 ? digit[tens] : "") + "십";
         return s + digit[ones];
     }
-    static const char* small[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
-                                  "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
-                                  "seventeen", "eighteen", "nineteen"};
-    static const char* tensWords[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    static const char* small[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                                  "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                                  "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* tensWords[] = {"",      "",      "twenty",  "thirty", "forty",
+                                      "fifty", "sixty", "seventy", "eighty", "ninety"};
     if (_n < 20) return small[_n];
     return std::string(tensWords[tens]) + (ones ? std::string("-") + small[ones] : "");
 }
@@ -180,8 +181,8 @@ std::string ParentalGate::QuestionText(int _first, int _second, bool _korean) {
     if (_korean)
         return "보호자만 풀어 주세요.\n" + NumberWords(_first, true) + " 곱하기 " + NumberWords(_second, true) +
                "의\n답을 눌러 주세요.";
-    return "For a grown-up to answer:\nwhat is " + NumberWords(_first, false) + " times " + NumberWords(_second, false) +
-           "?";
+    return "For a grown-up to answer:\nwhat is " + NumberWords(_first, false) + " times " +
+           NumberWords(_second, false) + "?";
 }
 
 }  // namespace Tavrino

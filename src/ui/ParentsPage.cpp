@@ -8,10 +8,10 @@
 #include "core/TopicMedia.h"
 #include "platform/Audio.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
+#include "platform/ui/Ui.h"
 #include "sound/SoundManager.h"
 
 namespace Tavrino {
@@ -34,10 +34,14 @@ void Click() {
 
 Engine::Color TintOf(WordRecord::Standing _s) {
     switch (_s) {
-        case WordRecord::Standing::Mastered: return {0.80f, 0.95f, 0.80f, 1};
-        case WordRecord::Standing::Learning: return {1.00f, 0.95f, 0.75f, 1};
-        case WordRecord::Standing::KeepsMissing: return {1.00f, 0.82f, 0.80f, 1};
-        case WordRecord::Standing::Unasked: break;
+        case WordRecord::Standing::Mastered:
+            return {0.80f, 0.95f, 0.80f, 1};
+        case WordRecord::Standing::Learning:
+            return {1.00f, 0.95f, 0.75f, 1};
+        case WordRecord::Standing::KeepsMissing:
+            return {1.00f, 0.82f, 0.80f, 1};
+        case WordRecord::Standing::Unasked:
+            break;
     }
     return {0.93f, 0.93f, 0.93f, 1};
 }
@@ -95,7 +99,9 @@ std::string ParentsPage::KoreanWord(int _topic, size_t _index) const {
     return _index < meanings.size() ? meanings[_index] : std::string();
 }
 
-Engine::Node* ParentsPage::CellNode(int _cell) const { return PartOf(PartOf(window, "List"), "Word" + std::to_string(_cell)); }
+Engine::Node* ParentsPage::CellNode(int _cell) const {
+    return PartOf(PartOf(window, "List"), "Word" + std::to_string(_cell));
+}
 
 bool ParentsPage::IsOpen() const { return open; }
 bool ParentsPage::AskingReset() const { return confirm && confirm->activeSelf(); }
@@ -121,14 +127,18 @@ void ParentsPage::NextTopic(int _step) {
 std::string ParentsPage::StandingText(const WordStats& _s, bool _korean, const std::string& _insteadName) {
     const std::string instead = _insteadName.empty() ? _s.MostMistakenFor() : _insteadName;
     switch (WordRecord::StandingOf(_s)) {
-        case WordRecord::Standing::Unasked: return _korean ? "아직 안 나왔어요" : "Not asked yet";
+        case WordRecord::Standing::Unasked:
+            return _korean ? "아직 안 나왔어요" : "Not asked yet";
         case WordRecord::Standing::Mastered:
-            return (_korean ? "잘 알아요 · " : "Mastered · ") + std::to_string(_s.firstRight) + "/" + std::to_string(_s.asked);
+            return (_korean ? "잘 알아요 · " : "Mastered · ") + std::to_string(_s.firstRight) + "/" +
+                   std::to_string(_s.asked);
         case WordRecord::Standing::Learning:
             if (!instead.empty())
-                return _korean ? "배우는 중 · " + Hangul::WithParticle(instead, Hangul::Particle::Direction) + " 헷갈려요"
-                               : "Learning · mistakes it for " + instead;
-            return (_korean ? "배우는 중 · " : "Learning · ") + std::to_string(_s.firstRight) + "/" + std::to_string(_s.asked);
+                return _korean
+                           ? "배우는 중 · " + Hangul::WithParticle(instead, Hangul::Particle::Direction) + " 헷갈려요"
+                           : "Learning · mistakes it for " + instead;
+            return (_korean ? "배우는 중 · " : "Learning · ") + std::to_string(_s.firstRight) + "/" +
+                   std::to_string(_s.asked);
         case WordRecord::Standing::KeepsMissing:
             return _korean ? "자주 틀려요 · " + Hangul::WithParticle(instead, Hangul::Particle::Direction) + " 헷갈려요"
                            : "Keeps missing · mistakes it for " + instead;
@@ -198,7 +208,8 @@ void ParentsPage::RefreshChart() {
         if (Engine::Node* figure = PartOf(bar, "Figure")) {
             figure->localPosition.y = height + 4;
             if (auto* t = figure->GetComponent<Engine::Text>())
-                t->text = w.runs > 0 ? std::to_string(w.runs) + " · " + std::to_string(int(rate * 100 + 0.5f)) + "%" : "";
+                t->text =
+                    w.runs > 0 ? std::to_string(w.runs) + " · " + std::to_string(int(rate * 100 + 0.5f)) + "%" : "";
         }
     }
 }

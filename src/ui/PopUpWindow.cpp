@@ -5,11 +5,10 @@
 #include "field/Ball.h"
 #include "platform/Audio.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
+#include "platform/files/Resources.h"
 #include "platform/ui/Ui.h"
-#include "sound/SoundManager.h"
 #include "sound/SoundManager.h"
 #include "ui/MainUI.h"
 #include "ui/ParentalGate.h"
@@ -83,15 +82,18 @@ void PopUpWindow::Setup() {
     Wire(PartOf(NoticeWndTr, "OK"), [this] { NoticeOk(); });
     Wire(PartOf(NoticeWndTr, "Close"), [this] { ClickOK(); });
     Wire(PartOf(OptionWndTr, "EffectToggle"), [this] {
-        if (GameMgr && GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->SetEffectSoundButton(Defines::VolumeType::Default);
+        if (GameMgr && GameMgr->GetSoundManager())
+            GameMgr->GetSoundManager()->SetEffectSoundButton(Defines::VolumeType::Default);
     });
     Wire(PartOf(OptionWndTr, "MusicToggle"), [this] {
-        if (GameMgr && GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->SetBGMSoundButton(Defines::VolumeType::Default);
+        if (GameMgr && GameMgr->GetSoundManager())
+            GameMgr->GetSoundManager()->SetBGMSoundButton(Defines::VolumeType::Default);
     });
     for (int i = 0; i < 3; ++i) Wire(PartOf(InfoWndTr, "Tab" + std::to_string(i)), [this, i] { InfoTabButton(i); });
     Wire(PartOf(InfoWndTr, "Close"), [this] { InfoExitButton(); });
     Wire(PartOf(InfoWndTr, "Parents"), [this] { InfoParentsButton(); });
-    for (const char* button : {"Watch", "WatchRuby"}) Wire(PartOf(RewardAdPanel, button), [this] { RewardAdButtonClick(); });
+    for (const char* button : {"Watch", "WatchRuby"})
+        Wire(PartOf(RewardAdPanel, button), [this] { RewardAdButtonClick(); });
 
     const auto& sync = GameMgr->SyncPlayerData();
     SetActive(PartOf(OptionWndTr, "EffectOff"), sync->effectSoundOff);
@@ -152,9 +154,11 @@ void PopUpWindow::PopupWindow(int _popupType, int _itemType, int _itemIdex) {
             Show(false);
             Engine::Time::timeScale = 1;
             GameMgr->ClosePopUp();
-            if (GameMgr->GetSoundManager() && GameMgr->GetSoundManager()->BGM_AudioSrc) GameMgr->GetSoundManager()->BGM_AudioSrc->UnPause();
+            if (GameMgr->GetSoundManager() && GameMgr->GetSoundManager()->BGM_AudioSrc)
+                GameMgr->GetSoundManager()->BGM_AudioSrc->UnPause();
         });
-        if (GameMgr->GetSoundManager() && GameMgr->GetSoundManager()->BGM_AudioSrc) GameMgr->GetSoundManager()->BGM_AudioSrc->Pause();
+        if (GameMgr->GetSoundManager() && GameMgr->GetSoundManager()->BGM_AudioSrc)
+            GameMgr->GetSoundManager()->BGM_AudioSrc->Pause();
         Engine::Time::timeScale = 0;
         SetActive(GameQuitWndTr, true);
         SetActive(PartOf(GameQuitWndTr, GameMgr->IsPlayGame() ? "InGameMessage" : "MenuMessage"), true);
@@ -198,7 +202,7 @@ void PopUpWindow::FillItemWindow(Defines::PopUpItemType _item, int _n) {
                 grade = balls[size_t(_n)].Type;
                 if (auto* img = ImageOf(Img_GetItemBall)) img->sprite = balls[size_t(_n)].Image;
             }
-            const char* word = grade == 2 ? (kor ? Defines::UNIQUE_KOR : Defines::UNIQUE_EN)
+            const char* word = grade == 2   ? (kor ? Defines::UNIQUE_KOR : Defines::UNIQUE_EN)
                                : grade == 1 ? (kor ? Defines::RARE_KOR : Defines::RARE_EN)
                                             : (kor ? Defines::NORMAL_KOR : Defines::NORMAL_EN);
             message(std::string(word) + (kor ? Defines::GET_BALL_KOR : Defines::GET_BALL_EN));
@@ -227,7 +231,8 @@ void PopUpWindow::FillItemWindow(Defines::PopUpItemType _item, int _n) {
             SetActive(Img_GetItemRuby, true);
             message(std::string(kor ? Defines::RWARD_RUBY_GET_KOR : Defines::RWARD_RUBY_GET_EN) + n);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -254,15 +259,16 @@ void PopUpWindow::PopUpNotice(int _type, const std::string& _message, PopUpActio
     SetActive(sad ? NoticeSad : NoticeHappy, true);
     if (Notice_Text) Notice_Text->text = _message;
     if (_action) ListPopUpAction.push_back(std::move(_action));
-    else ListPopUpAction.push_back([this](bool _b) { DefaultNoticeClose(_b); });
+    else
+        ListPopUpAction.push_back([this](bool _b) { DefaultNoticeClose(_b); });
 }
 
 void PopUpWindow::NotEnoughRuby() {
     Setup();
     if (!GameMgr) GameMgr = GameManager::Inst();
     if (GameMgr->IsPopUp()) return;
-    PopUpNotice(ToInt(Defines::NoticeType::Sad), GameMgr->IsKorean() ? Defines::NOT_ENOUGH_RUBY_KOR : Defines::NOT_ENOUGH_RUBY_EN,
-                nullptr);
+    PopUpNotice(ToInt(Defines::NoticeType::Sad),
+                GameMgr->IsKorean() ? Defines::NOT_ENOUGH_RUBY_KOR : Defines::NOT_ENOUGH_RUBY_EN, nullptr);
     if (GameMgr->GetSoundManager())
         GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Fail, Defines::EffectAudioType::Third);
     if (GameMgr->IsPopUp() && GameMgr->isLoadedRewardAd()) SetActvieRewardAdButton(true);

@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "platform/ui/Ui.h"
 #include "ui/ParentalGate.h"
 #include "ui/ParentsPage.h"
@@ -39,7 +39,8 @@ void PopUpWindow::InfoTabButton(int _index) {
     for (int i = 0; i < 3; ++i) {
         if (InfoScrollBar[size_t(i)]) InfoScrollBar[size_t(i)]->SetValue(1);
         if (InfoButton[size_t(i)])
-            if (auto* img = InfoButton[size_t(i)]->node().GetComponent<Engine::UiImage>()) img->color = Engine::Color::White();
+            if (auto* img = InfoButton[size_t(i)]->node().GetComponent<Engine::UiImage>())
+                img->color = Engine::Color::White();
         if (auto* label = InfoButton_Text[size_t(i)]) {
             label->color = {0.2f, 0.2f, 0.2f, 1};
             label->fontSize = 50;
@@ -48,7 +49,8 @@ void PopUpWindow::InfoTabButton(int _index) {
     }
     if (_index < 0 || _index > 2) return;
     if (InfoButton[size_t(_index)])
-        if (auto* img = InfoButton[size_t(_index)]->node().GetComponent<Engine::UiImage>()) img->color = Engine::Color::Black();
+        if (auto* img = InfoButton[size_t(_index)]->node().GetComponent<Engine::UiImage>())
+            img->color = Engine::Color::Black();
     if (auto* label = InfoButton_Text[size_t(_index)]) {
         label->color = Engine::Color::White();
         label->fontSize = 60;
@@ -90,7 +92,8 @@ void PopUpWindow::SetActvieRewardAdButton(bool _bool) {
             }
             prefs->SetInt(REWARD_AD_COUNT_KEY, n);
             if (RewardAdPanel)
-                if (auto* t = RewardAdPanel->Part("Amount").GetComponent<Engine::Text>()) t->text = "x " + std::to_string(RewardForCount(n));
+                if (auto* t = RewardAdPanel->Part("Amount").GetComponent<Engine::Text>())
+                    t->text = "x " + std::to_string(RewardForCount(n));
         }
         ListPopUpAction.push_back([this](bool) {
             if (RewardAdPanel) RewardAdPanel->SetActive(false);

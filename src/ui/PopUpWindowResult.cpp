@@ -3,8 +3,8 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/Ui.h"
 #include "sound/SoundManager.h"
 #include "ui/PopUpWindow.h"
 
@@ -38,7 +38,8 @@ Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _b
     if (isFailed) {
         if (SuccessEffectImage) SuccessEffectImage->node().SetActive(false);
     } else {
-        if (GameMgr->GetSoundManager()) GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Result, Defines::EffectAudioType::First);
+        if (GameMgr->GetSoundManager())
+            GameMgr->GetSoundManager()->PlayEffectSound(Defines::EffectSound::Result, Defines::EffectAudioType::First);
         const auto& sync = GameMgr->SyncPlayerData();
         const int topic = sync->current_Topic, mode = sync->current_Mode;
         if (topic >= 0 && mode >= 0 && mode < 3) {

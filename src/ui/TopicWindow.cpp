@@ -29,7 +29,8 @@ void TopicWindow::Setup() {
         // The pictures start hidden with the window: they learn their number now.
         if (auto* button = picture ? picture->GetComponent<SelectTopicButton>() : nullptr) button->Setup();
     }
-    if (auto* b = w.Part("BackButton").GetComponent<Engine::Button>()) b->AddListener([this] { TopicWindowBackButton(); });
+    if (auto* b = w.Part("BackButton").GetComponent<Engine::Button>())
+        b->AddListener([this] { TopicWindowBackButton(); });
     isBuyTopic = false;
     for (int i = 0; i < Defines::TOPIC_COUNT; ++i) ShowLock(i, !Owns(i));
     PlaceMarker(current_Topic);
@@ -46,8 +47,7 @@ bool TopicWindow::Owns(int _index) const {
 }
 
 void TopicWindow::ShowLock(int _index, bool _shown) {
-    if (Engine::Node* picture = Picture(_index))
-        picture->Part("Lock").SetActive(_shown);
+    if (Engine::Node* picture = Picture(_index)) picture->Part("Lock").SetActive(_shown);
 }
 
 void TopicWindow::PlaceMarker(int _index) {
@@ -86,10 +86,12 @@ void TopicWindow::SetTopic(int _index, bool _haveTopic) {
             const std::string name = _index < int(topics.size()) ? topics[size_t(_index)].Name : std::string();
             isBuyTopic = true;
             pop->PopUpNotice(ToInt(Defines::NoticeType::Happy),
-                             name + (GameMgr->IsKorean() ? BUY_QUESTION_KOR : BUY_QUESTION_EN), [this, pop, _index](bool _b) {
+                             name + (GameMgr->IsKorean() ? BUY_QUESTION_KOR : BUY_QUESTION_EN),
+                             [this, pop, _index](bool _b) {
                                  pop->CloseNotice();
                                  if (_b) StartSequence(BuyTopic(_index));
-                                 else isBuyTopic = false;
+                                 else
+                                     isBuyTopic = false;
                              });
             // Another pop-up was open: the question was not asked.
             if (!GameMgr->IsPopUp()) isBuyTopic = false;
@@ -109,7 +111,8 @@ Engine::Sequence TopicWindow::BuyTopic(int _index) {
     GameMgr->AddRuby(-TOPIC_PRICE, false);
     SetRubyText();
     if (GameMgr->Main_UI() && GameMgr->Main_UI()->PopUpWnd)
-        GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem), ToInt(Defines::PopUpItemType::Topic), _index);
+        GameMgr->Main_UI()->PopUpWnd->PopupWindow(ToInt(Defines::PopUpType::GetItem),
+                                                  ToInt(Defines::PopUpItemType::Topic), _index);
     ShowLock(_index, false);
     PlaceMarker(_index);
     current_Topic = _index;

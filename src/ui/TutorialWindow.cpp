@@ -15,8 +15,8 @@ using ReadOnlys::ToInt;
 
 namespace {
 // What the menu steps point at, in step order, then the play button.
-constexpr const char* MENU_STEP_PARTS[6] = {"ModeButton", "TopicButton", "StikerButton", "GiftButton", "RubyPlate",
-                                            "IceCreamStoreButton"};
+constexpr const char* MENU_STEP_PARTS[6] = {"ModeButton", "TopicButton", "StikerButton",
+                                            "GiftButton", "RubyPlate",   "IceCreamStoreButton"};
 Engine::Node* MainWindowPart(GameManager& _g, const char* _name) {
     if (!_g.Main_UI()) return nullptr;
     Engine::Node* wnd = _g.Main_UI()->Child(Defines::UI_Childs::MainWindow);
@@ -61,7 +61,8 @@ void TutorialWindow::ShowText(int _row) {
 void TutorialWindow::PointAt(Engine::Node* _target, Engine::Vec2 _offset) {
     if (!PointAni) return;
     PointAni->SetActive(true);
-    if (_target) PointAni->localPosition = {_target->localPosition.x + _offset.x, _target->localPosition.y + _offset.y, 0};
+    if (_target)
+        PointAni->localPosition = {_target->localPosition.x + _offset.x, _target->localPosition.y + _offset.y, 0};
 }
 
 void TutorialWindow::KeepOnScreen(Engine::Node& _n) {

@@ -11,12 +11,12 @@
 #include "core/GameManager.h"
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "platform/files/Settings.h"
-#include "platform/ui/Ui.h"
 #include "platform/ads/TestAdClient.h"
+#include "platform/files/Prefs.h"
+#include "platform/files/Settings.h"
 #include "platform/net/FakeTimeServer.h"
+#include "platform/ui/Ui.h"
 #include "services/AdClock.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
@@ -265,9 +265,10 @@ TEST(AdGate, ShowTimesReadBackToTheSecond) {
         const char* text;
         bool reads;
     };
-    for (const Row& r : {Row{"2026-12-23 12:00:00", true}, Row{"0001-01-01 00:00:00", true}, Row{"2024-02-29 23:59:59", true},
-                         Row{"2023-02-29 10:00:00", false}, Row{"2026-13-01 10:00:00", false}, Row{"12/23/2026 12:00", false},
-                         Row{"2026-12-23 12:00:00 PM", false}, Row{"", false}}) {
+    for (const Row& r :
+         {Row{"2026-12-23 12:00:00", true}, Row{"0001-01-01 00:00:00", true}, Row{"2024-02-29 23:59:59", true},
+          Row{"2023-02-29 10:00:00", false}, Row{"2026-13-01 10:00:00", false}, Row{"12/23/2026 12:00", false},
+          Row{"2026-12-23 12:00:00 PM", false}, Row{"", false}}) {
         Tavrino::DateTime t;
         ASSERT_EQ(Tavrino::ParseDateTimeText(r.text, t), r.reads) << r.text;
         if (r.reads) {

@@ -72,11 +72,13 @@ TEST_F(AimTest, AFlickAlongTheLineToAPictureDropsTheBallInThatBoardsHoop) {
             RestAt(*game, rest);
             for (int slot = 0; slot < 3; ++slot) {
                 const auto o = bot.Try({0, bot.PointAtSlot(slot)});
-                EXPECT_EQ(o.enteredSlot, slot) << w.width << "x" << w.height << ", ball at " << rest << ", slot " << slot;
+                EXPECT_EQ(o.enteredSlot, slot)
+                    << w.width << "x" << w.height << ", ball at " << rest << ", slot " << slot;
                 EXPECT_FALSE(o.rim) << w.width << "x" << w.height << ", ball at " << rest << ", slot " << slot
                                     << ": straight through the middle of the hoop";
                 if (slot == game->gm().GetAnswerIndex()) EXPECT_TRUE(o.success);
-                else EXPECT_TRUE(o.wrong);
+                else
+                    EXPECT_TRUE(o.wrong);
             }
         }
     }

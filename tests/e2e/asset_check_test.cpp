@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "core/TopicMedia.h"
@@ -69,15 +69,22 @@ TEST(AssetCheck, EachBadAssetStopsStartUpNamingFileAndWord) {
         {"a missing sentence recording", [](const AssetsCopy& _a) { _a.Remove("Sound/Sentence/Fruit/00_apple.ogg"); },
          "Sound/Sentence/Fruit: no sentence recording for word 0 \"apple\"", false},
         {"two pictures for one word",
-         [](const AssetsCopy& _a) { _a.Put("Image/Topic/Animals/04_tiger2.png", AssetsCopy::Shipped("Image/Topic/Animals/04_tiger.png")); },
+         [](const AssetsCopy& _a) {
+             _a.Put("Image/Topic/Animals/04_tiger2.png", AssetsCopy::Shipped("Image/Topic/Animals/04_tiger.png"));
+         },
          "a second picture for word 4 \"tiger\"", false},
         {"a picture without a number",
-         [](const AssetsCopy& _a) { _a.Put("Image/Topic/Animals/tiger.png", AssetsCopy::Shipped("Image/Topic/Animals/04_tiger.png")); },
+         [](const AssetsCopy& _a) {
+             _a.Put("Image/Topic/Animals/tiger.png", AssetsCopy::Shipped("Image/Topic/Animals/04_tiger.png"));
+         },
          "Image/Topic/Animals/tiger.png: the picture has no word number", false},
         {"a recording past the words",
-         [](const AssetsCopy& _a) { _a.Put("Sound/Topic/Animals/16_extra.ogg", AssetsCopy::Shipped("Sound/Topic/Animals/00_dog.ogg")); },
+         [](const AssetsCopy& _a) {
+             _a.Put("Sound/Topic/Animals/16_extra.ogg", AssetsCopy::Shipped("Sound/Topic/Animals/00_dog.ogg"));
+         },
          "Sound/Topic/Animals/16_extra.ogg: topic Animals has no word 16", false},
-        {"a missing font", [](const AssetsCopy& _a) { _a.Remove("Font/NanumSquareRoundB.ttf"); }, "no text can be shown", true},
+        {"a missing font", [](const AssetsCopy& _a) { _a.Remove("Font/NanumSquareRoundB.ttf"); },
+         "no text can be shown", true},
         {"a font that is not one", [](const AssetsCopy& _a) { _a.Put("Font/NanumSquareRoundB.ttf", "not a font"); },
          "no text can be shown", true},
         {"a template that includes itself",
@@ -85,7 +92,8 @@ TEST(AssetCheck, EachBadAssetStopsStartUpNamingFileAndWord) {
              auto ball = nlohmann::json::parse(AssetsCopy::Shipped("Layout/Object/Ball.json"));
              ball["children"].push_back({{"template", "Object/Ball_Loop"}});
              _a.Put("Layout/Object/Ball.json", Json(ball));
-             _a.Put("Layout/Object/Ball_Loop.json", Json({{"name", "Loop"}, {"children", {{{"template", "Object/Ball"}}}}}));
+             _a.Put("Layout/Object/Ball_Loop.json",
+                    Json({{"name", "Loop"}, {"children", {{{"template", "Object/Ball"}}}}}));
          },
          "include each other in a circle: Object/Ball -> Object/Ball_Loop -> Object/Ball", false},
         {"a name that is a number",
@@ -104,32 +112,45 @@ TEST(AssetCheck, EachBadAssetStopsStartUpNamingFileAndWord) {
          "Layout/Object/Ball.json, node /components/0: ", false},
         // Values of the wrong form stop start-up too, never fall back to a default.
         {"a colour that is not hexadecimal",
-         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = "#GG0000FF"; }); },
+         [](const AssetsCopy& _a) {
+             BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = "#GG0000FF"; });
+         },
          "Layout/Object/Ball.json, node /children/0/components/0: \"color\" must be \"#RRGGBB\"", false},
         {"a colour cut short",
-         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = "#FF00"; }); },
+         [](const AssetsCopy& _a) {
+             BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = "#FF00"; });
+         },
          "Layout/Object/Ball.json, node /children/0/components/0: \"color\" must be", false},
         {"a colour of two numbers",
-         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = {1, 0}; }); },
+         [](const AssetsCopy& _a) {
+             BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["color"] = {1, 0}; });
+         },
          "Layout/Object/Ball.json, node /children/0/components/0: \"color\" must be", false},
         {"an unknown body",
-         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["components"][0]["body"] = "Floating"; }); },
+         [](const AssetsCopy& _a) {
+             BallWith(_a, [](nlohmann::json& _b) { _b["components"][0]["body"] = "Floating"; });
+         },
          "Layout/Object/Ball.json, node /components/0: unknown \"body\" \"Floating\"", false},
         {"an unknown alignment",
          [](const AssetsCopy& _a) {
              BallWith(_a, [](nlohmann::json& _b) {
-                 _b["children"].push_back({{"name", "Label"}, {"components", {{{"type", "Text"}, {"align", "Middle"}}}}});
+                 _b["children"].push_back(
+                     {{"name", "Label"}, {"components", {{{"type", "Text"}, {"align", "Middle"}}}}});
              });
          },
          "Layout/Object/Ball.json, node /children/1/components/0: unknown \"align\" \"Middle\"", false},
         {"a size of three numbers",
-         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["size"] = {1, 2, 3}; }); },
+         [](const AssetsCopy& _a) {
+             BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["components"][0]["size"] = {1, 2, 3}; });
+         },
          "Layout/Object/Ball.json, node /children/0/components/0: \"size\" must be two numbers", false},
         {"a position of one number",
          [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["pos"] = {1}; }); },
          "Layout/Object/Ball.json, node /: \"pos\" must be a list of 2 or 3 numbers", false},
         {"a position that holds a text",
-         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) { _b["children"][0]["pos"] = {0, "up"}; }); },
+         [](const AssetsCopy& _a) { BallWith(_a, [](nlohmann::json& _b) {
+                                        _b["children"][0]["pos"] = {0, "up"};
+                                    }); },
          "Layout/Object/Ball.json, node /children/0: \"pos\" holds \"up\"", false},
     };
     for (const auto& c : cases) {
@@ -191,7 +212,8 @@ TEST(AssetCheck, APictureIsMeasuredFromItsHeaderBeforeItIsDecoded) {
         uint32_t w, h;
         bool fits;
     };
-    for (const Case c : {Case{16384, 16384, false}, Case{9000, 10, false}, Case{8192, 2048, true}, Case{1600, 3040, true}}) {
+    for (const Case c :
+         {Case{16384, 16384, false}, Case{9000, 10, false}, Case{8192, 2048, true}, Case{1600, 3040, true}}) {
         const auto file = dir.Write("p.png", PngHeader(c.w, c.h));
         std::string why;
         EXPECT_EQ(Engine::PictureFitsToDecode(file.string(), &why), c.fits) << c.w << "x" << c.h;
@@ -253,10 +275,11 @@ TEST(AssetCheck, TheWindowSizeIsBounded) {
         int code;
         const char* says;
     };
-    for (const Case c : {Case{"30000", "120", 0, "larger than 8192x8192; using 8192x120"},
-                         Case{"10", "10", 1, "too small"}}) {
-        const std::string cmd = std::string(WORDSHOOT_BINARY) + " --headless --frames 2 --width " + c.w + " --height " + c.h +
-                                " --data " + data.Str() + " 2>" + (logs.Path() / "err.txt").string() + " >/dev/null";
+    for (const Case c :
+         {Case{"30000", "120", 0, "larger than 8192x8192; using 8192x120"}, Case{"10", "10", 1, "too small"}}) {
+        const std::string cmd = std::string(WORDSHOOT_BINARY) + " --headless --frames 2 --width " + c.w + " --height " +
+                                c.h + " --data " + data.Str() + " 2>" + (logs.Path() / "err.txt").string() +
+                                " >/dev/null";
         const int status = std::system(cmd.c_str());
         EXPECT_EQ(WEXITSTATUS(status), c.code) << c.w << "x" << c.h;
         std::ifstream in(logs.Path() / "err.txt");

@@ -29,7 +29,9 @@ using TestSupport::HeadlessGame;
 namespace {
 
 float Linear(float _c) { return _c <= 0.04045f ? _c / 12.92f : std::pow((_c + 0.055f) / 1.055f, 2.4f); }
-float Luminance(float _r, float _g, float _b) { return 0.2126f * Linear(_r) + 0.7152f * Linear(_g) + 0.0722f * Linear(_b); }
+float Luminance(float _r, float _g, float _b) {
+    return 0.2126f * Linear(_r) + 0.7152f * Linear(_g) + 0.0722f * Linear(_b);
+}
 float Contrast(float _l1, float _l2) { return (std::max(_l1, _l2) + 0.05f) / (std::min(_l1, _l2) + 0.05f); }
 
 struct Measure {
@@ -42,7 +44,8 @@ struct Rgb {
 };
 
 Rgb Over(Engine::Color _c, Rgb _under) {
-    return {_c.a * _c.r + (1 - _c.a) * _under.r, _c.a * _c.g + (1 - _c.a) * _under.g, _c.a * _c.b + (1 - _c.a) * _under.b};
+    return {_c.a * _c.r + (1 - _c.a) * _under.r, _c.a * _c.g + (1 - _c.a) * _under.g,
+            _c.a * _c.b + (1 - _c.a) * _under.b};
 }
 float Luminance(Rgb _c) { return Luminance(_c.r, _c.g, _c.b); }
 
@@ -58,7 +61,8 @@ Measure UnderLabel(const Engine::PixelBuffer& _frame, const Engine::Text& _label
             const Rgb under{float((p >> 16) & 0xFF) / 255, float((p >> 8) & 0xFF) / 255, float(p & 0xFF) / 255};
             const float behind = Luminance(under);
             float ratio = Contrast(Luminance(Over(_label.color, under)), behind);
-            if (_withEdge && _label.outline) ratio = std::max(ratio, Contrast(Luminance(Over(_label.outlineColor, under)), behind));
+            if (_withEdge && _label.outline)
+                ratio = std::max(ratio, Contrast(Luminance(Over(_label.outlineColor, under)), behind));
             ratios.push_back(ratio);
         }
     }
@@ -92,7 +96,8 @@ TEST(BackdropContrast, PromptAndCountersReadOnEveryBackdrop) {
         ui.RubyNumber->text.clear();
         ui.IceCreamNumber->text.clear();
         g.Frames(2);
-        if (std::getenv("CONTRAST_DUMP")) g.SaveScreenshot(std::string("/tmp/contrast_") + std::to_string(skin) + ".png");
+        if (std::getenv("CONTRAST_DUMP"))
+            g.SaveScreenshot(std::string("/tmp/contrast_") + std::to_string(skin) + ".png");
         Engine::PixelBuffer frame;
         ASSERT_TRUE(g.app().renderer()->ReadPixels(&frame));
         const Measure fillOnly = UnderLabel(frame, *ui.QrestionText, scale, false);
@@ -101,9 +106,10 @@ TEST(BackdropContrast, PromptAndCountersReadOnEveryBackdrop) {
         const Measure ice = UnderLabel(frame, *ui.IceCreamNumber, scale, true);
         const float edge = Contrast(Luminance(Over(ui.QrestionText->color, {0, 0, 0})),
                                     Luminance(Over(ui.QrestionText->outlineColor, {0, 0, 0})));
-        std::printf("backdrop of ball %3d: prompt fill alone %5.2f (worst %5.2f), with its edge %5.2f (worst %5.2f), "
-                    "fill to edge %5.2f; counters %5.2f and %5.2f\n",
-                    skin, fillOnly.fifth, fillOnly.worst, prompt.fifth, prompt.worst, edge, ruby.fifth, ice.fifth);
+        std::printf(
+            "backdrop of ball %3d: prompt fill alone %5.2f (worst %5.2f), with its edge %5.2f (worst %5.2f), "
+            "fill to edge %5.2f; counters %5.2f and %5.2f\n",
+            skin, fillOnly.fifth, fillOnly.worst, prompt.fifth, prompt.worst, edge, ruby.fifth, ice.fifth);
         EXPECT_GE(prompt.fifth, 4.5f) << "the prompt is hard to read on this backdrop";
         EXPECT_GE(prompt.worst, 3.0f);
         EXPECT_GE(edge, 4.5f) << "the prompt's fill and edge run together";
@@ -188,7 +194,8 @@ TEST(BackdropContrast, MenuAndLevelLinesAndButtonLabelsReadOnEveryBackdrop) {
             Engine::PixelBuffer frame;
             ASSERT_TRUE(g.app().renderer()->ReadPixels(&frame));
             const Measure m = UnderLabelInColours(frame, line, scale, withOrange);
-            std::printf("backdrop of ball %3d, %s line: %5.2f (worst %5.2f)", skin, menu ? "topic" : "level", m.fifth, m.worst);
+            std::printf("backdrop of ball %3d, %s line: %5.2f (worst %5.2f)", skin, menu ? "topic" : "level", m.fifth,
+                        m.worst);
             EXPECT_GE(m.fifth, 4.5f) << (menu ? "the topic line" : "the level line") << " is hard to read here";
             EXPECT_GE(m.worst, 3.0f);
             if (menu) {

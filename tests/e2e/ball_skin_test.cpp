@@ -8,9 +8,9 @@
 #include "field/Background.h"
 #include "field/Ball.h"
 #include "field/FieldCalls.h"
+#include "platform/Node.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
-#include "platform/Node.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
@@ -57,7 +57,8 @@ TEST(BallSkin, PictureClipsAndBackdropFollowTheChosenSkin) {
         const auto& layer = ani.Overrides();
         ASSERT_TRUE(layer.count(Defines::BALL_ANI_IDLE_NAME));
         EXPECT_EQ(FirstFrame(layer.at(Defines::BALL_ANI_IDLE_NAME)), prefix + "0");
-        EXPECT_EQ(layer.count(Defines::BALL_ANI_HIT_NAME), c.hitClip ? 1u : 0u) << "no hit clip of an earlier skin stays";
+        EXPECT_EQ(layer.count(Defines::BALL_ANI_HIT_NAME), c.hitClip ? 1u : 0u)
+            << "no hit clip of an earlier skin stays";
         EXPECT_EQ(FirstFrame(ani.CurrentClip()), prefix + "0");
 
         // A rim touch plays the skin's own hit clip.

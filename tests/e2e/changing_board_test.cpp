@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "field/Board.h"
@@ -79,7 +79,8 @@ TEST(SixBoards, TheSecondRowDrawsBehindTheFirstRow) {
             for (auto* s : parts) {
                 if (s->node().name == "WrongMark" || s->node().name == "SuccessEffect") continue;  // marks over it
                 if (b->BoardIndex < 3) lowestFirst = std::min(lowestFirst, s->sortingOrder);
-                else highestSecond = std::max(highestSecond, s->sortingOrder);
+                else
+                    highestSecond = std::max(highestSecond, s->sortingOrder);
             }
         }
         EXPECT_LT(highestSecond, lowestFirst) << "round " << round;

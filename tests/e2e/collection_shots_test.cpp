@@ -10,17 +10,17 @@
 #include "field/Board.h"
 #include "field/CharacterTavrino.h"
 #include "platform/FakeDevice.h"
-#include "ui/CustomizeWindow.h"
-#include "ui/GetStikerWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/ShotTable.h"
+#include "ui/CustomizeWindow.h"
+#include "ui/GetStikerWindow.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
 
 using namespace Tavrino;
-using TestSupport::HeadlessGame;
 using ReadOnlys::ToInt;
+using TestSupport::HeadlessGame;
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include "core/GameManager.h"
 #include "field/Background.h"
 #include "platform/Node.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Ui.h"
-#include "ui/CustomizeWindow.h"
-#include "ui/GetStikerWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"
+#include "ui/CustomizeWindow.h"
+#include "ui/GetStikerWindow.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 
 using namespace Tavrino;
-using TestSupport::HeadlessGame;
 using ReadOnlys::ToInt;
+using TestSupport::HeadlessGame;
 
 namespace {
 
@@ -53,7 +53,8 @@ struct WindowFixture {
     }
     Engine::Vec2 ScreenCentre(Engine::Node& _n) {
         const Engine::Vec2 c = _n.GetComponent<Engine::RectTransform>()->CanvasCenter();
-        const float s = ui().node().GetComponent<Engine::Canvas>()->ScaleFactor(game.world().screenWidth, game.world().screenHeight);
+        const float s = ui().node().GetComponent<Engine::Canvas>()->ScaleFactor(game.world().screenWidth,
+                                                                                game.world().screenHeight);
         return {c.x * s, c.y * s};
     }
     void Tap(Engine::Node& _n) { game.Tap(&_n); }
@@ -168,7 +169,9 @@ TEST(CustomizeWindow, TappingABallPutsItOnTheFieldAndItStaysAfterARestart) {
         EXPECT_FALSE(w.node().activeSelf()) << "a pick closes the window";
         EXPECT_FALSE(f.ui().UseCustomWindow);
         EXPECT_EQ(f.gm().SyncPlayerData()->current_CustomBall, 139);
-        EXPECT_EQ(f.gm().BallNode()->Find("Sprite")->GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind("Ball_139_0_", 0), 0u);
+        EXPECT_EQ(f.gm().BallNode()->Find("Sprite")->GetComponent<Engine::SpriteRenderer>()->sprite->name.rfind(
+                      "Ball_139_0_", 0),
+                  0u);
         EXPECT_EQ(f.gm().BackGround()->BG_Image->sprite->name, "Ball_139");
         f.gm().GameQuit();
     }

@@ -16,9 +16,9 @@
 #include <sys/wait.h>
 
 #include "core/GameManager.h"
+#include "core/SaveTrouble.h"
 #include "platform/files/SafeFile.h"
 #include "saves/SaveFormat.h"
-#include "core/SaveTrouble.h"
 #include "saves/WordRecord.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
@@ -99,8 +99,7 @@ TEST(DoubleFault, ADamagedWalletWithNoRoomForItsReplacementComesBackFromTheBacku
         }
         Saves s{realDisk ? disk.Str() : plain.Str()};
         s.DamagedWalletWithAGoodBackup();
-        if (realDisk)
-            disk.Fill();
+        if (realDisk) disk.Fill();
         else
             SafeFile::SetFaultHook([](Step _s) { return _s == Step::WriteTemp; });
 
@@ -169,8 +168,8 @@ TEST(DoubleFaultChild, DISABLED_KilledAtAStep) {
 // good one: the next start finds the backup's values (or the new ones once the
 // rename landed), a whole backup, and no temporary file.
 TEST(DoubleFault, KilledAtEachStepTheWalletAndTheWordRecordComeBackWhole) {
-    const Step steps[] = {Step::KeepCopy, Step::OpenTemp, Step::WriteTemp,  Step::SyncTemp,
-                          Step::CloseTemp, Step::KeepBackup, Step::Rename, Step::SyncFolder};
+    const Step steps[] = {Step::KeepCopy,  Step::OpenTemp,   Step::WriteTemp, Step::SyncTemp,
+                          Step::CloseTemp, Step::KeepBackup, Step::Rename,    Step::SyncFolder};
     for (const char* what : {"wallet", "save", "record"}) {
         for (const Step step : steps) {
             SCOPED_TRACE(std::string(what) + " at step " + std::to_string(int(step)));

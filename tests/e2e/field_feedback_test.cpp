@@ -7,10 +7,10 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "field/Board.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
@@ -50,7 +50,8 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
     ASSERT_TRUE(game.RunUntilMenu());
     game.StartRun(c.mode, 0, c.level, [&](GameManager& _g) {
         if (c.quiz) _g.SetCurrentModeLevel(_g.GetQuizLevel1());
-        else _g.ArrangeQuizMode(true);  // the level itself, not a quiz in front of it
+        else
+            _g.ArrangeQuizMode(true);  // the level itself, not a quiz in front of it
     });
     auto& g = game.gm();
     ASSERT_EQ(g.IsQuizMode(), c.quiz);
@@ -79,7 +80,8 @@ TEST_P(WrongBasket, MarksTheWrongBoardAndLightsTheRightOneUntilTheLevelEnds) {
         ASSERT_TRUE(bot.FindAndThrow([](const auto& _o) { return _o.success; }, kWaits).has_value());
     }
     // The next level's boards come without marks.
-    ASSERT_TRUE(game.RunUntil([&] { return g.Main_UI()->LevelText->text != line || (c.quiz && !g.IsQuizMode()); }, 600));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return g.Main_UI()->LevelText->text != line || (c.quiz && !g.IsQuizMode()); }, 600));
     game.Frames(2);
     for (Board* b : g.ActiveBoards()) {
         EXPECT_FALSE(Shown(b->WrongMark())) << "slot " << b->BoardIndex;
@@ -132,8 +134,8 @@ TEST_P(ScreenFit, InterfaceAndFieldFitAfterAResize) {
     auto* canvas = g.Main_UI_Node()->GetComponent<Engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
     const Engine::Vec2 size = canvas->Size(c.width, c.height);
-    for (const char* part : {"Sound", "Ruby", "Icecream", "Helth", "QrestionTextShadow", "LevelTextShadow", "RubyNunber",
-                             "IcecreamNumber", "Pause", "Back"}) {
+    for (const char* part : {"Sound", "Ruby", "Icecream", "Helth", "QrestionTextShadow", "LevelTextShadow",
+                             "RubyNunber", "IcecreamNumber", "Pause", "Back"}) {
         Engine::Node* n = g.Main_UI_Node()->Find(part);
         ASSERT_NE(n, nullptr);
         auto* rect = n->GetComponent<Engine::RectTransform>();

@@ -20,8 +20,8 @@ namespace {
 
 struct GoalCase {
     const char* name;
-    float ballScale;   // the ball shrinks in flight: a falling ball is about half its size
-    float direction;   // +1 rising from below, -1 dropping from above
+    float ballScale;  // the ball shrinks in flight: a falling ball is about half its size
+    float direction;  // +1 rising from below, -1 dropping from above
     bool judged;
 };
 

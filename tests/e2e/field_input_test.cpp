@@ -9,10 +9,10 @@
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "field/InputManager.h"
-#include "platform/ui/Input.h"
 #include "platform/Node.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/World.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/Input.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 
@@ -51,10 +51,12 @@ TEST_F(Flick, ATapOnTheBallThrowsItStraightUp) {
     EXPECT_FLOAT_EQ(Velocity().x, 0.0f);
     EXPECT_GT(Velocity().y, 20.0f);
     float peak = -10;
-    game->RunUntil([&] {
-        peak = std::fmax(peak, g->GetBall()->node().Position().y);
-        return !g->GetBall()->isTrowing;
-    }, 300);
+    game->RunUntil(
+        [&] {
+            peak = std::fmax(peak, g->GetBall()->node().Position().y);
+            return !g->GetBall()->isTrowing;
+        },
+        300);
     EXPECT_GT(peak, 2.9f) << "a straight throw from rest rises into the fall phase";
     EXPECT_LT(g->GetBall()->node().localScale.x, 0.8f) << "shrunk on the way up";
 }
@@ -82,8 +84,8 @@ TEST_F(Flick, AFlickHeldTooLongIsAbandoned) {
 // A quick flick: the finger has already moved on when the frame sees the press.
 struct QuickCase {
     const char* name;
-    float radii;        // travel with the press, in ball radii on screen (0: a third of the screen height)
-    bool liftAtOnce;    // the lift arrives in the same frame too
+    float radii;      // travel with the press, in ball radii on screen (0: a third of the screen height)
+    bool liftAtOnce;  // the lift arrives in the same frame too
 };
 class QuickFlick : public Flick, public ::testing::WithParamInterface<QuickCase> {};
 
@@ -106,7 +108,8 @@ TEST_P(QuickFlick, APressAndItsFirstMotionInOneFrameStillThrow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Travels, QuickFlick,
-                         ::testing::Values(QuickCase{"PastTheBallsEdge", 1.5f, false}, QuickCase{"FourRadii", 4.0f, false},
+                         ::testing::Values(QuickCase{"PastTheBallsEdge", 1.5f, false},
+                                           QuickCase{"FourRadii", 4.0f, false},
                                            QuickCase{"FarEnoughToFireAtOnce", 0.0f, false},
                                            QuickCase{"PressMoveAndLiftInOneFrame", 2.0f, true}),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -10,10 +10,10 @@
 #include "field/Ball.h"
 #include "field/FlyingGift.h"
 #include "field/GetItem.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/Time.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
@@ -57,8 +57,8 @@ protected:
 struct Batch {
     Defines::GetItem type;
     int count;
-    int icons;    // icons that fly
-    bool saves;   // the last arrival writes the wallet
+    int icons;   // icons that fly
+    bool saves;  // the last arrival writes the wallet
 };
 
 class ItemBatches : public Items, public ::testing::WithParamInterface<Batch> {};

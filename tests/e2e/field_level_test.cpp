@@ -245,7 +245,8 @@ TEST_F(Level, HardModeFillsAHyphenatedWordIntoItsTwoGaps) {
     EXPECT_EQ(Prompt(), "My ___-___ has short sleeves.");
     Aim([](const ThrowOutcome& t) { return t.success; });
     EXPECT_EQ(Prompt(), "My <color=yellow>T</color>-<color=yellow>shirt</color> has short sleeves.");
-    EXPECT_EQ(g->Main_UI()->QrestionTextShadow->text, "My <color=grey>T</color>-<color=grey>shirt</color> has short sleeves.");
+    EXPECT_EQ(g->Main_UI()->QrestionTextShadow->text,
+              "My <color=grey>T</color>-<color=grey>shirt</color> has short sleeves.");
 }
 
 }  // namespace

@@ -9,19 +9,19 @@
 #include "field/Background.h"
 #include "field/Board.h"
 #include "field/CharacterTavrino.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
+#include "platform/animation/Animator.h"
+#include "platform/files/Resources.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
-#include "ui/TutorialWindow.h"
 #include "ui/MainUI.h"
+#include "ui/TutorialWindow.h"
 
 using namespace Tavrino;
-using TestSupport::HeadlessGame;
 using ReadOnlys::ToInt;
+using TestSupport::HeadlessGame;
 
 namespace {
 
@@ -34,7 +34,9 @@ struct Moods {
     bool operator==(const Moods& _o) const { return success == _o.success && fail == _o.fail && burning == _o.burning; }
 };
 
-Moods MoodsOf(CharacterTavrino& _t) { return {_t.ani->GetBool(kSuccess), _t.ani->GetBool(kFail), _t.ani->GetBool(kBurning)}; }
+Moods MoodsOf(CharacterTavrino& _t) {
+    return {_t.ani->GetBool(kSuccess), _t.ani->GetBool(kFail), _t.ani->GetBool(kBurning)};
+}
 
 std::unique_ptr<HeadlessGame> StartedGame() {
     auto g = std::make_unique<HeadlessGame>();
@@ -139,7 +141,7 @@ TEST(Backdrop, FollowsTheSkinAndLightTextsGoWithTheDarkOnes) {
         bool night;
     };
     const Case cases[] = {
-        {0, "", false}, {12, "", false}, {75, "", false}, {44, "Ball_44", true},
+        {0, "", false},         {12, "", false},        {75, "", false},         {44, "Ball_44", true},
         {45, "Ball_45", false}, {47, "Ball_47", false}, {139, "Ball_139", true}, {143, "Ball_143", true},
     };
     auto g = StartedGame();

@@ -9,13 +9,13 @@
 #include "core/GameManager.h"
 #include "field/Board.h"
 #include "platform/App.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderPass.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
-#include "platform/World.h"
 #include "support/HeadlessGame.h"
 
 namespace {

@@ -12,17 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-#include <memory>
 
 #include "core/GameManager.h"
-#include "platform/animation/Animator.h"
+#include "field/GetItem.h"
 #include "platform/App.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
+#include "platform/animation/Animator.h"
 #include "platform/net/FakeTimeServer.h"
+#include "platform/ui/Ui.h"
 #include "services/NetworkTime.h"
 #include "support/HeadlessGame.h"
 #include "support/LocalNtpServer.h"
@@ -30,7 +31,6 @@
 #include "support/SaveFolder.h"
 #include "support/ShotTable.h"
 #include "support/TempDir.h"
-#include "field/GetItem.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 
@@ -66,7 +66,10 @@ HeadlessOptions Options(const TestSupport::TempDir& _saves, uint16_t _ntpPort = 
 Engine::Button& GiftButton(GameManager& _g) { return *_g.Obj_GiftButton()->GetComponent<Engine::Button>(); }
 std::string GiftText(GameManager& _g) { return _g.TimeText()->text; }
 bool GiftGlows(GameManager& _g) {
-    return _g.Obj_GiftButton()->Find("GiftGlow")->GetComponent<Engine::Animator>()->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
+    return _g.Obj_GiftButton()
+        ->Find("GiftGlow")
+        ->GetComponent<Engine::Animator>()
+        ->GetBool(Defines::ANI_STR_PARAM_OPENTIME);
 }
 
 void PushWindowEvent(Uint8 _event) {
@@ -109,7 +112,8 @@ int ExpectTheGiftFlies(HeadlessGame& _game, int _before) {
         }
     EXPECT_EQ(g.AnsyncPlayerData().IceCream, _before) << "nothing counts before an icon lands";
     for (bool on : MenuButtons(g)) EXPECT_FALSE(on) << "the menu waits while the gift flies";
-    EXPECT_EQ(SavedIceCream(_game), _before + Defines::GIFT_ICECREAM) << "the saved wallet has the gift from the tap on";
+    EXPECT_EQ(SavedIceCream(_game), _before + Defines::GIFT_ICECREAM)
+        << "the saved wallet has the gift from the tap on";
     int seen = _before, steps = 0, frames = 0;
     EXPECT_TRUE(_game.RunUntil(
         [&] {
@@ -218,7 +222,8 @@ TEST(GiftTimerChild, DISABLED_StartsOnTheSavesAndReports) {
 TEST(GiftTimer, ADeviceClockMovedForwardCreditsNothing) {
     if (const std::string why = LocalNtpServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
 #ifdef WORDSHOOT_SANITIZE
-    GTEST_SKIP() << "the child game runs with libfaketime preloaded, and under the sanitizers their runtime must load first";
+    GTEST_SKIP()
+        << "the child game runs with libfaketime preloaded, and under the sanitizers their runtime must load first";
 #endif
     LocalNtpServer server;
     TestSupport::TempDir saves;

@@ -8,10 +8,10 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/files/Resources.h"
 #include "platform/net/FakeTimeServer.h"
+#include "platform/ui/Ui.h"
 #include "services/HouseAdCard.h"
 #include "services/HouseAdClient.h"
 #include "support/HeadlessGame.h"
@@ -41,8 +41,12 @@ TestSupport::HeadlessOptions HouseAds() {
     return o;
 }
 
-Engine::Node* CardPart(HouseAdCard& _card, const char* _name) { return _card.node().Find(std::string("Card/") + _name); }
-std::string CardText(HouseAdCard& _card, const char* _name) { return CardPart(_card, _name)->GetComponent<Engine::Text>()->text; }
+Engine::Node* CardPart(HouseAdCard& _card, const char* _name) {
+    return _card.node().Find(std::string("Card/") + _name);
+}
+std::string CardText(HouseAdCard& _card, const char* _name) {
+    return CardPart(_card, _name)->GetComponent<Engine::Text>()->text;
+}
 
 TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     HeadlessGame game(HouseAds());

@@ -9,10 +9,10 @@
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
-#include "ui/CustomizeWindow.h"
-#include "ui/GetStikerWindow.h"
 #include "support/AssetsCopy.h"
 #include "support/HeadlessGame.h"
+#include "ui/CustomizeWindow.h"
+#include "ui/GetStikerWindow.h"
 #include "ui/MainUI.h"
 
 namespace {

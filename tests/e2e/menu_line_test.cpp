@@ -8,8 +8,8 @@
 #include "core/GameManager.h"
 #include "field/Ball.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
 

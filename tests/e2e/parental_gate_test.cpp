@@ -13,8 +13,8 @@
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
-#include "ui/PopUpWindow.h"
 #include "ui/ParentalGate.h"
+#include "ui/PopUpWindow.h"
 
 using Tavrino::ParentalGate;
 using TestSupport::HeadlessGame;
@@ -57,16 +57,23 @@ TEST_P(ParentalGateTest, OnlyTheRightAnswerLetsTheActionThrough) {
     const std::string question = gate->ShownText();
     EXPECT_NE(question.find(" times "), std::string::npos) << question;
     switch (GetParam().ending) {
-        case Ending::RightAnswer: Type(game, *gate, std::to_string(answer)); break;
-        case Ending::WrongAnswer: Type(game, *gate, std::to_string(answer + 1)); break;
-        case Ending::Empty: break;
+        case Ending::RightAnswer:
+            Type(game, *gate, std::to_string(answer));
+            break;
+        case Ending::WrongAnswer:
+            Type(game, *gate, std::to_string(answer + 1));
+            break;
+        case Ending::Empty:
+            break;
         case Ending::ErasedToWrong:
             // The right answer typed, then its last digit taken back.
             Type(game, *gate, std::to_string(answer));
             game.Tap(&Key(*gate, "Erase"));
             EXPECT_EQ(gate->Entry(), std::to_string(answer).substr(0, std::to_string(answer).size() - 1));
             break;
-        case Ending::CloseButton: game.Tap(GateWindow(*gate).Find("Close")); break;
+        case Ending::CloseButton:
+            game.Tap(GateWindow(*gate).Find("Close"));
+            break;
         case Ending::BackKey:
             game.PressBack();
             game.Frames(2);
@@ -98,14 +105,12 @@ TEST_P(ParentalGateTest, OnlyTheRightAnswerLetsTheActionThrough) {
     EXPECT_FLOAT_EQ(Engine::Time::timeScale, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, ParentalGateTest,
-                         ::testing::Values(Case{"RightAnswer", Ending::RightAnswer, true},
-                                           Case{"WrongAnswer", Ending::WrongAnswer, false},
-                                           Case{"Empty", Ending::Empty, false},
-                                           Case{"ErasedToWrong", Ending::ErasedToWrong, false},
-                                           Case{"CloseButton", Ending::CloseButton, false},
-                                           Case{"BackKey", Ending::BackKey, false}),
-                         [](const ::testing::TestParamInfo<Case>& _i) { return std::string(_i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ParentalGateTest,
+    ::testing::Values(Case{"RightAnswer", Ending::RightAnswer, true}, Case{"WrongAnswer", Ending::WrongAnswer, false},
+                      Case{"Empty", Ending::Empty, false}, Case{"ErasedToWrong", Ending::ErasedToWrong, false},
+                      Case{"CloseButton", Ending::CloseButton, false}, Case{"BackKey", Ending::BackKey, false}),
+    [](const ::testing::TestParamInfo<Case>& _i) { return std::string(_i.param.name); });
 
 TEST(ParentalGate, KeepsAnOpenPopUpOpenBehindIt) {
     HeadlessGame game;
@@ -131,7 +136,8 @@ TEST(ParentalGate, AWrongAnswerIsShownInThePlayersLanguageThenCloses) {
         ParentalGate* gate = ParentalGate::Current();
         Engine::Time::timeScale = 0;
         gate->Confirm();  // nothing typed
-        EXPECT_EQ(gate->ShownText(), std::string(language) == "Korean" ? ParentalGate::WRONG_KOR : ParentalGate::WRONG_EN);
+        EXPECT_EQ(gate->ShownText(),
+                  std::string(language) == "Korean" ? ParentalGate::WRONG_KOR : ParentalGate::WRONG_EN);
         EXPECT_TRUE(game.RunUntil([&] { return !gate->IsOpen(); }, 200));
         Engine::Time::timeScale = 1;
         EXPECT_EQ(refused, 1);

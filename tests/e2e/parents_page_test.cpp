@@ -15,8 +15,8 @@
 #include "platform/Audio.h"
 #include "platform/Node.h"
 #include "platform/ui/Ui.h"
-#include "sound/SoundManager.h"
 #include "saves/WordRecord.h"
+#include "sound/SoundManager.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "support/ShotTable.h"
@@ -40,7 +40,6 @@ using TestSupport::ThrowOutcome;
 namespace {
 
 const std::vector<int> kWaits{0, 6, 12, 18, 24, 30, 40, 50, 60};
-
 
 Engine::Node& GateWindow(ParentalGate& _gate) { return _gate.node().Part("Panel/Window"); }
 void PassGate(HeadlessGame& _game, bool _right) {
@@ -150,7 +149,8 @@ TEST(ParentsPage, ListsAPlayedRunAfterARestartAndResetsOnlyWhenAskedTwice) {
     EXPECT_EQ(TextAt(cell->Find("Standing")), "Learning · mistakes it for " + chosen);
     // A word that was neither asked nor chosen.
     int other = 0;
-    while (game.gm().Topics()[0].Words[size_t(other)] == missed || game.gm().Topics()[0].Words[size_t(other)] == chosen) ++other;
+    while (game.gm().Topics()[0].Words[size_t(other)] == missed || game.gm().Topics()[0].Words[size_t(other)] == chosen)
+        ++other;
     EXPECT_EQ(TextAt(page.CellNode(other)->Find("Standing")), "Not asked yet");
 
     // The speaker says the cell's word.
@@ -199,8 +199,10 @@ TEST(ParentsPage, StandingOfAWord) {
         {Numbers(2, 2, 0), "Learning · 2/2", "배우는 중 · 2/2"},
         {Numbers(5, 4, 1, {{"cat", 1}}), "Mastered · 4/5", "잘 알아요 · 4/5"},
         {Numbers(5, 3, 1, {{"cat", 1}}), "Learning · mistakes it for cat", "배우는 중 · cat(으)로 헷갈려요"},
-        {Numbers(6, 1, 2, {{"cat", 1}, {"pig", 1}}), "Keeps missing · mistakes it for cat", "자주 틀려요 · cat(으)로 헷갈려요"},
-        {Numbers(3, 0, 3, {{"cat", 1}, {"pig", 2}}), "Keeps missing · mistakes it for pig", "자주 틀려요 · pig(으)로 헷갈려요"},
+        {Numbers(6, 1, 2, {{"cat", 1}, {"pig", 1}}), "Keeps missing · mistakes it for cat",
+         "자주 틀려요 · cat(으)로 헷갈려요"},
+        {Numbers(3, 0, 3, {{"cat", 1}, {"pig", 2}}), "Keeps missing · mistakes it for pig",
+         "자주 틀려요 · pig(으)로 헷갈려요"},
         {Numbers(9, 6, 2, {{"cat", 2}}), "Learning · mistakes it for cat", "배우는 중 · cat(으)로 헷갈려요"},
     };
     for (const auto& c : cases) {
@@ -240,7 +242,8 @@ TEST(ParentsPage, KoreanMeaningsComeFromTheSentenceTable) {
     ParentsPage& page = *ParentsPage::Current();
     EXPECT_EQ(TextAt(Window(page)->Find("Topic")), t.KoreanName + " (" + t.Name + ")");
     EXPECT_EQ(t.KoreanName, "동물");
-    for (size_t i = 0; i < t.Words.size(); ++i) EXPECT_EQ(TextAt(page.CellNode(int(i))->Find("Korean")), t.Meanings[i]) << t.Words[i];
+    for (size_t i = 0; i < t.Words.size(); ++i)
+        EXPECT_EQ(TextAt(page.CellNode(int(i))->Find("Korean")), t.Meanings[i]) << t.Words[i];
     EXPECT_EQ(TextAt(page.CellNode(WordIndex(gm, "dog"))->Find("Korean")), "개");
     EXPECT_EQ(TextAt(page.CellNode(WordIndex(gm, "dog"))->Find("Standing")), "배우는 중 · 원숭이로 헷갈려요");
     EXPECT_EQ(TextAt(page.CellNode(WordIndex(gm, "cat"))->Find("Standing")), "배우는 중 · 곰으로 헷갈려요");
@@ -290,8 +293,6 @@ void StagePage(HeadlessGame& _g) {
     _g.Frames(2);
 }
 
-TEST(ParentsPage, DrawsInBothLanguages) {
-    TestSupport::DrawShotsInBothLanguages({{"parents_page", StagePage}});
-}
+TEST(ParentsPage, DrawsInBothLanguages) { TestSupport::DrawShotsInBothLanguages({{"parents_page", StagePage}}); }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_P(QuitSaves, TheSettingsRecordIsWrittenOnceWithWhatThePlayerChose) {
             Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
             Push(SDL_QUIT);
             break;
-        case WayOut::Signal: Push(SDL_QUIT); break;  // what SDL makes of SIGTERM and SIGINT
+        case WayOut::Signal:
+            Push(SDL_QUIT);
+            break;  // what SDL makes of SIGTERM and SIGINT
         case WayOut::TwoSignals:
             Push(SDL_QUIT);
             Push(SDL_QUIT);

@@ -16,11 +16,11 @@
 #include "ui/MainUI.h"
 
 using Tavrino::GameManager;
+using Tavrino::MainUI;
 using TestSupport::Bot;
 using TestSupport::HeadlessGame;
 using TestSupport::HeadlessOptions;
 using TestSupport::ThrowOutcome;
-using Tavrino::MainUI;
 
 namespace {
 
@@ -101,7 +101,8 @@ TEST(QuizHint, LeavingTheRunTakesItAway) {
 TEST(QuizHint, DrawsInBothLanguages) {
     TestSupport::DrawShotsInBothLanguages({
         {"quiz_hint", [](HeadlessGame& _g) { StartAtQuiz(_g, 0); }},
-        {"quiz_hint_open", [](HeadlessGame& _g) {
+        {"quiz_hint_open",
+         [](HeadlessGame& _g) {
              StartAtQuiz(_g, 0);
              if (_g.gm().Main_UI()->QuizHintOffered()) _g.Tap(_g.gm().Main_UI()->QuizHintButton());
              _g.Frames(2);

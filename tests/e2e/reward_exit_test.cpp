@@ -20,12 +20,11 @@
 #include <thread>
 
 #include "core/GameManager.h"
-#include "ui/TutorialWindow.h"
 #include "field/Ball.h"
 #include "platform/App.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
 #include "platform/net/FakeTimeServer.h"
+#include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
@@ -34,6 +33,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ParentalGate.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TutorialWindow.h"
 
 using Tavrino::GameManager;
 using TestSupport::HeadlessGame;
@@ -51,10 +51,14 @@ const std::vector<int> kWaits{0, 6, 12, 18, 24, 30, 40, 50, 60};
 enum class Reward { Gift, Share, Tutorial, ResultBonus };
 const char* Name(Reward _r) {
     switch (_r) {
-        case Reward::Gift: return "Gift";
-        case Reward::Share: return "Share";
-        case Reward::Tutorial: return "Tutorial";
-        case Reward::ResultBonus: return "ResultBonus";
+        case Reward::Gift:
+            return "Gift";
+        case Reward::Share:
+            return "Share";
+        case Reward::Tutorial:
+            return "Tutorial";
+        case Reward::ResultBonus:
+            return "ResultBonus";
     }
     return "";
 }
@@ -150,13 +154,18 @@ void ExpectRewardKeptOnce(Reward _r, const std::string& _folder, int _total) {
     EXPECT_EQ(g.AnsyncPlayerData().IceCream, _total);
     EXPECT_EQ(after.IconsInFlight(), 0) << "nothing flies again";
     switch (_r) {
-        case Reward::Gift: EXPECT_GT(g.SyncPlayerData()->getGift_RemaningTime, 17000.0) << "its cool-down was kept"; break;
-        case Reward::Share: EXPECT_GT(g.SyncPlayerData()->FB_Share_RemaningTime, 17000.0) << "its cool-down was kept"; break;
+        case Reward::Gift:
+            EXPECT_GT(g.SyncPlayerData()->getGift_RemaningTime, 17000.0) << "its cool-down was kept";
+            break;
+        case Reward::Share:
+            EXPECT_GT(g.SyncPlayerData()->FB_Share_RemaningTime, 17000.0) << "its cool-down was kept";
+            break;
         case Reward::Tutorial:
             EXPECT_TRUE(g.AnsyncPlayerData().playTutorial);
             EXPECT_FALSE(g.IsPopUp()) << "the tutorial is not offered again";
             break;
-        case Reward::ResultBonus: break;
+        case Reward::ResultBonus:
+            break;
     }
 }
 
@@ -220,17 +229,19 @@ TEST_P(LeftInFlight, TheRewardIsInTheSavedWalletExactlyOnce) {
 
 std::string CaseName(const ::testing::TestParamInfo<ExitCase>& _i) {
     const Way w = _i.param.way;
-    return std::string(Name(_i.param.reward)) + (w == Way::WindowClose ? "WindowClose" : w == Way::Signal ? "Signal" : "Background");
+    return std::string(Name(_i.param.reward)) + (w == Way::WindowClose ? "WindowClose"
+                                                 : w == Way::Signal    ? "Signal"
+                                                                       : "Background");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rewards, LeftInFlight,
-    ::testing::Values(ExitCase{Reward::Gift, Way::WindowClose}, ExitCase{Reward::Gift, Way::Signal}, ExitCase{Reward::Gift, Way::Background},
-                      ExitCase{Reward::Share, Way::WindowClose}, ExitCase{Reward::Share, Way::Signal},
-                      ExitCase{Reward::Share, Way::Background}, ExitCase{Reward::Tutorial, Way::WindowClose},
-                      ExitCase{Reward::Tutorial, Way::Signal}, ExitCase{Reward::Tutorial, Way::Background},
-                      ExitCase{Reward::ResultBonus, Way::WindowClose}, ExitCase{Reward::ResultBonus, Way::Signal},
-                      ExitCase{Reward::ResultBonus, Way::Background}),
+    ::testing::Values(ExitCase{Reward::Gift, Way::WindowClose}, ExitCase{Reward::Gift, Way::Signal},
+                      ExitCase{Reward::Gift, Way::Background}, ExitCase{Reward::Share, Way::WindowClose},
+                      ExitCase{Reward::Share, Way::Signal}, ExitCase{Reward::Share, Way::Background},
+                      ExitCase{Reward::Tutorial, Way::WindowClose}, ExitCase{Reward::Tutorial, Way::Signal},
+                      ExitCase{Reward::Tutorial, Way::Background}, ExitCase{Reward::ResultBonus, Way::WindowClose},
+                      ExitCase{Reward::ResultBonus, Way::Signal}, ExitCase{Reward::ResultBonus, Way::Background}),
     CaseName);
 
 // --- the same with real signals, in a child process ---
@@ -306,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Rewards, KilledInFlight,
                          ::testing::Values(SignalCase{Reward::Gift, SIGTERM}, SignalCase{Reward::Gift, SIGKILL},
                                            SignalCase{Reward::Share, SIGTERM}, SignalCase{Reward::Share, SIGKILL},
                                            SignalCase{Reward::Tutorial, SIGTERM}, SignalCase{Reward::Tutorial, SIGKILL},
-                                           SignalCase{Reward::ResultBonus, SIGTERM}, SignalCase{Reward::ResultBonus, SIGKILL}),
+                                           SignalCase{Reward::ResultBonus, SIGTERM},
+                                           SignalCase{Reward::ResultBonus, SIGKILL}),
                          [](const ::testing::TestParamInfo<SignalCase>& _i) {
                              return std::string(Name(_i.param.reward)) + (_i.param.signal == SIGKILL ? "Kill" : "Term");
                          });

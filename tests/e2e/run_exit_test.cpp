@@ -75,7 +75,8 @@ protected:
     Tavrino::SoundManager& Sound() const { return *g->GetSoundManager(); }
     void Silence() {
         auto& s = Sound();
-        for (auto* src : {s.Question_AudioSrc, s.Effect_AudioSrc1, s.Effect_AudioSrc2, s.Effect_AudioSrc3}) src->SetClip(nullptr);
+        for (auto* src : {s.Question_AudioSrc, s.Effect_AudioSrc1, s.Effect_AudioSrc2, s.Effect_AudioSrc3})
+            src->SetClip(nullptr);
     }
     bool Heard() const {
         auto& s = Sound();

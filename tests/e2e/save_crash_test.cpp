@@ -37,8 +37,8 @@ int InChild(Body _body) {
 
 TEST(SaveCrash, KilledAtEveryStepOfAWrite) {
     using Step = SafeFile::Step;
-    const Step steps[] = {Step::OpenTemp, Step::WriteTemp, Step::SyncTemp,  Step::CloseTemp,
-                          Step::KeepBackup, Step::Rename,  Step::SyncFolder};
+    const Step steps[] = {Step::OpenTemp,   Step::WriteTemp, Step::SyncTemp,  Step::CloseTemp,
+                          Step::KeepBackup, Step::Rename,    Step::SyncFolder};
     for (Step step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
         SaveFolder f;

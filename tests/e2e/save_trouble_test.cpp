@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "core/GameManager.h"
+#include "core/SaveTrouble.h"
 #include "platform/files/SafeFile.h"
 #include "platform/ui/Ui.h"
-#include "core/SaveTrouble.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"
 #include "support/SmallDisk.h"
@@ -149,7 +149,8 @@ TEST_F(SaveTroubleTest, TheReasonNamesWhatIsWrong) {
         ASSERT_TRUE(game.RunUntilMenu());
         game.Frames(2);
         ASSERT_TRUE(NoticeUp(game)) << "told at once: this run's settings will not be kept";
-        EXPECT_NE(NoticeText(game).find("could not be read when the game started"), std::string::npos) << NoticeText(game);
+        EXPECT_NE(NoticeText(game).find("could not be read when the game started"), std::string::npos)
+            << NoticeText(game);
     }
     EXPECT_EQ(SaveTrouble::FromErrno(EACCES), SaveTrouble::Cause::NotAllowed);
     EXPECT_EQ(SaveTrouble::FromErrno(EROFS), SaveTrouble::Cause::NotAllowed);

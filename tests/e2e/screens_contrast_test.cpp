@@ -69,9 +69,10 @@ TEST(PromptContrast, LettersStandOutOnEveryBackdrop) {
         const float filledOutline = MainUI::RelativeLuminance(ui.QrestionText->outlineColor);
         const float wordOnOutline = Contrast(MainUI::RelativeLuminance({1, 1, 0, 1}), filledOutline);
         const float lettersInSentence = std::max(Contrast(letters, filledOutline), onBackdrop);
-        std::printf("backdrop %3d: letters on their outline %.1f:1, on the backdrop at worst %.1f:1; "
-                    "filled-in word on its outline %.1f:1, letters beside it %.1f:1\n",
-                    backdrop, onOutline, onBackdrop, wordOnOutline, lettersInSentence);
+        std::printf(
+            "backdrop %3d: letters on their outline %.1f:1, on the backdrop at worst %.1f:1; "
+            "filled-in word on its outline %.1f:1, letters beside it %.1f:1\n",
+            backdrop, onOutline, onBackdrop, wordOnOutline, lettersInSentence);
         EXPECT_GE(onOutline, 4.5f) << "backdrop " << backdrop;
         EXPECT_GE(wordOnOutline, 4.5f) << "backdrop " << backdrop;
         EXPECT_GE(lettersInSentence, 4.5f) << "backdrop " << backdrop;

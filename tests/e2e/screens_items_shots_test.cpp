@@ -12,17 +12,17 @@
 
 #include "core/GameManager.h"
 #include "field/FlyingGift.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
+#include "platform/animation/Animator.h"
 #include "support/HeadlessGame.h"
 #include "support/ShotTable.h"
 #include "support/TempDir.h"
-#include "ui/TutorialWindow.h"
 #include "ui/IceCreamStoreWindow.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TutorialWindow.h"
 
 using Tavrino::Defines;
 using TestSupport::HeadlessGame;
@@ -62,9 +62,10 @@ std::vector<TestSupport::Shot> TutorialShots() {
     std::vector<TestSupport::Shot> shots;
     shots.push_back({"tutorial_question", [](HeadlessGame& g) { g.Frames(2); }, FirstStart});
     shots.push_back({"tutorial_welcome", [](HeadlessGame& g) { TutorialAt(g, -1); }, FirstStart});
-    static const char* names[] = {"tutorial_00_mode", "tutorial_01_topic", "tutorial_02_stickers", "tutorial_03_gift",
-                                  "tutorial_04_rubies", "tutorial_05_ice_cream", "tutorial_06_start", "tutorial_07_throw",
-                                  "tutorial_08_again", "tutorial_09_clean_shot", "tutorial_10_ice_cream", "tutorial_11_hearts",
+    static const char* names[] = {"tutorial_00_mode",       "tutorial_01_topic",     "tutorial_02_stickers",
+                                  "tutorial_03_gift",       "tutorial_04_rubies",    "tutorial_05_ice_cream",
+                                  "tutorial_06_start",      "tutorial_07_throw",     "tutorial_08_again",
+                                  "tutorial_09_clean_shot", "tutorial_10_ice_cream", "tutorial_11_hearts",
                                   "tutorial_12_end"};
     for (int k = 0; k <= 12; ++k) shots.push_back({names[k], [k](HeadlessGame& g) { TutorialAt(g, k); }, FirstStart});
     shots.push_back({"tutorial_reward",
@@ -119,12 +120,8 @@ const std::vector<TestSupport::Shot> kShots = {
      }},
 };
 
-TEST(Screens, FlyingIceCreamTheGiftAndTheExchangeDrawInBothLanguages) {
-    TestSupport::DrawShotsInBothLanguages(kShots);
-}
+TEST(Screens, FlyingIceCreamTheGiftAndTheExchangeDrawInBothLanguages) { TestSupport::DrawShotsInBothLanguages(kShots); }
 
-TEST(Screens, EveryTutorialStepDrawsInBothLanguages) {
-    TestSupport::DrawShotsInBothLanguages(TutorialShots());
-}
+TEST(Screens, EveryTutorialStepDrawsInBothLanguages) { TestSupport::DrawShotsInBothLanguages(TutorialShots()); }
 
 }  // namespace

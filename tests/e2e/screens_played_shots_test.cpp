@@ -53,7 +53,8 @@ public:
     // Until the ball is at rest and a throw may be made (or the run is over).
     bool WaitForThrow() {
         const bool ok = game->RunUntil(
-            [&] { return (G().IsPlayControl() && !G().IsSuccess() && !game->ball().bShooting) || !G().IsPlayGame(); }, 900);
+            [&] { return (G().IsPlayControl() && !G().IsSuccess() && !game->ball().bShooting) || !G().IsPlayGame(); },
+            900);
         game->Frames(15);  // the ball's fade-in
         return ok;
     }
@@ -62,7 +63,9 @@ public:
         return bot->FindAndThrow(_want, kWaits).has_value();
     }
     // Scores the level (a quiz too) and waits for the next one.
-    bool Score() { return ThrowFor([](const ThrowOutcome& _o) { return _o.success; }) && WaitForThrow(); }
+    bool Score() {
+        return ThrowFor([](const ThrowOutcome& _o) { return _o.success; }) && WaitForThrow();
+    }
     int Level() const { return game->gm().CurrentModeLevel(); }
     bool Shot(const std::string& _name) {
         const auto file = dir / (_name + "_" + lang + ".png");

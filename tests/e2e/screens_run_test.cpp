@@ -12,8 +12,8 @@
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/Ui.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"
@@ -191,7 +191,7 @@ TEST_F(Run, LeavingFromTheQuitQuestionTakesTheRunsIceCreamBackAndShowsNoResult) 
 
 struct BonusCase {
     int mode;
-    int wrong;      // wrong baskets before the last level
+    int wrong;  // wrong baskets before the last level
     const char* rate;
     const char* bonus;
 };
@@ -209,7 +209,8 @@ TEST_P(Bonus, TheWonRunPaysItsBonusByWrongBaskets) {
     EXPECT_EQ(pop->isWaitBounus, std::string(c.bonus) != "+0");
     ASSERT_TRUE(game->RunUntilIconsLanded());
     const int bonus = std::stoi(std::string(c.bonus).substr(1));
-    EXPECT_EQ(g->AnsyncPlayerData().IceCream, start + g->GetIce_Count() + bonus) << "the bonus is paid on top of the run";
+    EXPECT_EQ(g->AnsyncPlayerData().IceCream, start + g->GetIce_Count() + bonus)
+        << "the bonus is paid on top of the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Bonus,

@@ -17,9 +17,9 @@
 #include "field/Ball.h"
 #include "field/Board.h"
 #include "platform/Node.h"
-#include "platform/files/SafeFile.h"
-#include "platform/World.h"
 #include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/files/SafeFile.h"
 #include "support/HeadlessGame.h"
 #include "support/ShotTable.h"
 #include "support/TempDir.h"
@@ -85,9 +85,12 @@ const std::vector<TestSupport::Shot> kShots = {
          g.Frames(2);
      }},
     // The menu and a first level on a narrow, a tall and a landscape window.
-    {"menu_400x900", [](HeadlessGame& g) { g.Frames(30); }, [](TestSupport::HeadlessOptions& o) { o.width = 400, o.height = 900; }},
-    {"menu_720x1560", [](HeadlessGame& g) { g.Frames(30); }, [](TestSupport::HeadlessOptions& o) { o.width = 720, o.height = 1560; }},
-    {"menu_1280x720", [](HeadlessGame& g) { g.Frames(30); }, [](TestSupport::HeadlessOptions& o) { o.width = 1280, o.height = 720; }},
+    {"menu_400x900", [](HeadlessGame& g) { g.Frames(30); },
+     [](TestSupport::HeadlessOptions& o) { o.width = 400, o.height = 900; }},
+    {"menu_720x1560", [](HeadlessGame& g) { g.Frames(30); },
+     [](TestSupport::HeadlessOptions& o) { o.width = 720, o.height = 1560; }},
+    {"menu_1280x720", [](HeadlessGame& g) { g.Frames(30); },
+     [](TestSupport::HeadlessOptions& o) { o.width = 1280, o.height = 720; }},
     {"level_400x900", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 400, o.height = 900; }},
     {"level_720x1560", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 720, o.height = 1560; }},
     {"level_1280x720", FirstLevel, [](TestSupport::HeadlessOptions& o) { o.width = 1280, o.height = 720; }},
@@ -111,15 +114,14 @@ const std::vector<TestSupport::Shot> kShots = {
     // A save that could not be written (here: a refused write), told to a parent.
     {"save_trouble",
      [](HeadlessGame& g) {
-         Engine::SafeFile::SetFaultHook([](Engine::SafeFile::Step _s) { return _s == Engine::SafeFile::Step::WriteTemp; });
+         Engine::SafeFile::SetFaultHook(
+             [](Engine::SafeFile::Step _s) { return _s == Engine::SafeFile::Step::WriteTemp; });
          g.gm().AddRuby(1, true);
          Engine::SafeFile::SetFaultHook(nullptr);
          g.Frames(3);
      }},
 };
 
-TEST(Screens, EveryMainScreenDrawsInBothLanguages) {
-    TestSupport::DrawShotsInBothLanguages(kShots);
-}
+TEST(Screens, EveryMainScreenDrawsInBothLanguages) { TestSupport::DrawShotsInBothLanguages(kShots); }
 
 }  // namespace

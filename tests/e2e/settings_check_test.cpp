@@ -12,11 +12,11 @@
 #include "platform/files/Prefs.h"
 #include "platform/ui/Ui.h"
 #include "saves/PlayerManager.h"
-#include "ui/MainUI.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"
 #include "support/SaveFolder.h"
 #include "support/TempDir.h"
+#include "ui/MainUI.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ std::map<std::string, std::string> Files(const fs::path& _dir) {
 
 void PutFixture(const fs::path& _to, const std::string& _name) {
     const auto bytes = TestSupport::ReadFixture(_name);
-    std::ofstream(_to, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(_to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST(SettingsCheck, EachBadSettingStopsStartUpAndNamesFileAndKey) {

@@ -30,9 +30,7 @@ struct ShareGame {
     explicit ShareGame(TestSupport::HeadlessOptions _o = {}) : game(std::move(_o)) { EXPECT_TRUE(game.RunUntilMenu()); }
     Tavrino::GameManager& gm() { return game.gm(); }
     Tavrino::PopUpWindow& popUp() { return *gm().Main_UI()->PopUpWnd; }
-    Engine::Node* ShareButton() {
-        return gm().Main_UI()->MainWnd->node().Find("ShareButton");
-    }
+    Engine::Node* ShareButton() { return gm().Main_UI()->MainWnd->node().Find("ShareButton"); }
     // The share button, then OK on its offer.
     void Offer() {
         ASSERT_NE(ShareButton(), nullptr);
@@ -98,7 +96,8 @@ TEST(ShareReward, TheAddressEscapesEveryParameterAndTheRewardFollowsASecondLater
         values[pair.substr(0, eq)] = Unescape(pair.substr(eq + 1));
         at = amp + 1;
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"app_id", "link", "name", "caption", "description", "picture", "redirect_uri"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"app_id", "link", "name", "caption", "description", "picture",
+                                               "redirect_uri"}));
     EXPECT_EQ(values["link"], "https://store.example.com/app?id=com.tavrino&hl=ko#top");
     EXPECT_EQ(values["name"], "Tom & Jerry #1 타브리노");
     EXPECT_EQ(values["caption"], "a+b=c 100%");
@@ -143,7 +142,8 @@ TEST(ShareReward, TheCoolDownBlocksAndShowsTheTimeLeft) {
         g.game.Tap(g.ShareButton());
         ASSERT_TRUE(g.popUp().NoticeHappy->activeSelf());
         EXPECT_EQ(g.popUp().Notice_Text->text,
-                  std::string("\nYou can do it\nover time.<size=45>\n\n-Time remaining-\n<color=blue>") + r.shown + "</color></size>");
+                  std::string("\nYou can do it\nover time.<size=45>\n\n-Time remaining-\n<color=blue>") + r.shown +
+                      "</color></size>");
         g.game.Tap(g.popUp().NoticeWndTr->Find("OK"));
         g.game.Frames(FPS * 2);
         EXPECT_FALSE(ParentalGate::IsOpenNow());
@@ -190,7 +190,8 @@ TEST_P(ShareRefusedTest, NothingIsSharedOrPaid) {
     EXPECT_TRUE(g.gm().Main_UI()->MainWnd->node().activeSelf()) << "back on the menu";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ShareRefusedTest, ::testing::Values(Leaving::GateRefused, Leaving::OfferClosed, Leaving::Offline),
+INSTANTIATE_TEST_SUITE_P(Ways, ShareRefusedTest,
+                         ::testing::Values(Leaving::GateRefused, Leaving::OfferClosed, Leaving::Offline),
                          [](const ::testing::TestParamInfo<Leaving>& _i) {
                              return std::string(_i.param == Leaving::GateRefused   ? "GateRefused"
                                                 : _i.param == Leaving::OfferClosed ? "OfferClosed"

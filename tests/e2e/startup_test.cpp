@@ -8,14 +8,14 @@
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
-#include "saves/PlayerManager.h"
 #include "platform/App.h"
-#include "platform/render/Camera.h"
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
+#include "saves/PlayerManager.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"
 #include "ui/Logo.h"
@@ -94,8 +94,8 @@ TEST_P(NarrowScreen, CameraAndCanvasFollowTheRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, NarrowScreen,
-                         ::testing::Values(ScreenCase{1080, 2160, 9.0f, 0.0f},    // 1:2 is narrower than 9:16
-                                           ScreenCase{1080, 1920, 8.0f, 1.0f}  // exactly 9:16 keeps the scene's
+                         ::testing::Values(ScreenCase{1080, 2160, 9.0f, 0.0f},  // 1:2 is narrower than 9:16
+                                           ScreenCase{1080, 1920, 8.0f, 1.0f}   // exactly 9:16 keeps the scene's
                                            ));
 
 TEST(Startup, PlayTimeStandsStillAtTimeScaleZero) {
@@ -199,8 +199,8 @@ TEST(Startup, DamagedTableStopsWithFileAndLine) {
         out << "21,4,2,1.5\n";
     }
     fs::remove(dir.Path() / "CSVData/QuizWords.csv");
-    const std::string cmd = std::string(WORDSHOOT_BINARY) + " --headless --frames 5 --assets " + dir.Str() + " --data " +
-                            dir.Str() + "/data 2>&1";
+    const std::string cmd = std::string(WORDSHOOT_BINARY) + " --headless --frames 5 --assets " + dir.Str() +
+                            " --data " + dir.Str() + "/data 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

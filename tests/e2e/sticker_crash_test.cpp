@@ -16,14 +16,14 @@
 
 #include "core/GameManager.h"
 #include "platform/FakeDevice.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
-#include "ui/CustomizeWindow.h"
-#include "ui/GetStikerWindow.h"
+#include "platform/files/Prefs.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFolder.h"
 #include "support/TempDir.h"
+#include "ui/CustomizeWindow.h"
+#include "ui/GetStikerWindow.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
@@ -40,7 +40,8 @@ using State = std::tuple<int, int, int, int, int>;
 
 std::string Line(const State& _s) {
     std::ostringstream out;
-    out << std::get<0>(_s) << " " << std::get<1>(_s) << " " << std::get<2>(_s) << " " << std::get<3>(_s) << " " << std::get<4>(_s);
+    out << std::get<0>(_s) << " " << std::get<1>(_s) << " " << std::get<2>(_s) << " " << std::get<3>(_s) << " "
+        << std::get<4>(_s);
     return out.str();
 }
 
@@ -95,8 +96,9 @@ TEST(StickerCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::remove(journalFile);
-        const pid_t pid = CrashChild::Start("StickerCrashChild.DISABLED_DrawsUntilKilled",
-                                            {{"WS_CRASH_FOLDER", saves.Str()}, {"WS_CRASH_SEED", std::to_string(round)}});
+        const pid_t pid =
+            CrashChild::Start("StickerCrashChild.DISABLED_DrawsUntilKilled",
+                              {{"WS_CRASH_FOLDER", saves.Str()}, {"WS_CRASH_SEED", std::to_string(round)}});
         ASSERT_GE(pid, 0);
         // Once the game is up, anywhere in the next 20 to 300 ms.
         CrashChild::WaitForJournal(journalFile);

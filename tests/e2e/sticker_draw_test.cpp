@@ -11,21 +11,21 @@
 #include "core/GameManager.h"
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "platform/ui/Ui.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 #include "ui/CustomizeWindow.h"
 #include "ui/GetStikerWindow.h"
 #include "ui/IceCreamStoreWindow.h"
-#include "support/HeadlessGame.h"
-#include "support/TempDir.h"
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
 
 using namespace Tavrino;
-using TestSupport::HeadlessGame;
 using ReadOnlys::ToInt;
+using TestSupport::HeadlessGame;
 using Grade = Defines::BallType;
 
 namespace {
@@ -112,7 +112,8 @@ TEST(StickerDraw, TheRollPicksTheGradeWithTheBonusUntilTheFirstUnique) {
         f.window.GetItem();
         EXPECT_EQ(f.Wallet().IceCream, 0);
         for (int g = 0; g < 3; ++g) {
-            const int grew = f.Counts()[size_t(g)] - countsBefore[size_t(g)] + f.Overlaps()[size_t(g)] - overlapsBefore[size_t(g)];
+            const int grew =
+                f.Counts()[size_t(g)] - countsBefore[size_t(g)] + f.Overlaps()[size_t(g)] - overlapsBefore[size_t(g)];
             EXPECT_EQ(grew, g == ToInt(c.grade) ? 1 : 0) << "grade " << g;
         }
         const int got = f.Wallet().collect_Stikers->back();
@@ -171,7 +172,8 @@ TEST(StickerDraw, EnoughDuplicatesOfAGradeMakeItsNextDrawANewBall) {
         int threshold;
         float lo, hi;  // rolls of that grade: only with Unique balls owned is there no bonus
     };
-    const Case cases[] = {{Grade::Unique, 1, 0.0f, 0.05f}, {Grade::Rare, 2, 0.10f, 0.35f}, {Grade::Normal, 3, 0.35f, 1.0f}};
+    const Case cases[] = {
+        {Grade::Unique, 1, 0.0f, 0.05f}, {Grade::Rare, 2, 0.10f, 0.35f}, {Grade::Normal, 3, 0.35f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToInt(c.grade));
         DrawFixture f;

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "ui/TutorialWindow.h"
 #include "field/Ball.h"
 #include "platform/Node.h"
-#include "platform/files/Prefs.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
+#include "platform/files/Prefs.h"
 #include "platform/net/FakeTimeServer.h"
+#include "platform/ui/Ui.h"
 #include "saves/WordRecord.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
@@ -30,12 +29,13 @@
 #include "ui/MainUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PopUpWindow.h"
+#include "ui/TutorialWindow.h"
 
 using Tavrino::Defines;
 using Tavrino::GameManager;
+using Tavrino::ReadOnlys::ToInt;
 using TestSupport::HeadlessGame;
 using TestSupport::ThrowOutcome;
-using Tavrino::ReadOnlys::ToInt;
 
 namespace {
 
@@ -81,7 +81,8 @@ protected:
     void TapOverlay() { Tap(*game, &wnd->node()); }
     // Frames until the count reaches _count and its text is fully shown.
     bool ShownStep(int _count, int _limit = 600) {
-        return game->RunUntil([&] { return wnd->ProgressCount == _count && !Text().empty() && wnd->InfoText->color.a == 1.0f; }, _limit);
+        return game->RunUntil(
+            [&] { return wnd->ProgressCount == _count && !Text().empty() && wnd->InfoText->color.a == 1.0f; }, _limit);
     }
     ThrowOutcome Aim(const std::function<bool(const ThrowOutcome&)>& _want) {
         auto o = bot->FindAndThrow(_want, kWaits);
@@ -122,11 +123,12 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         TapOverlay();
         ASSERT_TRUE(ShownStep(k + 1)) << "step " << k;
         EXPECT_EQ(Text(), Row(k));
-        static constexpr const char* kPointedAt[7] = {"ModeButton", "TopicButton", "StikerButton", "GiftButton",
-                                                      "RubyPlate", "IceCreamStoreButton", "PlayButton"};
+        static constexpr const char* kPointedAt[7] = {"ModeButton", "TopicButton",         "StikerButton", "GiftButton",
+                                                      "RubyPlate",  "IceCreamStoreButton", "PlayButton"};
         Engine::Node* target = ui->MainWnd->node().Find(kPointedAt[k]);
         ASSERT_TRUE(wnd->PointAni->activeSelf());
-        const Engine::Vec2 off = k < 6 ? Tavrino::TutorialWindow::MENU_POINTER_OFFSET : Tavrino::TutorialWindow::PLAY_POINTER_OFFSET;
+        const Engine::Vec2 off =
+            k < 6 ? Tavrino::TutorialWindow::MENU_POINTER_OFFSET : Tavrino::TutorialWindow::PLAY_POINTER_OFFSET;
         EXPECT_EQ(wnd->PointAni->localPosition.xy().x, target->localPosition.x + off.x);
         EXPECT_EQ(wnd->PointAni->localPosition.xy().y, target->localPosition.y + off.y);
         EXPECT_EQ(wnd->Panel_Image->raycastTarget, k < 6);
@@ -151,7 +153,8 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         // the window; a child who copies it (press there, flick up) throws.
         const auto hand = Engine::ComputeUiFrame(wnd->InfoAni->Part("Hand"));
         auto& w = game->world();
-        const float s = wnd->InfoAni->GetComponent<Engine::RectTransform>()->OwnerCanvas()->ScaleFactor(w.screenWidth, w.screenHeight);
+        const float s = wnd->InfoAni->GetComponent<Engine::RectTransform>()->OwnerCanvas()->ScaleFactor(w.screenWidth,
+                                                                                                        w.screenHeight);
         const Engine::Vec2 tip = hand.ToCanvas(Tavrino::TutorialWindow::DEMO_FINGERTIP) * s;
         const Engine::Vec2 ball = game->WorldToScreen(g->GetBall()->node().Position().xy());
         const float radius = game->WorldToScreen({g->GetBall()->node().Position().x + 0.4f, 0}).x - ball.x;
@@ -170,7 +173,9 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
             float most = 0;
             for (int f = 0; f < 300; ++f) {
                 game->Frames(1);
-                const Engine::Vec2 now = Engine::ComputeUiFrame(wnd->InfoAni->Part("Hand")).ToCanvas(Tavrino::TutorialWindow::DEMO_FINGERTIP) * s;
+                const Engine::Vec2 now = Engine::ComputeUiFrame(wnd->InfoAni->Part("Hand"))
+                                             .ToCanvas(Tavrino::TutorialWindow::DEMO_FINGERTIP) *
+                                         s;
                 most = std::max(most, std::fabs(now.x - tip.x));
             }
             return most;
@@ -184,7 +189,8 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
 
     // Right baskets until a clean one has been made in burning mode.
     Aim([](const ThrowOutcome& o) { return o.success; });
-    ASSERT_TRUE(game->RunUntil([&] { return wnd->ProgressCount >= ToInt(Defines::Tutorial::Burrning) || Text() == Row(8); }, 200));
+    ASSERT_TRUE(game->RunUntil(
+        [&] { return wnd->ProgressCount >= ToInt(Defines::Tutorial::Burrning) || Text() == Row(8); }, 200));
     EXPECT_FALSE(wnd->InfoAni->activeSelf());
     EXPECT_EQ(Text(), wnd->ProgressCount == ToInt(Defines::Tutorial::Burrning) ? Row(9) : Row(8));
     EXPECT_EQ(g->AnswerData().Word, answer) << "no new set-up after the first basket";
@@ -196,7 +202,8 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         game->RunUntil([&] { return wnd->ProgressCount >= ToInt(Defines::Tutorial::HP); }, 120);
     }
     ASSERT_EQ(wnd->ProgressCount, ToInt(Defines::Tutorial::HP)) << "a clean basket in burning mode counts the level";
-    EXPECT_EQ(g->Words().Stats(g->Topics()[0].Name, answer).asked, 0) << "the guided level teaches the throw, not the word";
+    EXPECT_EQ(g->Words().Stats(g->Topics()[0].Name, answer).asked, 0)
+        << "the guided level teaches the throw, not the word";
     EXPECT_EQ(Text(), Row(10));
     EXPECT_EQ(g->CurrentModeLevel(), 1);
     EXPECT_TRUE(wnd->Panel_Image->raycastTarget);
@@ -306,7 +313,8 @@ TEST_P(WalletsFromBefore, OnlyAWalletWithoutPlayGetsTheOffer) {
     {
         auto cipher = TestSupport::FixtureCipher();
         auto prefs = Engine::CreateMemoryPrefs();
-        Tavrino::PlayerManager pm(folder.Str(), *cipher, *prefs, {TestSupport::SaveFolder::ICE_KEY, TestSupport::SaveFolder::RUBY_KEY});
+        Tavrino::PlayerManager pm(folder.Str(), *cipher, *prefs,
+                                  {TestSupport::SaveFolder::ICE_KEY, TestSupport::SaveFolder::RUBY_KEY});
         Tavrino::AnsyncPlayer wallet;
         Tavrino::SyncPlayer settings;
         Tavrino::PlayerManager::InitPlayerData(wallet);
@@ -330,10 +338,13 @@ INSTANTIATE_TEST_SUITE_P(
         OldWallet{"fresh", [](Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer&) {}, true},
         OldWallet{"ice cream", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.IceCream = 7; }, false},
         OldWallet{"rubies", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.Ruby = 1; }, false},
-        OldWallet{"a second sticker", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Stikers->push_back(12); }, false},
-        OldWallet{"a bought topic", [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Topics->push_back(7); }, false},
-        OldWallet{"a won run", [](Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer& s) { s.list_TopicSuccess[2].Success[0] = 55; }, false}));
-
+        OldWallet{"a second sticker",
+                  [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Stikers->push_back(12); }, false},
+        OldWallet{"a bought topic",
+                  [](Tavrino::AnsyncPlayer& w, Tavrino::SyncPlayer&) { w.collect_Topics->push_back(7); }, false},
+        OldWallet{"a won run",
+                  [](Tavrino::AnsyncPlayer&, Tavrino::SyncPlayer& s) { s.list_TopicSuccess[2].Success[0] = 55; },
+                  false}));
 
 // --- an interrupted tutorial, the gift's lock, and the first run's word record ---
 

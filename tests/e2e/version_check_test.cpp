@@ -10,12 +10,12 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "platform/App.h"
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
 #include "platform/net/WebFetch.h"
-#include "platform/App.h"
+#include "platform/ui/Ui.h"
 #include "services/VersionCheck.h"
 #include "support/HeadlessGame.h"
 #include "support/LoopbackHttpServer.h"
@@ -40,7 +40,9 @@ std::string StorePage(const std::string& _version) {
 }
 
 HttpRoute Page(const std::string& _body, int _status = 200) { return {Kind::Page, _body, "", _status}; }
-HttpRoute Answer(Kind _kind, const std::string& _body = "", const std::string& _location = "") { return {_kind, _body, _location, 200}; }
+HttpRoute Answer(Kind _kind, const std::string& _body = "", const std::string& _location = "") {
+    return {_kind, _body, _location, 200};
+}
 
 VersionCheck* Checker(HeadlessGame& _game) { return _game.world().FindObjectOfType<VersionCheck>(); }
 
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NumberIntoLetters", Page(StorePage("9.9beta")), "1.0.0", false, true},
                       Case{"ServerError", Page(StorePage("9.9"), 500), "1.0.0", false, true},
                       Case{"ThreeMegabytePage", Page(StorePage("9.9") + Padding(3u << 20)), "1.0.0", false, true},
-                      Case{"ClosedMidBody", Answer(Kind::CloseMidBody, StorePage("9.9") + Padding(4000)), "1.0.0", false, true}),
+                      Case{"ClosedMidBody", Answer(Kind::CloseMidBody, StorePage("9.9") + Padding(4000)), "1.0.0",
+                           false, true}),
     [](const ::testing::TestParamInfo<Case>& _i) { return std::string(_i.param.name); });
 
 TEST(VersionCheck, ARedirectToAFileIsNotFollowed) {
@@ -165,7 +168,8 @@ TEST(VersionCheck, TheUpdateOpensTheStoreBehindTheGateThenQuits) {
         } else {
             gate->Cancel();
         }
-        EXPECT_EQ(s.game.device().openedAddresses, grownUp ? std::vector<std::string>{kStoreLink} : std::vector<std::string>{});
+        EXPECT_EQ(s.game.device().openedAddresses,
+                  grownUp ? std::vector<std::string>{kStoreLink} : std::vector<std::string>{});
         EXPECT_TRUE(s.game.gm().IsQuit());
         EXPECT_TRUE(s.game.device().quitRequested);
     }
@@ -189,10 +193,10 @@ TEST(VersionCheck, ReadsVersionsNumberByNumber) {
         const char* app;
         bool newer;
     };
-    for (const Row& r : {Row{"1.3", "1.2", true}, Row{"1.10", "1.9", true}, Row{"1.9", "1.10", false},
-                         Row{"2", "1.99.99", true}, Row{"1.2.1", "1.2", true}, Row{"1.2", "1.2.0", false},
-                         Row{" 1.3", "1.2", true}, Row{"1..3", "1.2", false}, Row{"1.3.", "1.2", false},
-                         Row{"", "1.2", false}, Row{"1.3", "", false}, Row{"99999999999", "1", false}}) {
+    for (const Row& r :
+         {Row{"1.3", "1.2", true}, Row{"1.10", "1.9", true}, Row{"1.9", "1.10", false}, Row{"2", "1.99.99", true},
+          Row{"1.2.1", "1.2", true}, Row{"1.2", "1.2.0", false}, Row{" 1.3", "1.2", true}, Row{"1..3", "1.2", false},
+          Row{"1.3.", "1.2", false}, Row{"", "1.2", false}, Row{"1.3", "", false}, Row{"99999999999", "1", false}}) {
         EXPECT_EQ(VersionCheck::IsNewer(r.store, r.app), r.newer) << r.store << " vs " << r.app;
     }
     EXPECT_EQ(VersionCheck::StoreVersionText(StorePage("1.3")), "1.3");

@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "saves/SaveFormat.h"
 #include "support/CrashChild.h"
 #include "support/HeadlessGame.h"
@@ -107,7 +107,7 @@ TEST(WalletCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
     TestSupport::TempDir saves;
     AnsyncPlayer wallet = TestSupport::AnsyncFromJson(TestSupport::ReadFixtureJson("ansync-played"));
     wallet.IceCream = 0;  // so that the ice-cream mirror, a sum of all changes, is the balance
-    wallet.Ruby = 100;  // enough for topics from the first round on
+    wallet.Ruby = 100;    // enough for topics from the first round on
     *wallet.collect_Topics = {0, 1, 2};
     TestSupport::WriteWallet(saves.Str(), wallet);
     const fs::path journalFile = saves.Path() / "journal.txt";
@@ -116,8 +116,9 @@ TEST(WalletCrash, KilledAtRandomMomentsTheWalletAndItsMirrorsAgree) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::remove(journalFile);
-        const pid_t pid = TestSupport::CrashChild::Start("WalletCrashChild.DISABLED_SpendsAndEarnsUntilKilled",
-                                                         {{"WS_CRASH_FOLDER", saves.Str()}, {"WS_CRASH_SEED", std::to_string(round)}});
+        const pid_t pid = TestSupport::CrashChild::Start(
+            "WalletCrashChild.DISABLED_SpendsAndEarnsUntilKilled",
+            {{"WS_CRASH_FOLDER", saves.Str()}, {"WS_CRASH_SEED", std::to_string(round)}});
         ASSERT_GE(pid, 0);
         // Once the game has started changing its wallet, anywhere in the next 150 ms.
         for (int i = 0; i < 3000 && TestSupport::CrashChild::Lines(journalFile).size() < 2; ++i)

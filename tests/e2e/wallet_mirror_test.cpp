@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "core/GameManager.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
+#include "platform/files/Prefs.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFixtures.h"

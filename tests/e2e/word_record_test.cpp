@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,7 +127,8 @@ TEST(WordRecordPlay, PlannedWrongBasketsAreRecordedWhenTheRunIsLeftAndSurviveARe
         const std::string unanswered = p.Answer();
         p.Leave();
         ASSERT_TRUE(std::filesystem::exists(RecordPath(folder.Str())));
-        EXPECT_EQ(p.g.Words().Stats(p.Topic(), unanswered).asked, 0) << "a level left before its first throw was not asked";
+        EXPECT_EQ(p.g.Words().Stats(p.Topic(), unanswered).asked, 0)
+            << "a level left before its first throw was not asked";
     }
     Player again(folder.Str());
     EXPECT_EQ(again.g.Words().Stats(again.Topic(), missed), Stats(1, 0, 1, {{chosen, 1}}));
@@ -261,7 +262,8 @@ TEST_P(WordRecordFile, NeverStopsTheGameAndKeepsWhatItCan) {
     EXPECT_EQ(std::filesystem::exists(RecordPath(folder.Str()) + WordRecord::DAMAGED_SUFFIX), c.movedAside);
     // Words no longer in the topic are never offered as missed.
     for (const auto& w : p.g.Words().MostMissed(p.g.Topics()[0], 10))
-        EXPECT_NE(std::find(p.g.Topics()[0].Words.begin(), p.g.Topics()[0].Words.end(), w), p.g.Topics()[0].Words.end());
+        EXPECT_NE(std::find(p.g.Topics()[0].Words.begin(), p.g.Topics()[0].Words.end(), w),
+                  p.g.Topics()[0].Words.end());
     // And a run still plays and is written.
     p.game->StartRun(Practice, 0);
     p.game->Frames(15);
@@ -277,16 +279,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"damaged", "{\"version\":1,\"topics\":{\"$T\":{\"$W\":{\"asked\":", 0, true},
         FileCase{"not_a_record", "[1,2,3]", 0, true},
-        FileCase{"newer_with_extra_fields",
-                 "{\"version\":7,\"child\":{\"name\":\"x\"},\"topics\":{\"$T\":{\"$W\":{\"asked\":4,\"firstRight\":1,"
-                 "\"wrong\":3,\"seconds\":[1.5,2],\"mistakenFor\":{\"zebra\":3},\"last\":\"2027-01-02\",\"mood\":\"ok\"}}}}",
-                 4, false},
+        FileCase{
+            "newer_with_extra_fields",
+            "{\"version\":7,\"child\":{\"name\":\"x\"},\"topics\":{\"$T\":{\"$W\":{\"asked\":4,\"firstRight\":1,"
+            "\"wrong\":3,\"seconds\":[1.5,2],\"mistakenFor\":{\"zebra\":3},\"last\":\"2027-01-02\",\"mood\":\"ok\"}}}}",
+            4, false},
         FileCase{"unknown_words_and_topics",
                  "{\"version\":1,\"topics\":{\"$T\":{\"no-such-word\":{\"asked\":9,\"wrong\":9},\"$W\":{\"asked\":2}},"
                  "\"No Such Topic\":{\"x\":{\"asked\":5,\"wrong\":5}}}}",
                  2, false},
-        FileCase{"wrong_kinds", "{\"topics\":{\"$T\":{\"$W\":{\"asked\":\"many\",\"wrong\":-4,\"mistakenFor\":[]}}}}", 0,
-                 false}),
+        FileCase{"wrong_kinds", "{\"topics\":{\"$T\":{\"$W\":{\"asked\":\"many\",\"wrong\":-4,\"mistakenFor\":[]}}}}",
+                 0, false}),
     [](const ::testing::TestParamInfo<FileCase>& _i) { return std::string(_i.param.name); });
 
 }  // namespace

@@ -12,7 +12,8 @@ AssetsCopy::AssetsCopy() {
     for (const auto& e : fs::recursive_directory_iterator(from)) {
         const fs::path to = dir.Path() / fs::relative(e.path(), from);
         if (e.is_directory()) fs::create_directories(to);
-        else fs::create_symlink(e.path(), to);
+        else
+            fs::create_symlink(e.path(), to);
     }
 }
 

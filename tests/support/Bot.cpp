@@ -37,9 +37,7 @@ int NearestSlot(Tavrino::GameManager& _g, Engine::Vec2 _p) {
     return best;
 }
 
-Engine::Node* GoalOf(Tavrino::Board& _b) {
-    return _b.node().Find("Backboard/Goal");
-}
+Engine::Node* GoalOf(Tavrino::Board& _b) { return _b.node().Find("Backboard/Goal"); }
 
 }  // namespace
 
@@ -78,34 +76,35 @@ ThrowOutcome Bot::Try(const Flick& _flick) {
     return InCopy<ThrowOutcome>([&] {
                game.app().SetDrawing(false);  // nobody looks at the copy
                return Throw(_flick);
-           }).value_or(ThrowOutcome{});
+           })
+        .value_or(ThrowOutcome{});
 }
 
 const Bot::Reach& Bot::FallReach() {
     if (reach) return *reach;
     constexpr float kDirX = 0.5f;
     reach = InCopy<Reach>([&] {
-        game.app().SetDrawing(false);
-        Reach r;
-        auto& g = game.gm();
-        for (Tavrino::Board* b : g.ActiveBoards()) b->node().SetActive(false);
-        Tavrino::Ball& ball = game.ball();
-        const float x0 = ball.node().Position().x;
-        game.Flick(kDirX);
-        float lastY = ball.node().Position().y;
-        for (int f = 0; f < 900 && r.count < 512; ++f) {
-            game.Frames(1);
-            if (!ball.bShooting && f > 10) break;
-            const Engine::Vec2 p = ball.node().Position().xy();
-            if (p.y < lastY) {
-                r.y[r.count] = p.y;
-                r.dx[r.count] = (p.x - x0) / kDirX;
-                ++r.count;
-            }
-            lastY = p.y;
-        }
-        return r;
-    }).value_or(Reach{});
+                game.app().SetDrawing(false);
+                Reach r;
+                auto& g = game.gm();
+                for (Tavrino::Board* b : g.ActiveBoards()) b->node().SetActive(false);
+                Tavrino::Ball& ball = game.ball();
+                const float x0 = ball.node().Position().x;
+                game.Flick(kDirX);
+                float lastY = ball.node().Position().y;
+                for (int f = 0; f < 900 && r.count < 512; ++f) {
+                    game.Frames(1);
+                    if (!ball.bShooting && f > 10) break;
+                    const Engine::Vec2 p = ball.node().Position().xy();
+                    if (p.y < lastY) {
+                        r.y[r.count] = p.y;
+                        r.dx[r.count] = (p.x - x0) / kDirX;
+                        ++r.count;
+                    }
+                    lastY = p.y;
+                }
+                return r;
+            }).value_or(Reach{});
     return *reach;
 }
 
@@ -178,7 +177,8 @@ std::optional<Flick> Bot::Find(const std::function<bool(const ThrowOutcome&)>& _
     return std::nullopt;
 }
 
-std::optional<ThrowOutcome> Bot::FindAndThrow(const std::function<bool(const ThrowOutcome&)>& _want, const std::vector<int>& _waits) {
+std::optional<ThrowOutcome> Bot::FindAndThrow(const std::function<bool(const ThrowOutcome&)>& _want,
+                                              const std::vector<int>& _waits) {
     auto f = Find(_want, _waits);
     if (!f) return std::nullopt;
     return Throw(*f);

@@ -56,15 +56,15 @@ struct Flick {
 };
 
 struct ThrowOutcome {
-    bool ended = false;          // the ball came back to rest
-    int enteredSlot = -1;        // slot of the first board whose goal the ball dropped into
-    bool success = false;        // the level's right basket was scored
-    bool wrong = false;          // judged a wrong basket
-    bool rim = false;            // a rim was touched before the judgement (or at all)
-    bool secondRowRim = false;   // a second-row rim was touched
+    bool ended = false;              // the ball came back to rest
+    int enteredSlot = -1;            // slot of the first board whose goal the ball dropped into
+    bool success = false;            // the level's right basket was scored
+    bool wrong = false;              // judged a wrong basket
+    bool rim = false;                // a rim was touched before the judgement (or at all)
+    bool secondRowRim = false;       // a second-row rim was touched
     bool secondRowRimFirst = false;  // ... before the ball dropped into its first goal
     int hpBefore = 0, hpAfter = 0;
-    int frames = 0;              // frames from the touch to the rest
+    int frames = 0;  // frames from the touch to the rest
 };
 
 // How a young child throws: after a reaction time it flicks towards where the

@@ -30,7 +30,8 @@ pid_t CrashChild::Start(const std::string& _test, const std::vector<std::pair<st
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, 1);
     const std::string filter = "--gtest_filter=" + _test;
-    ::execl("/proc/self/exe", "e2e_tests", filter.c_str(), "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+    ::execl("/proc/self/exe", "e2e_tests", filter.c_str(), "--gtest_also_run_disabled_tests",
+            static_cast<char*>(nullptr));
     ::_exit(127);
 }
 

@@ -4,27 +4,27 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
-#include "ui/MainUI.h"
 #include "field/Ball.h"
 #include "field/GetItem.h"
 #include "platform/App.h"
-#include "platform/render/Camera.h"
 #include "platform/FakeDevice.h"
-#include "platform/ui/Input.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
-#include "platform/World.h"
 #include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/ads/TestAdClient.h"
 #include "platform/files/Prefs.h"
-#include "support/SaveFolder.h"
-#include "platform/net/FakeWebFetch.h"
 #include "platform/net/FakeTimeServer.h"
+#include "platform/net/FakeWebFetch.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Ui.h"
+#include "support/SaveFolder.h"
+#include "ui/MainUI.h"
 
 namespace TestSupport {
 
@@ -120,7 +120,8 @@ bool HeadlessGame::RunUntilIconsLanded(int _limit) {
     return RunUntil([&] { return IconsInFlight() == 0; }, _limit);
 }
 
-void HeadlessGame::StartRun(int _mode, int _topic, int _level, const std::function<void(Tavrino::GameManager&)>& _beforeStart) {
+void HeadlessGame::StartRun(int _mode, int _topic, int _level,
+                            const std::function<void(Tavrino::GameManager&)>& _beforeStart) {
     gm().StartRunAt(_mode, _topic, _level, _beforeStart);
 }
 
@@ -176,7 +177,8 @@ std::string SettingsWith(const std::string& _toml, const std::map<std::string, s
         bool replaced = false;
         for (; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j) {
             const std::string& l = lines[j];
-            if (l.compare(0, name.size(), name) == 0 && l.size() > name.size() && (l[name.size()] == ' ' || l[name.size()] == '=')) {
+            if (l.compare(0, name.size(), name) == 0 && l.size() > name.size() &&
+                (l[name.size()] == ' ' || l[name.size()] == '=')) {
                 lines[j] = entry;
                 replaced = true;
                 break;

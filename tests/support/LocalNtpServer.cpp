@@ -96,8 +96,9 @@ bool LocalNtpServer::Start(uint16_t _port) {
             ::dup2(out, 2);
         }
         // -x: serve the clock, never set it; -d: stay in the foreground.
-        char* argv[] = {const_cast<char*>(kChronyd), const_cast<char*>("-x"), const_cast<char*>("-d"),
-                        const_cast<char*>("-u"), const_cast<char*>("root"), const_cast<char*>("-f"),
+        char* argv[] = {const_cast<char*>(kChronyd),     const_cast<char*>("-x"),
+                        const_cast<char*>("-d"),         const_cast<char*>("-u"),
+                        const_cast<char*>("root"),       const_cast<char*>("-f"),
                         const_cast<char*>(conf.c_str()), nullptr};
         char* envp[] = {const_cast<char*>(offset.c_str()), const_cast<char*>("FAKETIME_NO_CACHE=1"),
                         const_cast<char*>("FAKETIME_DONT_FAKE_MONOTONIC=1"), const_cast<char*>(preload.c_str()),

@@ -87,7 +87,8 @@ void LoopbackHttpServer::Serve(int _client) {
             while (!stop) std::this_thread::sleep_for(5ms);
             break;
         case HttpRoute::Kind::Redirect:
-            send("HTTP/1.1 302 Found\r\nLocation: " + route.location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            send("HTTP/1.1 302 Found\r\nLocation: " + route.location +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             break;
         case HttpRoute::Kind::CloseMidBody:
             send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(route.body.size()) +

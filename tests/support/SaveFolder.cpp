@@ -1,9 +1,9 @@
 #include "support/SaveFolder.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/files/SafeFile.h"
 #include "support/SaveFixtures.h"
@@ -30,9 +30,7 @@ void SaveFolder::Put(const std::filesystem::path& _p, const std::vector<uint8_t>
     out.write(reinterpret_cast<const char*>(_bytes.data()), static_cast<std::streamsize>(_bytes.size()));
 }
 
-void SaveFolder::Cut(const std::filesystem::path& _p, size_t _keep) const {
-    std::filesystem::resize_file(_p, _keep);
-}
+void SaveFolder::Cut(const std::filesystem::path& _p, size_t _keep) const { std::filesystem::resize_file(_p, _keep); }
 
 std::vector<std::string> SaveFolder::Entries() const {
     std::vector<std::string> out;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/Prefs.h"
 #include "platform/crypto/SaveCipher.h"
+#include "platform/files/Prefs.h"
 #include "saves/PlayerManager.h"
 #include "support/TempDir.h"
 

@@ -17,7 +17,8 @@ public:
     ~ScopedEnv() {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
             if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
+            else
+                ::unsetenv(it->first.c_str());
         }
     }
     // _value nullptr unsets the variable.
@@ -25,7 +26,8 @@ public:
         const char* old = std::getenv(_name.c_str());
         saved.emplace_back(_name, old ? std::optional<std::string>(old) : std::nullopt);
         if (_value) ::setenv(_name.c_str(), _value, 1);
-        else ::unsetenv(_name.c_str());
+        else
+            ::unsetenv(_name.c_str());
     }
 
 private:

@@ -38,8 +38,7 @@ void SmallDisk::Fill() {
     // Large blocks first, then single bytes for the last corner of the last page.
     std::vector<char> block(64 * 1024, 'x');
     for (size_t size = block.size(); size > 0; size /= 2)
-        while (::write(fd, block.data(), size) == ssize_t(size)) {
-        }
+        while (::write(fd, block.data(), size) == ssize_t(size)) {}
     ::fsync(fd);
     ::close(fd);
 }

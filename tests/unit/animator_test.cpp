@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation/Animator.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/animation/Animator.h"
 #include "platform/files/Resources.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/Time.h"
 #include "platform/ui/Ui.h"
-#include "platform/World.h"
 #include "support/TempDir.h"
 
 using namespace Engine;
@@ -51,8 +51,8 @@ const char* kBall = R"({
 std::string Sheet(const std::string& _prefix, int _cells) {
     std::string s = R"({"sprites":[)";
     for (int i = 0; i < _cells; ++i)
-        s += std::string(i ? "," : "") + R"({"name":")" + _prefix + std::to_string(i) + R"(","x":)" + std::to_string(i * 10) +
-             R"(,"y":0,"w":10,"h":10})";
+        s += std::string(i ? "," : "") + R"({"name":")" + _prefix + std::to_string(i) + R"(","x":)" +
+             std::to_string(i * 10) + R"(,"y":0,"w":10,"h":10})";
     return s + "]}";
 }
 
@@ -156,10 +156,14 @@ TEST_F(AnimatorTest, TriggerWaitsUntilAStateCanTakeIt) {
 TEST_F(AnimatorTest, FadeFollowsGameTimeUnlessUnscaled) {
     const char* fade = R"({ "states": { "Fade": { "clip": { "tracks": [
         { "path": "Label", "property": "alpha", "keys": [[0, 1], [1, 0]] } ] } } } })";
-    dir.Write("Layout/Object/Fade.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "controller": )") + fade +
-                                      R"( } ], "children": [ { "name": "Label" } ] })");
-    dir.Write("Layout/Object/FadeUi.json", std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "updateMode": "UnscaledTime", "controller": )") +
-                                        fade + R"( } ], "children": [ { "name": "Label" } ] })");
+    dir.Write("Layout/Object/Fade.json",
+              std::string(R"({ "name": "Root", "components": [ { "type": "Animator", "controller": )") + fade +
+                  R"( } ], "children": [ { "name": "Label" } ] })");
+    dir.Write(
+        "Layout/Object/FadeUi.json",
+        std::string(
+            R"({ "name": "Root", "components": [ { "type": "Animator", "updateMode": "UnscaledTime", "controller": )") +
+            fade + R"( } ], "children": [ { "name": "Label" } ] })");
     Node* world1 = Make("Object/Fade");
     Node* ui = Make("Object/FadeUi");
     Node* label = world1->Find("Label");
@@ -192,8 +196,8 @@ TEST_F(AnimatorTest, FramesSwapAtTheirRate) {
     Node* visual = ball->GetChild(0);
     visual->AddComponent<SpriteRenderer>();
     // 8 fps over two frames: 0 on [0, 0.125), 1 on [0.125, 0.25), then around again.
-    const std::vector<std::pair<int, std::string>> seen{{1, "Ball_0_0_0"}, {2, "Ball_0_0_1"}, {3, "Ball_0_0_1"},
-                                                        {4, "Ball_0_0_0"}, {6, "Ball_0_0_1"}};
+    const std::vector<std::pair<int, std::string>> seen{
+        {1, "Ball_0_0_0"}, {2, "Ball_0_0_1"}, {3, "Ball_0_0_1"}, {4, "Ball_0_0_0"}, {6, "Ball_0_0_1"}};
     int frame = 0;
     for (const auto& [at, cell] : seen) {
         for (; frame < at; ++frame) world.Frame(0.0625f);
@@ -257,7 +261,8 @@ TEST_F(AnimatorTest, DisabledAnimatorLeavesTheNodeAndRestartsWhenEnabled) {
 }
 
 TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
-    dir.Write("Layout/Object/Parts.json", R"({ "components": [ { "type": "Animator", "states": { "Show": { "clip": { "tracks": [
+    dir.Write("Layout/Object/Parts.json",
+              R"({ "components": [ { "type": "Animator", "states": { "Show": { "clip": { "tracks": [
         { "path": "Body/Arm", "property": "rotation", "keys": [[0, 0], [1, 90]] },
         { "path": "Body/Arm", "property": "color", "keys": [[0, 1, 1, 1], [1, 0, 0.5, 1, 0.5]] },
         { "path": "Badge", "property": "active", "keys": [[0, false], [0.5, true], [0.75, false]] },
@@ -267,7 +272,12 @@ TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
     Node* arm = root->Find("Body/Arm");
     Node* badge = root->Find("Badge");
     auto* sr = arm->AddComponent<SpriteRenderer>();
-    struct Step { float at; float rot; Color col; bool badge; };
+    struct Step {
+        float at;
+        float rot;
+        Color col;
+        bool badge;
+    };
     const std::vector<Step> steps{{0.25f, 22.5f, {0.75f, 0.875f, 1, 0.875f}, false},
                                   {0.5f, 45, {0.5f, 0.75f, 1, 0.75f}, true},
                                   {0.75f, 67.5f, {0.25f, 0.625f, 1, 0.625f}, false}};
@@ -282,7 +292,8 @@ TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
 }
 
 TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {
-    dir.Write("Layout/Object/Ev.json", R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {
+    dir.Write("Layout/Object/Ev.json",
+              R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {
         "length": 0.5, "events": [ { "time": 0.2, "function": "OnHalf" } ] } } } } ] })");
     Animator& a = Anim(Make("Object/Ev"));
     int calls = 0;
@@ -314,19 +325,24 @@ struct BadFile {
 
 TEST_F(AnimatorTest, BadAnimationFilesStopWithTheirName) {
     const std::vector<BadFile> cases{
-        {"missing controller", nullptr, R"({"components":[{"type":"Animator","controller":"Animation/Controller/Missing"}]})",
+        {"missing controller", nullptr,
+         R"({"components":[{"type":"Animator","controller":"Animation/Controller/Missing"}]})",
          "Animation/Controller/Missing"},
-        {"unknown state", R"({"states":{"A":{}},"transitions":[{"from":"A","to":"B","exitTime":1}]})", nullptr, "\"B\""},
-        {"undeclared parameter", R"({"states":{"A":{}},"transitions":[{"to":"A","conditions":["isHiy"]}]})", nullptr, "isHiy"},
+        {"unknown state", R"({"states":{"A":{}},"transitions":[{"from":"A","to":"B","exitTime":1}]})", nullptr,
+         "\"B\""},
+        {"undeclared parameter", R"({"states":{"A":{}},"transitions":[{"to":"A","conditions":["isHiy"]}]})", nullptr,
+         "isHiy"},
         {"always-true transition", R"({"states":{"A":{}},"transitions":[{"from":"A","to":"A"}]})", nullptr, "neither"},
         {"missing clip file", R"({"states":{"A":{"clip":"Animation/Clip/Gone"}}})", nullptr, "Animation/Clip/Gone"},
         {"missing frame", R"({"states":{"A":{"clip":{"frames":["Ball_9_9_9"]}}}})", nullptr, "Ball_9_9_9"},
-        {"bad key", R"({"states":{"A":{"clip":{"tracks":[{"property":"position","keys":[[0,"x",1]]}]}}}})", nullptr, "number"},
+        {"bad key", R"({"states":{"A":{"clip":{"tracks":[{"property":"position","keys":[[0,"x",1]]}]}}}})", nullptr,
+         "number"},
         {"no default", R"({"states":{"A":{},"B":{}}})", nullptr, "default"},
     };
     for (const auto& c : cases) {
         if (c.controller) dir.Write("Animation/Controller/Bad.json", c.controller);
-        const std::string layout = c.layout ? c.layout : R"({"components":[{"type":"Animator","controller":"Animation/Controller/Bad"}]})";
+        const std::string layout =
+            c.layout ? c.layout : R"({"components":[{"type":"Animator","controller":"Animation/Controller/Bad"}]})";
         const std::string tmpl = std::string("Object/Bad_") + std::to_string(&c - cases.data());
         dir.Write("Layout/" + tmpl + ".json", layout);
         try {

@@ -113,11 +113,13 @@ class Turning : public BoardMove, public ::testing::WithParamInterface<TurnCase>
 TEST_P(Turning, TurnsAtItsPointsAndAStartBeyondOneTurnsBackAtOnce) {
     const TurnCase c = GetParam();
     if (c.kind == 0) Place(c.start, 1.05f);
-    else Place(0, c.start);
+    else
+        Place(0, c.start);
     auto pos = [&] { return c.kind == 0 ? X() : Y(); };
     const float before = pos();
     if (c.kind == 0) g->StartSequence(board->MoveReverseHorizontal(6.0f, c.moveType));
-    else g->StartSequence(board->MoveVertical(6.0f));
+    else
+        g->StartSequence(board->MoveVertical(6.0f));
     game->Frames(2);
     const bool beyondLow = c.start <= c.lo, beyondHigh = c.start >= c.hi;
     if (beyondLow) {
@@ -193,13 +195,13 @@ TEST_F(BoardMove, EveryMovementStopsAtTheLevelEndOrWithoutHearts) {
         g->ArrangeLevelEnd(false);
         g->ArrangeHP(5);
         Place(0, 1.0f);
-        std::vector<Engine::SequenceHandle> moves{g->StartSequence(board->MoveHorizontal(3, Right)),
-                                                  g->StartSequence(board->MoveReverseHorizontal(3, Right)),
-                                                  g->StartSequence(board->MoveVertical(3)),
-                                                  g->StartSequence(board->MoveRotateAround(50, Clockwise))};
+        std::vector<Engine::SequenceHandle> moves{
+            g->StartSequence(board->MoveHorizontal(3, Right)), g->StartSequence(board->MoveReverseHorizontal(3, Right)),
+            g->StartSequence(board->MoveVertical(3)), g->StartSequence(board->MoveRotateAround(50, Clockwise))};
         game->Frames(5);
         if (stopBy == 0) g->ArrangeLevelEnd(true);
-        else g->ArrangeHP(0);
+        else
+            g->ArrangeHP(0);
         const Engine::Vec3 at = board->node().localPosition;
         game->Frames(1);
         EXPECT_EQ(board->node().localPosition, at);

@@ -72,8 +72,11 @@ TEST(DrawList, ChangesCoverWhatMovedAndNothingElse) {
         {"one appeared", List({back, a}), List({back, a, b}), {{150, 50, 20, 20}}, 22 * 22},
         // What was drawn after it is drawn over the same pixels as before.
         {"one went", List({back, a, b}), List({back, b}), {{10, 10, 20, 20}}, 22 * 22},
-        {"two far apart", List({back, a, b}), List({back, Fill(10, 12, 20, 20), Fill(152, 50, 20, 20)}),
-         {{10, 10, 20, 22}, {150, 50, 22, 20}}, 2 * 22 * 24},
+        {"two far apart",
+         List({back, a, b}),
+         List({back, Fill(10, 12, 20, 20), Fill(152, 50, 20, 20)}),
+         {{10, 10, 20, 22}, {150, 50, 22, 20}},
+         2 * 22 * 24},
         {"the background moved", List({back, a}), List({Fill(0, 1, 200, 100, 10), a}), {kOut}, kOut.Area()},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,8 @@ TEST(FramePacer, PeriodComesFromTheDisplayCappedBySettings) {
         int refresh, cap;
         double hz;
     };
-    for (const Case& c : std::vector<Case>{{60, 0, 60}, {0, 0, 60}, {144, 0, 144}, {144, 60, 60}, {60, 120, 60}, {-1, 30, 30}}) {
+    for (const Case& c :
+         std::vector<Case>{{60, 0, 60}, {0, 0, 60}, {144, 0, 144}, {144, 60, 60}, {60, 120, 60}, {-1, 30, 30}}) {
         SCOPED_TRACE(testing::Message() << c.refresh << " Hz capped at " << c.cap);
         EXPECT_DOUBLE_EQ(FramePacer::PeriodFor(c.refresh, c.cap), 1.0 / c.hz);
     }

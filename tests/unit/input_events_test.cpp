@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/EngineComponents.h"
+#include "platform/Node.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/files/Resources.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
-#include "platform/Node.h"
-#include "platform/files/Resources.h"
-#include "platform/Time.h"
 #include "platform/ui/Ui.h"
-#include "platform/World.h"
 
 using namespace Engine;
 

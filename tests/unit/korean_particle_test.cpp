@@ -54,10 +54,10 @@ TEST(KoreanParticle, FollowsTheLastSyllable) {
 }
 
 TEST(KoreanParticle, EndingsAtTheEdgesOfTheSyllableBlock) {
-    EXPECT_EQ(EndingOf("가"), Ending::Vowel);       // U+AC00, the first syllable
-    EXPECT_EQ(EndingOf("힣"), Ending::Consonant);   // U+D7A3, the last (final ㅎ)
+    EXPECT_EQ(EndingOf("가"), Ending::Vowel);      // U+AC00, the first syllable
+    EXPECT_EQ(EndingOf("힣"), Ending::Consonant);  // U+D7A3, the last (final ㅎ)
     EXPECT_EQ(EndingOf("갈"), Ending::Rieul);
-    EXPECT_EQ(EndingOf("ㄱ"), Ending::Other);       // a lone jamo is no syllable
+    EXPECT_EQ(EndingOf("ㄱ"), Ending::Other);        // a lone jamo is no syllable
     EXPECT_EQ(EndingOf("\xEA\xB0"), Ending::Other);  // a cut UTF-8 sequence
     EXPECT_EQ(EndingOf("abc"), Ending::Other);
 }

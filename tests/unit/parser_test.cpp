@@ -26,16 +26,15 @@ TEST_P(SplitTableTest, FollowsLineAndCellRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SplitTableTest,
-    ::testing::Values(
-        SplitCase{"NoTrailingLf", "a,b\nc,d", ',', {{"a", "b"}, {"c", "d"}}},
-        SplitCase{"OneTrailingLfDropped", "a,b\nc,d\n", ',', {{"a", "b"}, {"c", "d"}}},
-        SplitCase{"TwoTrailingLfGiveEmptyRow", "a,b\nc,d\n\n", ',', {{"a", "b"}, {"c", "d"}, {""}}},
-        SplitCase{"InnerEmptyLineIsRow", "a\n\nb", ',', {{"a"}, {""}, {"b"}}},
-        SplitCase{"CrLfSameAsLf", "a,b\r\nc,d\r\n", ',', {{"a", "b"}, {"c", "d"}}},
-        SplitCase{"LastCellCutAtFirstCr", "a,b\rjunk\rmore\n", ',', {{"a", "b"}}},
-        SplitCase{"CommaInsideSlashTable", "x/I like red, blue/y\n", '/', {{"x", "I like red, blue", "y"}}},
-        SplitCase{"EmptyCellsKept", ",,\n", ',', {{"", "", ""}}},
-        SplitCase{"EmptyText", "", ',', {}}),
+    ::testing::Values(SplitCase{"NoTrailingLf", "a,b\nc,d", ',', {{"a", "b"}, {"c", "d"}}},
+                      SplitCase{"OneTrailingLfDropped", "a,b\nc,d\n", ',', {{"a", "b"}, {"c", "d"}}},
+                      SplitCase{"TwoTrailingLfGiveEmptyRow", "a,b\nc,d\n\n", ',', {{"a", "b"}, {"c", "d"}, {""}}},
+                      SplitCase{"InnerEmptyLineIsRow", "a\n\nb", ',', {{"a"}, {""}, {"b"}}},
+                      SplitCase{"CrLfSameAsLf", "a,b\r\nc,d\r\n", ',', {{"a", "b"}, {"c", "d"}}},
+                      SplitCase{"LastCellCutAtFirstCr", "a,b\rjunk\rmore\n", ',', {{"a", "b"}}},
+                      SplitCase{
+                          "CommaInsideSlashTable", "x/I like red, blue/y\n", '/', {{"x", "I like red, blue", "y"}}},
+                      SplitCase{"EmptyCellsKept", ",,\n", ',', {{"", "", ""}}}, SplitCase{"EmptyText", "", ',', {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParserNumbers, IntegersAndDecimals) {
@@ -147,8 +146,8 @@ Engine::SpritePtr Named(const std::string& _name) {
 
 TEST(BallPictures, FurtherFramesArePassedOver) {
     std::vector<Tavrino::BallData> balls(3);
-    const std::vector<std::vector<Engine::SpritePtr>> sheets{{Named("Ball_0_0_0"), Named("Ball_0_0_1"), Named("Ball_1_0_0")},
-                                                             {Named("Ball_2_0_0")}};
+    const std::vector<std::vector<Engine::SpritePtr>> sheets{
+        {Named("Ball_0_0_0"), Named("Ball_0_0_1"), Named("Ball_1_0_0")}, {Named("Ball_2_0_0")}};
     Tavrino::AssignBallPictures(balls, sheets);
     EXPECT_EQ(balls[0].Image, sheets[0][0]);
     EXPECT_EQ(balls[1].Image, sheets[0][2]);
@@ -157,7 +156,8 @@ TEST(BallPictures, FurtherFramesArePassedOver) {
 
 TEST(BallPictures, AMissingPictureStopsTheMatching) {
     std::vector<Tavrino::BallData> balls(5);
-    Tavrino::AssignBallPictures(balls, {{Named("Ball_0_0_0"), Named("Ball_1_0_0"), Named("Ball_2_0_0"), Named("Ball_4_0_0")}});
+    Tavrino::AssignBallPictures(balls,
+                                {{Named("Ball_0_0_0"), Named("Ball_1_0_0"), Named("Ball_2_0_0"), Named("Ball_4_0_0")}});
     EXPECT_TRUE(balls[2].Image);
     EXPECT_FALSE(balls[3].Image);
     EXPECT_FALSE(balls[4].Image) << "Ball_4_0_0 exists but comes after the missing Ball_3_0_0";

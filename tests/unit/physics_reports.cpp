@@ -50,19 +50,16 @@ protected:
     ColliderId First(BodyId b) { return world.GetColliders(b).at(0); }
 
     void RunUntilBelow(BodyId b, float y, int maxFrames = 500) {
-        for (int i = 0; i < maxFrames && world.IsBody(b) && world.GetPosition(b).y > y; ++i)
-            world.Advance(kStep);
+        for (int i = 0; i < maxFrames && world.IsBody(b) && world.GetPosition(b).y > y; ++i) world.Advance(kStep);
     }
 
     int Count(ContactKind kind, ColliderId self) const {
-        return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const ContactReport& r) {
-            return r.kind == kind && r.self == self;
-        }));
+        return static_cast<int>(std::count_if(
+            reports.begin(), reports.end(), [&](const ContactReport& r) { return r.kind == kind && r.self == self; }));
     }
     int Mentioning(ColliderId c) const {
-        return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const ContactReport& r) {
-            return r.self == c || r.other == c;
-        }));
+        return static_cast<int>(std::count_if(reports.begin(), reports.end(),
+                                              [&](const ContactReport& r) { return r.self == c || r.other == c; }));
     }
 };
 

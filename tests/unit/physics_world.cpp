@@ -50,9 +50,8 @@ protected:
     ColliderId First(BodyId b) { return world.GetColliders(b).at(0); }
 
     int Count(ContactKind kind, ColliderId self) const {
-        return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const ContactReport& r) {
-            return r.kind == kind && r.self == self;
-        }));
+        return static_cast<int>(std::count_if(
+            reports.begin(), reports.end(), [&](const ContactReport& r) { return r.kind == kind && r.self == self; }));
     }
 };
 
@@ -218,16 +217,15 @@ TEST_P(AdvanceSteps, RunsWholeFixedStepsOfScaledTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, AdvanceSteps,
-    ::testing::Values(AdvanceCase{"Paused", std::vector<float>(100, 0.0f), 0},
-                      AdvanceCase{"Negative", {-0.5f, -1.0f}, 0},
-                      AdvanceCase{"HalfSteps", {0.01f, 0.01f, 0.01f}, 1},
-                      AdvanceCase{"FiftyFrames", std::vector<float>(50, 1.0f / 50), 50},
-                      AdvanceCase{"SixtyHz", std::vector<float>(60, 1.0f / 60), 50},
-                      // A stall is capped at ten steps and its backlog dropped.
-                      AdvanceCase{"Stall", {1.0f, 0.02f}, 11}),
-    [](const ::testing::TestParamInfo<AdvanceCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, AdvanceSteps,
+                         ::testing::Values(AdvanceCase{"Paused", std::vector<float>(100, 0.0f), 0},
+                                           AdvanceCase{"Negative", {-0.5f, -1.0f}, 0},
+                                           AdvanceCase{"HalfSteps", {0.01f, 0.01f, 0.01f}, 1},
+                                           AdvanceCase{"FiftyFrames", std::vector<float>(50, 1.0f / 50), 50},
+                                           AdvanceCase{"SixtyHz", std::vector<float>(60, 1.0f / 60), 50},
+                                           // A stall is capped at ten steps and its backlog dropped.
+                                           AdvanceCase{"Stall", {1.0f, 0.02f}, 11}),
+                         [](const ::testing::TestParamInfo<AdvanceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PhysicsTest, PointHitAndRayFindOnlySwitchedOnColliders) {
     BodyId floor = StaticBox({0, 0}, 5, 0.5f, "Floor");

@@ -85,7 +85,12 @@ TEST(AssetPacks, FilesStillToComeAreListedMeasuredAndAskedForOnce) {
 }
 
 TEST(AssetPacks, AMissingOrDamagedFileNamesItselfAndThePackIsNotHere) {
-    struct Case { const char* what; const char* file; std::string content; const char* says; };
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string content;
+        const char* says;
+    };
     const std::vector<Case> cases = {
         {"cut short", "Image/Topic/Animals/01_cat.png", PngHeader(20, 10).substr(0, 20), "damaged (20 bytes, not 33)"},
         {"another picture", "Image/Topic/Animals/01_cat.png", PngHeader(21, 10), "not the picture the catalog lists"},
@@ -97,7 +102,8 @@ TEST(AssetPacks, AMissingOrDamagedFileNamesItselfAndThePackIsNotHere) {
         EXPECT_FALSE(p.res.FolderOnHand("Image/Topic/Animals"));
         p.Arrive();
         if (c.content.empty()) std::filesystem::remove(p.File(c.file));
-        else p.dir.Write(std::string("assets/") + c.file, c.content);
+        else
+            p.dir.Write(std::string("assets/") + c.file, c.content);
         const auto problems = p.res.PackArrived("topic-Animals");
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(p.File(c.file)), std::string::npos) << problems[0];
@@ -114,8 +120,9 @@ TEST(AssetPacks, WithoutACatalogEveryFileIsHereAndABadOneIsRefusedByName) {
     EXPECT_TRUE(res.FolderOnHand("Image"));
     EXPECT_EQ(res.PacksAwaited(), 0);
 
-    for (const std::string& bad : {std::string("{\"packs\": 3}"), std::string("{\"packs\":[{\"name\":\"x\",\"files\":[{}]}]}"),
-                                   std::string("not json")}) {
+    for (const std::string& bad :
+         {std::string("{\"packs\": 3}"), std::string("{\"packs\":[{\"name\":\"x\",\"files\":[{}]}]}"),
+          std::string("not json")}) {
         dir.Write("packs.json", bad);
         std::string error;
         EXPECT_FALSE(res.UseCatalog(dir.Str() + "/packs.json", &error)) << bad;

@@ -12,8 +12,7 @@ using TestSupport::TempDir;
 
 namespace {
 
-TEST(AssetsFolder, InstalledFolderBesideTheExecutableWinsOverTheSourceTree)
-{
+TEST(AssetsFolder, InstalledFolderBesideTheExecutableWinsOverTheSourceTree) {
     TempDir prefix;
     prefix.Write("share/wordshoot/config/settings.toml", "[game]\nversion = \"1.0.0\"\n");
     std::filesystem::create_directories(prefix.Path() / "bin");
@@ -21,11 +20,11 @@ TEST(AssetsFolder, InstalledFolderBesideTheExecutableWinsOverTheSourceTree)
     // SDL hands the folder over with a trailing slash; "../" is tidied away.
     for (const std::string& exeDir : {bin, bin + "/"})
         EXPECT_EQ(ChooseAssetsFolder(exeDir, "../share/wordshoot", "/src/assets"),
-                  (prefix.Path() / "share/wordshoot").string()) << exeDir;
+                  (prefix.Path() / "share/wordshoot").string())
+            << exeDir;
 }
 
-TEST(AssetsFolder, SourceTreeWhenNothingIsInstalledBesideTheExecutable)
-{
+TEST(AssetsFolder, SourceTreeWhenNothingIsInstalledBesideTheExecutable) {
     TempDir build;
     // A build folder, an installed folder without its settings, and one whose
     // "settings file" is a folder: none of them is an assets folder.

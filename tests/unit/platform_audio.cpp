@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "support/ScopedEnv.h"
 #include "platform/Audio.h"
+#include "support/ScopedEnv.h"
 
 using Engine::AudioClip;
 using Engine::AudioSource;
@@ -21,15 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 void Put16(std::ofstream& _out, uint16_t _v) { _out.put(char(_v & 0xff)).put(char(_v >> 8)); }
-void Put32(std::ofstream& _out, uint32_t _v)
-{
+void Put32(std::ofstream& _out, uint32_t _v) {
     Put16(_out, uint16_t(_v & 0xffff));
     Put16(_out, uint16_t(_v >> 16));
 }
 
 // A mono 16-bit tone of the given length.
-void WriteWav(const fs::path& _path, double _seconds)
-{
+void WriteWav(const fs::path& _path, double _seconds) {
     const uint32_t rate = 22050;
     const auto samples = static_cast<uint32_t>(rate * _seconds);
     std::ofstream out(_path, std::ios::binary);
@@ -45,17 +43,14 @@ void WriteWav(const fs::path& _path, double _seconds)
     Put16(out, 16);
     out.write("data", 4);
     Put32(out, samples * 2);
-    for (uint32_t i = 0; i < samples; ++i)
-        Put16(out, uint16_t((i / 25) % 2 ? 3000 : -3000));
+    for (uint32_t i = 0; i < samples; ++i) Put16(out, uint16_t((i / 25) % 2 ? 3000 : -3000));
 }
 
 template <typename Pred>
-bool WaitFor(Pred _pred, int _ms)
-{
+bool WaitFor(Pred _pred, int _ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(_ms);
     while (std::chrono::steady_clock::now() < end) {
-        if (_pred())
-            return true;
+        if (_pred()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return _pred();
@@ -63,8 +58,7 @@ bool WaitFor(Pred _pred, int _ms)
 
 class AudioDummy : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         env.Set("SDL_AUDIODRIVER", "dummy");
         dir = fs::temp_directory_path() / ("ws-audio-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -73,13 +67,11 @@ protected:
         system = AudioSystem::Open();
         ASSERT_TRUE(system->IsOpen()) << "the dummy driver must open";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         system.reset();
         fs::remove_all(dir);
     }
-    Engine::AudioClipPtr Clip(const char* _file)
-    {
+    Engine::AudioClipPtr Clip(const char* _file) {
         return std::make_shared<AudioClip>(AudioClip{_file, (dir / _file).string()});
     }
 
@@ -88,8 +80,7 @@ protected:
     std::shared_ptr<AudioSystem> system;
 };
 
-TEST_F(AudioDummy, PlayStopPauseAndMute)
-{
+TEST_F(AudioDummy, PlayStopPauseAndMute) {
     AudioSource source(system);
     source.SetClip(Clip("long.wav"));
     EXPECT_EQ(system->CachedClipCount(), 0u) << "clips load on first play";
@@ -119,8 +110,7 @@ TEST_F(AudioDummy, PlayStopPauseAndMute)
     EXPECT_EQ(system->CachedClipCount(), 1u);
 }
 
-TEST_F(AudioDummy, ShortClipEndsAndLoopingClipGoesOn)
-{
+TEST_F(AudioDummy, ShortClipEndsAndLoopingClipGoesOn) {
     AudioSource once(system);
     once.SetClip(Clip("short.wav"));
     AudioSource looping(system);
@@ -132,8 +122,7 @@ TEST_F(AudioDummy, ShortClipEndsAndLoopingClipGoesOn)
     EXPECT_TRUE(looping.IsPlaying());
 }
 
-TEST_F(AudioDummy, MusicStreamLoopsAndBelongsToOneSource)
-{
+TEST_F(AudioDummy, MusicStreamLoopsAndBelongsToOneSource) {
     AudioSource music(system, AudioSource::Kind::Music);
     EXPECT_TRUE(music.Loop());
     music.SetClip(Clip("short.wav"));
@@ -155,8 +144,7 @@ TEST_F(AudioDummy, MusicStreamLoopsAndBelongsToOneSource)
     EXPECT_TRUE(other.IsPlaying()) << "stopping a source that lost the stream leaves it alone";
 }
 
-TEST_F(AudioDummy, MissingFileIsSilentAndNotRetried)
-{
+TEST_F(AudioDummy, MissingFileIsSilentAndNotRetried) {
     AudioSource source(system);
     source.SetClip(Clip("missing.ogg"));
     ::testing::internal::CaptureStderr();
@@ -173,8 +161,7 @@ TEST_F(AudioDummy, MissingFileIsSilentAndNotRetried)
     EXPECT_FALSE(none.IsPlaying());
 }
 
-TEST_F(AudioDummy, ReleasingIdleClipsKeepsThePlayingOnes)
-{
+TEST_F(AudioDummy, ReleasingIdleClipsKeepsThePlayingOnes) {
     AudioSource word(system);
     AudioSource effect(system);
     AudioSource music(system, AudioSource::Kind::Music);
@@ -201,16 +188,14 @@ TEST_F(AudioDummy, ReleasingIdleClipsKeepsThePlayingOnes)
     EXPECT_EQ(system->CachedClipCount(), 0u);
 }
 
-TEST_F(AudioDummy, ManySourcesEachGetAChannel)
-{
+TEST_F(AudioDummy, ManySourcesEachGetAChannel) {
     std::vector<std::unique_ptr<AudioSource>> sources;
     for (int i = 0; i < 40; ++i) {
         sources.push_back(std::make_unique<AudioSource>(system));
         sources.back()->SetClip(Clip("long.wav"));
         sources.back()->Play();
     }
-    for (const auto& s : sources)
-        EXPECT_TRUE(s->IsPlaying());
+    for (const auto& s : sources) EXPECT_TRUE(s->IsPlaying());
     // A freed channel is reused and does not stop the others.
     sources[3].reset();
     AudioSource again(system);
@@ -220,8 +205,7 @@ TEST_F(AudioDummy, ManySourcesEachGetAChannel)
     EXPECT_TRUE(sources[4]->IsPlaying());
 }
 
-TEST(AudioSilent, NoDeviceMeansEveryCallIsHarmless)
-{
+TEST(AudioSilent, NoDeviceMeansEveryCallIsHarmless) {
     std::shared_ptr<AudioSystem> system;
     {
         TestSupport::ScopedEnv env;

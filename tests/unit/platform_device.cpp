@@ -5,16 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/ScopedEnv.h"
 #include "platform/FakeDevice.h"
 #include "platform/SdlDevice.h"
+#include "support/ScopedEnv.h"
 
 using Engine::SdlDevice;
 
 namespace {
 
-TEST(DeviceLanguage, LocaleCodesMapToLanguageNames)
-{
+TEST(DeviceLanguage, LocaleCodesMapToLanguageNames) {
     const struct {
         const char* locale;
         const char* name;
@@ -49,12 +48,10 @@ TEST(DeviceLanguage, LocaleCodesMapToLanguageNames)
         {"xx_YY", "Unknown"},
         {"k", "Unknown"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SdlDevice::LanguageName(c.locale), c.name) << "locale \"" << c.locale << "\"";
+    for (const auto& c : cases) EXPECT_EQ(SdlDevice::LanguageName(c.locale), c.name) << "locale \"" << c.locale << "\"";
 }
 
-TEST(DeviceLanguage, OverrideThenLcAllThenSystem)
-{
+TEST(DeviceLanguage, OverrideThenLcAllThenSystem) {
     TestSupport::ScopedEnv env;
     env.Set("LC_ALL", "ja_JP.UTF-8");
     env.Set("LANG", "de_DE.UTF-8");
@@ -80,8 +77,7 @@ TEST(DeviceLanguage, OverrideThenLcAllThenSystem)
     EXPECT_EQ(SdlDevice().SystemLanguage(), "Unknown");
 }
 
-TEST(DeviceAddress, OnlyWebAndStoreLinksOpen)
-{
+TEST(DeviceAddress, OnlyWebAndStoreLinksOpen) {
     const struct {
         const char* url;
         bool openable;
@@ -99,12 +95,10 @@ TEST(DeviceAddress, OnlyWebAndStoreLinksOpen)
         {"https://example.com/\n--help", false},
         {"ftp://example.com/", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SdlDevice::IsOpenableAddress(c.url), c.openable) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(SdlDevice::IsOpenableAddress(c.url), c.openable) << c.url;
 }
 
-TEST(DeviceAddress, HeadlessRecordsInsteadOfOpening)
-{
+TEST(DeviceAddress, HeadlessRecordsInsteadOfOpening) {
     SdlDevice::Options options;
     options.openAddresses = false;
     options.storePageUrl = "https://store.example.com/wordshoot";
@@ -118,9 +112,9 @@ TEST(DeviceAddress, HeadlessRecordsInsteadOfOpening)
     EXPECT_EQ(device.LastOpenedAddress(), "");
 }
 
-TEST(DeviceNetwork, DefaultRouteMeansReachable)
-{
-    const std::string v4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+TEST(DeviceNetwork, DefaultRouteMeansReachable) {
+    const std::string v4Header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
     const struct {
         const char* name;
         bool ipv6;
@@ -150,12 +144,10 @@ TEST(DeviceNetwork, DefaultRouteMeansReachable)
          false},
         {"empty", true, "", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SdlDevice::HasDefaultRoute(c.table, c.ipv6), c.reachable) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(SdlDevice::HasDefaultRoute(c.table, c.ipv6), c.reachable) << c.name;
 }
 
-TEST(DeviceServices, OverridesAndQuitState)
-{
+TEST(DeviceServices, OverridesAndQuitState) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "ws-device-test" / "nested";
     fs::remove_all(dir.parent_path());
@@ -188,8 +180,7 @@ TEST(DeviceServices, OverridesAndQuitState)
     fs::remove_all(dir.parent_path());
 }
 
-TEST(FakeDevice, TickCountWrapsLikeASigned32BitCounter)
-{
+TEST(FakeDevice, TickCountWrapsLikeASigned32BitCounter) {
     Engine::FakeDevice device;
     device.tickCount = 2147483600;
     device.AdvanceTicks(100);

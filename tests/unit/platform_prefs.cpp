@@ -22,8 +22,7 @@ namespace {
 
 class PrefsFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "ws-prefs-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
@@ -31,22 +30,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string ReadFile() const
-    {
+    std::string ReadFile() const {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    void WriteFile(const std::string& _text) const
-    {
-        std::ofstream(path, std::ios::binary) << _text;
-    }
-    size_t FilesInDir() const
-    {
+    void WriteFile(const std::string& _text) const { std::ofstream(path, std::ios::binary) << _text; }
+    size_t FilesInDir() const {
         size_t n = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
-            ++n;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
         return n;
     }
 
@@ -54,8 +47,7 @@ protected:
     std::string path;
 };
 
-TEST_F(PrefsFile, ValuesSurviveReload)
-{
+TEST_F(PrefsFile, ValuesSurviveReload) {
     {
         auto prefs = CreateFilePrefs(path);
         EXPECT_FALSE(prefs->HasKey("RewardAdAvticeCount"));
@@ -79,14 +71,12 @@ TEST_F(PrefsFile, ValuesSurviveReload)
     EXPECT_EQ(FilesInDir(), 1u) << "no temporary file may be left behind";
 }
 
-TEST_F(PrefsFile, UnsavedChangesAreWrittenWhenTheStoreCloses)
-{
+TEST_F(PrefsFile, UnsavedChangesAreWrittenWhenTheStoreCloses) {
     CreateFilePrefs(path)->SetInt("RubyMirror", 12);
     EXPECT_EQ(CreateFilePrefs(path)->GetInt("RubyMirror"), 12);
 }
 
-TEST_F(PrefsFile, FailedWriteKeepsTheOldFile)
-{
+TEST_F(PrefsFile, FailedWriteKeepsTheOldFile) {
     {
         auto prefs = CreateFilePrefs(path);
         prefs->SetInt("IceCreamMirror", 100);
@@ -122,16 +112,14 @@ TEST_F(PrefsFile, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(CreateFilePrefs(path)->GetString("Big").size(), 64u * 1024u);
 }
 
-TEST_F(PrefsFile, MissingFolderFailsTheSave)
-{
+TEST_F(PrefsFile, MissingFolderFailsTheSave) {
     auto prefs = CreateFilePrefs((dir / "no" / "such" / "prefs.json").string());
     prefs->SetInt("a", 1);
     EXPECT_FALSE(prefs->Save());
     EXPECT_EQ(prefs->GetInt("a"), 1) << "the value stays in memory";
 }
 
-TEST_F(PrefsFile, DamagedFileStartsEmptyAndIsReportedOnce)
-{
+TEST_F(PrefsFile, DamagedFileStartsEmptyAndIsReportedOnce) {
     const struct {
         const char* name;
         const char* text;
@@ -160,21 +148,22 @@ TEST_F(PrefsFile, DamagedFileStartsEmptyAndIsReportedOnce)
 
 // Something at the store's path that is not a readable store of a sane size:
 // a pipe must not stall start-up, and what might be whole is not written over.
-TEST_F(PrefsFile, PipesLinksAndHugeFilesAreNotReadOrLost)
-{
+TEST_F(PrefsFile, PipesLinksAndHugeFilesAreNotReadOrLost) {
     struct Case {
         const char* what;
         void (*make)(const std::string& _path);
-        bool savesOver;      // a later Save replaces it
-        bool movedAside;     // kept as prefs.json.damaged
+        bool savesOver;   // a later Save replaces it
+        bool movedAside;  // kept as prefs.json.damaged
     };
     const Case cases[] = {
         {"a pipe", [](const std::string& _p) { ::mkfifo(_p.c_str(), 0666); }, false, false},
         {"a link", [](const std::string& _p) { fs::create_symlink("/etc/hostname", _p); }, false, false},
-        {"300 MB", [](const std::string& _p) {
+        {"300 MB",
+         [](const std::string& _p) {
              std::ofstream(_p) << "{\"a\": 1}";
              fs::resize_file(_p, 300u << 20);
-         }, true, true},
+         },
+         true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,20 +182,17 @@ TEST_F(PrefsFile, PipesLinksAndHugeFilesAreNotReadOrLost)
     }
 }
 
-TEST_F(PrefsFile, ForeignValuesAreDroppedAndTheRestKept)
-{
+TEST_F(PrefsFile, ForeignValuesAreDroppedAndTheRestKept) {
     WriteFile(R"({"a": 1, "b": "t", "c": 1.5, "d": [1], "e": 99999999999, "f": null})");
     ::testing::internal::CaptureStderr();
     auto prefs = CreateFilePrefs(path);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(prefs->GetInt("a"), 1);
     EXPECT_EQ(prefs->GetString("b"), "t");
-    for (const char* key : {"c", "d", "e", "f"})
-        EXPECT_FALSE(prefs->HasKey(key)) << key;
+    for (const char* key : {"c", "d", "e", "f"}) EXPECT_FALSE(prefs->HasKey(key)) << key;
 }
 
-TEST(PrefsMemory, KeepsValuesWithoutAFile)
-{
+TEST(PrefsMemory, KeepsValuesWithoutAFile) {
     auto prefs = CreateMemoryPrefs();
     prefs->SetInt("k", 4);
     prefs->SetString("s", "v");

@@ -17,8 +17,7 @@ using Engine::Settings;
 
 namespace {
 
-TEST(Settings, ShippedFileHoldsTheBuildValues)
-{
+TEST(Settings, ShippedFileHoldsTheBuildValues) {
     const Settings s = Settings::LoadFile(WORDSHOOT_SOURCE_ASSETS "/config/settings.toml");
     EXPECT_EQ(s.GetString("save.password"), "wordshoot-save-v1");
     EXPECT_EQ(s.GetString("save.salt_hex"), "576F726453686F6F7453616C74303121");
@@ -42,14 +41,13 @@ TEST(Settings, ShippedFileHoldsTheBuildValues)
     EXPECT_GE(bonus, 0.0);
 
     for (const char* key : {"ads.interstitial_unit", "ads.reward_unit", "share.url", "share.app_id", "share.link",
-                            "share.name", "share.caption", "share.description", "share.picture",
-                            "share.redirect_uri", "store.page_url", "store.app_link"})
+                            "share.name", "share.caption", "share.description", "share.picture", "share.redirect_uri",
+                            "store.page_url", "store.app_link"})
         EXPECT_FALSE(s.GetString(key).empty()) << key;
     EXPECT_EQ(s.GetString("store.app_link").rfind("market://details?id=", 0), 0u);
 }
 
-TEST(Settings, LookupsByKindWithDefaults)
-{
+TEST(Settings, LookupsByKindWithDefaults) {
     const Settings s = Settings::FromString(R"(
         top = "t"
         [a]
@@ -96,8 +94,7 @@ TEST(Settings, LookupsByKindWithDefaults)
     EXPECT_EQ(Settings().GetString("x", "d"), "d");
 }
 
-TEST(Settings, SyntaxErrorNamesFileAndLine)
-{
+TEST(Settings, SyntaxErrorNamesFileAndLine) {
     try {
         Settings::FromString("[save]\npassword = \"ok\"\niterations = = 3\n", "settings.toml");
         FAIL() << "expected a parse error";
@@ -106,8 +103,7 @@ TEST(Settings, SyntaxErrorNamesFileAndLine)
     }
 }
 
-TEST(Settings, FileErrorsNameThePath)
-{
+TEST(Settings, FileErrorsNameThePath) {
     const std::string path = ::testing::TempDir() + "ws-broken-settings.toml";
     std::ofstream(path) << "# build settings\n[time]\nserver = \"pool.ntp.org\n";
     for (const std::string& file : {path, std::string("/nonexistent/settings.toml")}) {
@@ -121,15 +117,15 @@ TEST(Settings, FileErrorsNameThePath)
     try {
         Settings::LoadFile(path);
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(path + ":3:", 0), 0u) << "the unterminated text is on line 3: " << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(path + ":3:", 0), 0u)
+            << "the unterminated text is on line 3: " << e.what();
     }
     std::remove(path.c_str());
 }
 
 // Opened as the saves are: a pipe, a folder or a huge sparse file is refused
 // at once with the file named, never waited on or read through.
-TEST(Settings, OnlyASettingsSizedRegularFileIsRead)
-{
+TEST(Settings, OnlyASettingsSizedRegularFileIsRead) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "node's file system under the browser build makes no pipes";
 #endif
@@ -172,10 +168,10 @@ TEST(Settings, OnlyASettingsSizedRegularFileIsRead)
 }
 
 // The browser build lays a few keys over the shared file: only those change.
-TEST(Settings, OverridesReplaceOnlyTheKeysTheySet)
-{
+TEST(Settings, OverridesReplaceOnlyTheKeysTheySet) {
     const Settings base = Settings::FromString(
-        "[store]\npage_url = \"https://example.org\"\nskip_version_check = false\n[time]\nport = 123\n", "settings.toml");
+        "[store]\npage_url = \"https://example.org\"\nskip_version_check = false\n[time]\nport = 123\n",
+        "settings.toml");
     const Settings web = base.WithOverrides(Settings::FromString(
         "[store]\nskip_version_check = true\n[display]\nmax_frame_rate = 30\n", "settings.web.toml"));
     EXPECT_TRUE(web.GetBool("store.skip_version_check"));

@@ -31,8 +31,7 @@ public:
     using Handler = std::function<std::vector<Packet>(const Packet&)>;
 
     explicit LoopbackTimeServer(Handler _handler, std::chrono::milliseconds _delay = {})
-        : handler(std::move(_handler)), delay(_delay)
-    {
+        : handler(std::move(_handler)), delay(_delay) {
         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -43,8 +42,7 @@ public:
         port = ntohs(addr.sin_port);
         worker = std::thread([this] { Run(); });
     }
-    ~LoopbackTimeServer()
-    {
+    ~LoopbackTimeServer() {
         stop = true;
         worker.join();
         ::close(fd);
@@ -55,18 +53,15 @@ public:
     Packet lastRequest;
 
 private:
-    void Run()
-    {
+    void Run() {
         while (!stop) {
             pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) <= 0)
-                continue;
+            if (::poll(&pfd, 1, 20) <= 0) continue;
             std::array<uint8_t, 512> buf{};
             sockaddr_in from{};
             socklen_t len = sizeof from;
             const ssize_t n = ::recvfrom(fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
-            if (n <= 0)
-                continue;
+            if (n <= 0) continue;
             Packet req(buf.begin(), buf.begin() + n);
             lastRequest = req;
             ++requests;
@@ -83,15 +78,12 @@ private:
     std::thread worker;
 };
 
-void PutBe32(Packet& _p, size_t _at, uint32_t _v)
-{
-    for (int i = 0; i < 4; ++i)
-        _p[_at + i] = static_cast<uint8_t>(_v >> (24 - 8 * i));
+void PutBe32(Packet& _p, size_t _at, uint32_t _v) {
+    for (int i = 0; i < 4; ++i) _p[_at + i] = static_cast<uint8_t>(_v >> (24 - 8 * i));
 }
 
 // A server answer to _request; 2026-12-23 01:00:00.5 UTC unless told otherwise.
-Packet Answer(const Packet& _request, uint32_t _seconds = 4006976400u, uint32_t _fraction = 0x80000000u)
-{
+Packet Answer(const Packet& _request, uint32_t _seconds = 4006976400u, uint32_t _fraction = 0x80000000u) {
     Packet p(48, 0);
     p[0] = (0 << 6) | (4 << 3) | 4;
     p[1] = 2;  // stratum
@@ -101,18 +93,15 @@ Packet Answer(const Packet& _request, uint32_t _seconds = 4006976400u, uint32_t 
     return p;
 }
 
-int64_t UnixMillis(UtcTime _t)
-{
+int64_t UnixMillis(UtcTime _t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(_t.time_since_epoch()).count();
 }
 
-SntpTimeServer Client(uint16_t _port, int _timeoutMs = 1000, const char* _host = "127.0.0.1")
-{
+SntpTimeServer Client(uint16_t _port, int _timeoutMs = 1000, const char* _host = "127.0.0.1") {
     return SntpTimeServer({_host, _port, _timeoutMs});
 }
 
-TEST(Sntp, ReadsTheServersTransmitTime)
-{
+TEST(Sntp, ReadsTheServersTransmitTime) {
     LoopbackTimeServer server([](const Packet& req) { return std::vector<Packet>{Answer(req)}; });
     auto time = Client(server.port).QueryTime();
     ASSERT_TRUE(time.has_value());
@@ -121,14 +110,12 @@ TEST(Sntp, ReadsTheServersTransmitTime)
     EXPECT_EQ(server.lastRequest[0], (4 << 3) | 3) << "version 4, client mode";
 }
 
-TEST(Sntp, NameLookupPathWorksForLocalhost)
-{
+TEST(Sntp, NameLookupPathWorksForLocalhost) {
     LoopbackTimeServer server([](const Packet& req) { return std::vector<Packet>{Answer(req)}; });
     EXPECT_TRUE(Client(server.port, 2000, "localhost").QueryTime().has_value());
 }
 
-TEST(Sntp, ForeignAnswersAreIgnoredUntilTheRealOne)
-{
+TEST(Sntp, ForeignAnswersAreIgnoredUntilTheRealOne) {
     LoopbackTimeServer server([](const Packet& req) {
         Packet stale = Answer(req, 100u);
         stale[24] ^= 0xff;  // echoes someone else's request
@@ -140,8 +127,7 @@ TEST(Sntp, ForeignAnswersAreIgnoredUntilTheRealOne)
     EXPECT_EQ(UnixMillis(*time), 1797987600500LL);
 }
 
-TEST(Sntp, UnusableAnswersFail)
-{
+TEST(Sntp, UnusableAnswersFail) {
     const struct {
         const char* name;
         std::function<void(Packet&)> spoil;
@@ -165,24 +151,25 @@ TEST(Sntp, UnusableAnswersFail)
     }
 }
 
-TEST(Sntp, AnswersThatNeverMatchFailAtTheTimeOut)
-{
+TEST(Sntp, AnswersThatNeverMatchFailAtTheTimeOut) {
     const struct {
         const char* name;
         std::function<Packet(const Packet&)> reply;
     } cases[] = {
-        {"garbage", [](const Packet&) {
+        {"garbage",
+         [](const Packet&) {
              Packet p(48);
-             for (size_t i = 0; i < p.size(); ++i)
-                 p[i] = static_cast<uint8_t>(i * 37 + 11);
+             for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 37 + 11);
              return p;
          }},
-        {"wrong origin timestamp", [](const Packet& req) {
+        {"wrong origin timestamp",
+         [](const Packet& req) {
              Packet p = Answer(req);
              p[31] ^= 1;
              return p;
          }},
-        {"too short", [](const Packet& req) {
+        {"too short",
+         [](const Packet& req) {
              Packet p = Answer(req);
              p.resize(47);
              return p;
@@ -196,8 +183,7 @@ TEST(Sntp, AnswersThatNeverMatchFailAtTheTimeOut)
     }
 }
 
-TEST(Sntp, LateAnswerIsAFailureAndNoLaterQueryTakesIt)
-{
+TEST(Sntp, LateAnswerIsAFailureAndNoLaterQueryTakesIt) {
     LoopbackTimeServer server([](const Packet& req) { return std::vector<Packet>{Answer(req, 100u)}; },
                               std::chrono::milliseconds(400));
     auto client = Client(server.port, 150);
@@ -206,8 +192,7 @@ TEST(Sntp, LateAnswerIsAFailureAndNoLaterQueryTakesIt)
     EXPECT_FALSE(client.QueryTime().has_value()) << "the next query does not take the stale answer";
 }
 
-TEST(Sntp, AskingNeverWaitsForTheAnswer)
-{
+TEST(Sntp, AskingNeverWaitsForTheAnswer) {
     LoopbackTimeServer server([](const Packet& req) { return std::vector<Packet>{Answer(req)}; },
                               std::chrono::milliseconds(150));
     auto query = Client(server.port).Ask();
@@ -223,8 +208,7 @@ TEST(Sntp, AskingNeverWaitsForTheAnswer)
     EXPECT_EQ(UnixMillis(*query->Result()), 1797987600500LL);
 }
 
-TEST(Sntp, TheTimeOutIsNeverLongerThanOneSecond)
-{
+TEST(Sntp, TheTimeOutIsNeverLongerThanOneSecond) {
     LoopbackTimeServer server([](const Packet&) { return std::vector<Packet>{}; });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Client(server.port, 60000).QueryTime().has_value());
@@ -232,10 +216,8 @@ TEST(Sntp, TheTimeOutIsNeverLongerThanOneSecond)
 }
 
 // The real thing: chronyd serving its own clock, which the test moves.
-TEST(Sntp, RealServerGivesItsClockAndFollowsWhenItMoves)
-{
-    if (const std::string why = TestSupport::LocalNtpServer::Unavailable(); !why.empty())
-        GTEST_SKIP() << why;
+TEST(Sntp, RealServerGivesItsClockAndFollowsWhenItMoves) {
+    if (const std::string why = TestSupport::LocalNtpServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     TestSupport::LocalNtpServer server;
     auto seconds = [&] {
         auto t = Client(server.port()).QueryTime();
@@ -249,8 +231,7 @@ TEST(Sntp, RealServerGivesItsClockAndFollowsWhenItMoves)
     EXPECT_NEAR(seconds(), -3600.0, 2.0);
 }
 
-TEST(Sntp, SilentServerTimesOut)
-{
+TEST(Sntp, SilentServerTimesOut) {
     LoopbackTimeServer server([](const Packet&) { return std::vector<Packet>{}; });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Client(server.port, 200).QueryTime().has_value());
@@ -260,8 +241,7 @@ TEST(Sntp, SilentServerTimesOut)
     EXPECT_EQ(server.requests.load(), 1) << "one query, no retries";
 }
 
-TEST(Sntp, ClosedPortAndBadHostFail)
-{
+TEST(Sntp, ClosedPortAndBadHostFail) {
     uint16_t closedPort;
     {
         LoopbackTimeServer gone([](const Packet&) { return std::vector<Packet>{}; });
@@ -271,25 +251,23 @@ TEST(Sntp, ClosedPortAndBadHostFail)
     EXPECT_FALSE(Client(123, 500, "not a host name").QueryTime().has_value());
 }
 
-TEST(Sntp, TimestampEras)
-{
+TEST(Sntp, TimestampEras) {
     const struct {
         uint32_t seconds;
         uint32_t fraction;
         int64_t unixMillis;
     } cases[] = {
-        {2208988800u, 0, 0},                        // 1970-01-01
+        {2208988800u, 0, 0},                          // 1970-01-01
         {4006976400u, 0x40000000u, 1797987600250LL},  // 2026, a quarter second
-        {0xFFFFFFFFu, 0, 2085978495000LL},          // last second of era 0 (2036-02-07)
+        {0xFFFFFFFFu, 0, 2085978495000LL},            // last second of era 0 (2036-02-07)
         {0x00000000u, 0x00000001u, 2085978496000LL},  // era 1 begins
-        {0x7FFFFFFFu, 0, 4233462143000LL},          // last second handled (2104)
+        {0x7FFFFFFFu, 0, 4233462143000LL},            // last second handled (2104)
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnixMillis(SntpTimeServer::FromNtp(c.seconds, c.fraction)), c.unixMillis) << c.seconds;
 }
 
-TEST(FakeTimeServer, AnswersWhatTheTestSets)
-{
+TEST(FakeTimeServer, AnswersWhatTheTestSets) {
     Engine::FakeTimeServer fake;
     EXPECT_FALSE(fake.QueryTime().has_value());
     fake.now = UtcTime(std::chrono::seconds(1000));

@@ -25,14 +25,12 @@ using Engine::WebRequestPtr;
 
 namespace {
 
-const std::string kStorePage =
-    "<html><div itemprop=\"softwareVersion\"> 1.3  </div>\xED\x83\x80\xEB\xB8\x8C</html>";
+const std::string kStorePage = "<html><div itemprop=\"softwareVersion\"> 1.3  </div>\xED\x83\x80\xEB\xB8\x8C</html>";
 
 // Serves a few fixed paths; "/slow" answers after a second.
 class LoopbackHttpServer {
 public:
-    LoopbackHttpServer()
-    {
+    LoopbackHttpServer() {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -46,50 +44,39 @@ public:
         port = ntohs(addr.sin_port);
         worker = std::thread([this] { Run(); });
     }
-    ~LoopbackHttpServer()
-    {
+    ~LoopbackHttpServer() {
         stop = true;
         worker.join();
         ::close(fd);
     }
 
-    std::string Url(const std::string& _path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port) + _path;
-    }
+    std::string Url(const std::string& _path) const { return "http://127.0.0.1:" + std::to_string(port) + _path; }
     uint16_t Port() const { return port; }
-    std::vector<std::string> Paths()
-    {
+    std::vector<std::string> Paths() {
         std::lock_guard<std::mutex> lock(mutex);
         return paths;
     }
 
 private:
-    void Run()
-    {
+    void Run() {
         while (!stop) {
             pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) <= 0)
-                continue;
+            if (::poll(&pfd, 1, 20) <= 0) continue;
             int client = ::accept(fd, nullptr, nullptr);
-            if (client < 0)
-                continue;
+            if (client < 0) continue;
             std::thread([this, client] { Serve(client); }).detach();
         }
         // Let detached connection threads finish before the object goes away.
-        while (active > 0)
-            std::this_thread::sleep_for(5ms);
+        while (active > 0) std::this_thread::sleep_for(5ms);
     }
 
-    void Serve(int _client)
-    {
+    void Serve(int _client) {
         ++active;
         std::string request;
         char buf[1024];
         while (request.find("\r\n\r\n") == std::string::npos) {
             const ssize_t n = ::recv(_client, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             request.append(buf, static_cast<size_t>(n));
         }
         const auto sp1 = request.find(' ');
@@ -106,8 +93,7 @@ private:
         } else if (path == "/big") {
             body.assign(64 * 1024, 'x');
         } else if (path == "/slow") {
-            for (int i = 0; i < 100 && !stop; ++i)
-                std::this_thread::sleep_for(10ms);
+            for (int i = 0; i < 100 && !stop; ++i) std::this_thread::sleep_for(10ms);
             body = "late";
         } else if (path == "/redirect") {
             status = "302 Found";
@@ -138,8 +124,7 @@ private:
     std::thread worker;
 };
 
-WebFetchOptions LoopbackOptions()
-{
+WebFetchOptions LoopbackOptions() {
     WebFetchOptions o;
     o.allowLoopbackHttp = true;
     o.timeoutMs = 5000;
@@ -147,8 +132,7 @@ WebFetchOptions LoopbackOptions()
 }
 
 // Polls like frames of about 5 ms until the request ends.
-bool PollUntilDone(Engine::WebFetch& _fetch, const WebRequestPtr& _request, std::chrono::milliseconds _limit = 5000ms)
-{
+bool PollUntilDone(Engine::WebFetch& _fetch, const WebRequestPtr& _request, std::chrono::milliseconds _limit = 5000ms) {
     const auto end = std::chrono::steady_clock::now() + _limit;
     while (!_request->done && std::chrono::steady_clock::now() < end) {
         _fetch.Poll();
@@ -157,8 +141,7 @@ bool PollUntilDone(Engine::WebFetch& _fetch, const WebRequestPtr& _request, std:
     return _request->done;
 }
 
-TEST(WebFetch, FetchesAPageWhilePolled)
-{
+TEST(WebFetch, FetchesAPageWhilePolled) {
     LoopbackHttpServer server;
     auto fetch = Engine::CreateCurlWebFetch(LoopbackOptions());
     auto request = fetch->Get(server.Url("/store"));
@@ -171,8 +154,7 @@ TEST(WebFetch, FetchesAPageWhilePolled)
     EXPECT_EQ(fetch->Pending(), 0u);
 }
 
-TEST(WebFetch, FailuresAreReportedNotThrown)
-{
+TEST(WebFetch, FailuresAreReportedNotThrown) {
     LoopbackHttpServer server;
     auto options = LoopbackOptions();
     options.maxBodyBytes = 16 * 1024;
@@ -201,8 +183,7 @@ TEST(WebFetch, FailuresAreReportedNotThrown)
     EXPECT_FALSE(refused->error.empty());
 }
 
-TEST(WebFetch, OnlyHttpsLeavesTheMachine)
-{
+TEST(WebFetch, OnlyHttpsLeavesTheMachine) {
     const struct {
         bool loopbackAllowed;
         const char* url;
@@ -228,19 +209,16 @@ TEST(WebFetch, OnlyHttpsLeavesTheMachine)
     }
 }
 
-TEST(WebFetch, RedirectToPlainHttpIsNotFollowed)
-{
+TEST(WebFetch, RedirectToPlainHttpIsNotFollowed) {
     LoopbackHttpServer server;
     auto fetch = Engine::CreateCurlWebFetch(LoopbackOptions());
     auto request = fetch->Get(server.Url("/redirect"));
     ASSERT_TRUE(PollUntilDone(*fetch, request));
     EXPECT_FALSE(request->ok);
-    for (const auto& p : server.Paths())
-        EXPECT_NE(p, "/store") << "redirects may only lead to https";
+    for (const auto& p : server.Paths()) EXPECT_NE(p, "/store") << "redirects may only lead to https";
 }
 
-TEST(WebFetch, PollNeverWaitsForTheServer)
-{
+TEST(WebFetch, PollNeverWaitsForTheServer) {
     LoopbackHttpServer server;
     auto fetch = Engine::CreateCurlWebFetch(LoopbackOptions());
     auto request = fetch->Get(server.Url("/slow"));
@@ -256,8 +234,7 @@ TEST(WebFetch, PollNeverWaitsForTheServer)
     EXPECT_LT(slowest, 200ms) << "the server took a second; no Poll may wait for it";
 }
 
-TEST(WebFetch, TimeOutAndCancel)
-{
+TEST(WebFetch, TimeOutAndCancel) {
     LoopbackHttpServer server;
     auto options = LoopbackOptions();
     options.timeoutMs = 200;
@@ -283,8 +260,7 @@ TEST(WebFetch, TimeOutAndCancel)
     EXPECT_FALSE(request->ok);
 }
 
-TEST(FakeWebFetch, AnswersOnTheNextPollOrWhenCompleted)
-{
+TEST(FakeWebFetch, AnswersOnTheNextPollOrWhenCompleted) {
     Engine::FakeWebFetch fake;
     fake.responses["https://store/page"] = {200, kStorePage, ""};
     auto listed = fake.Get("https://store/page");

@@ -26,8 +26,7 @@ namespace {
 
 const std::string kTls = WORDSHOOT_TEST_FIXTURES "/tls/";
 
-uint16_t FreePort()
-{
+uint16_t FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -39,8 +38,7 @@ uint16_t FreePort()
     return ntohs(addr.sin_port);
 }
 
-bool Accepts(uint16_t _port)
-{
+bool Accepts(uint16_t _port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -54,30 +52,25 @@ bool Accepts(uint16_t _port)
 // `openssl s_server -www` with one certificate, for the lifetime of the object.
 class TlsServer {
 public:
-    explicit TlsServer(const std::string& _name) : port(FreePort())
-    {
+    explicit TlsServer(const std::string& _name) : port(FreePort()) {
         const std::string portText = std::to_string(port);
         const std::string cert = kTls + _name + ".crt";
         const std::string key = kTls + _name + ".key";
         std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", "127.0.0.1:" + portText,
-                                         "-cert", cert, "-key", key};
+                                         "-cert",   cert,       "-key",   key};
         std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
+        for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
+        if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         const auto end = std::chrono::steady_clock::now() + 5s;
-        while (pid > 0 && !Accepts(port) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(20ms);
+        while (pid > 0 && !Accepts(port) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
     }
-    ~TlsServer()
-    {
+    ~TlsServer() {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
@@ -91,8 +84,7 @@ private:
     pid_t pid = -1;
 };
 
-Engine::WebRequestPtr Fetch(const std::string& _url, const std::string& _caFile)
-{
+Engine::WebRequestPtr Fetch(const std::string& _url, const std::string& _caFile) {
     Engine::WebFetchOptions options;
     options.caFile = _caFile;
     options.timeoutMs = 5000;
@@ -106,10 +98,8 @@ Engine::WebRequestPtr Fetch(const std::string& _url, const std::string& _caFile)
     return request;
 }
 
-TEST(WebFetchTls, CertificateAndHostNameAreChecked)
-{
-    if (::access("/usr/bin/openssl", X_OK) != 0)
-        GTEST_SKIP() << "openssl command not installed";
+TEST(WebFetchTls, CertificateAndHostNameAreChecked) {
+    if (::access("/usr/bin/openssl", X_OK) != 0) GTEST_SKIP() << "openssl command not installed";
 
     {
         TlsServer server("loopback");

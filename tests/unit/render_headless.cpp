@@ -86,17 +86,33 @@ TEST_F(HeadlessRender, SpriteLandsOnItsPivotTurnedAndMirrored) {
         std::vector<std::pair<Vec2, Rgba>> probes;
     };
     const std::vector<Case> cases = {
-        {"centred", {0.5f, 0.5f}, 0, false, {64, 32},
+        {"centred",
+         {0.5f, 0.5f},
+         0,
+         false,
+         {64, 32},
          {{{100 - 16, 50}, red}, {{100 + 16, 50}, blue}, {{100 - 40, 50}, black}, {{100, 50 - 20}, black}}},
-        {"top-left pivot", {0, 0}, 0, false, {64, 32},
+        {"top-left pivot",
+         {0, 0},
+         0,
+         false,
+         {64, 32},
          {{{100 + 8, 50 + 8}, red}, {{100 + 56, 50 + 8}, blue}, {{100 - 8, 50 - 8}, black}}},
         {"mirrored", {0.5f, 0.5f}, 0, true, {64, 32}, {{{100 - 16, 50}, blue}, {{100 + 16, 50}, red}}},
         {"negative width mirrors", {0.5f, 0.5f}, 0, false, {-64, 32}, {{{100 - 16, 50}, blue}, {{100 + 16, 50}, red}}},
         {"scaled up", {0.5f, 0.5f}, 0, false, {128, 64}, {{{100 - 50, 50}, red}, {{100 + 50, 50}, blue}}},
         // Counter-clockwise on screen: the left half ends up below.
-        {"turned 90", {0.5f, 0.5f}, 90, false, {64, 32},
+        {"turned 90",
+         {0.5f, 0.5f},
+         90,
+         false,
+         {64, 32},
          {{{100, 50 + 16}, red}, {{100, 50 - 16}, blue}, {{100 - 24, 50}, black}}},
-        {"mirrored pivot", {0.25f, 0.5f}, 0, true, {64, 32},
+        {"mirrored pivot",
+         {0.25f, 0.5f},
+         0,
+         true,
+         {64, 32},
          // flipped about the pivot: spans x from 100-48 to 100+16
          {{{100 - 40, 50}, blue}, {{100 + 8, 50}, red}, {{100 + 24, 50}, black}}},
     };
@@ -155,18 +171,18 @@ TEST_F(HeadlessRender, ClipCutsDrawingUntilLifted) {
 
 TEST_F(HeadlessRender, NestedClipsIntersectAndUnwind) {
     r->BeginFrame(Color{0, 0, 0, 1});
-    r->PushClip({10, 10, 100, 80});   // scroll view
-    r->PushClip({60, 0, 100, 100});   // inner view reaching past it
+    r->PushClip({10, 10, 100, 80});  // scroll view
+    r->PushClip({60, 0, 100, 100});  // inner view reaching past it
     r->FillRect({0, 0, 200, 100}, Color{1, 0, 0, 1});
     r->PopClip();
     r->FillRect({0, 0, 30, 100}, Color{0, 1, 0, 1});
     r->PopClip();
     r->FillRect({180, 0, 20, 100}, Color{0, 0, 1, 1});
     PixelBuffer buf = Frame();
-    ExpectRgb(At(buf, 80, 50), {255, 0, 0, 255});   // inside both
-    ExpectRgb(At(buf, 40, 50), {0, 0, 0, 255});     // outer only: red was cut
-    ExpectRgb(At(buf, 130, 50), {0, 0, 0, 255});    // inner only: cut by the outer
-    ExpectRgb(At(buf, 20, 50), {0, 255, 0, 255});   // back to the outer clip
+    ExpectRgb(At(buf, 80, 50), {255, 0, 0, 255});  // inside both
+    ExpectRgb(At(buf, 40, 50), {0, 0, 0, 255});    // outer only: red was cut
+    ExpectRgb(At(buf, 130, 50), {0, 0, 0, 255});   // inner only: cut by the outer
+    ExpectRgb(At(buf, 20, 50), {0, 255, 0, 255});  // back to the outer clip
     ExpectRgb(At(buf, 5, 50), {0, 0, 0, 255});
     ExpectRgb(At(buf, 190, 50), {0, 0, 255, 255});  // no clip left
 }
@@ -210,13 +226,13 @@ TEST_F(HeadlessRender, SmallDrawKeepsASmallCopyWithCleanEdges) {
 TEST_F(HeadlessRender, NothingLoadsForInvisibleOrMissingPictures) {
     Sprite s = WholeSprite(halves);
     r->BeginFrame(Color{0, 0, 0, 1});
-    r->DrawSprite(s, {50, 50}, {0.2f, 0.2f}, 0, Color::White());  // scaling in from zero
-    r->DrawSprite(s, {50, 50}, {64, 32}, 0, Color{1, 1, 1, 0});    // faded out
-    r->DrawSprite(s, {-33, 50}, {64, 32}, 0, Color::White());      // off the left edge
+    r->DrawSprite(s, {50, 50}, {0.2f, 0.2f}, 0, Color::White());             // scaling in from zero
+    r->DrawSprite(s, {50, 50}, {64, 32}, 0, Color{1, 1, 1, 0});              // faded out
+    r->DrawSprite(s, {-33, 50}, {64, 32}, 0, Color::White());                // off the left edge
     r->DrawSprite(s, {100, 117}, {64, 32}, 0, Color::White(), false, true);  // below, pivot mirrored
-    r->DrawSprite(s, {100, -37}, {64, 32}, 45, Color::White());    // turned, above
+    r->DrawSprite(s, {100, -37}, {64, 32}, 45, Color::White());              // turned, above
     EXPECT_EQ(r->CachedTextureCount(), 0u);
-    r->DrawSprite(s, {-31, 50}, {64, 32}, 0, Color::White());      // one column in
+    r->DrawSprite(s, {-31, 50}, {64, 32}, 0, Color::White());  // one column in
     EXPECT_EQ(r->CachedTextureCount(), 1u);
     r->ClearCache();
     auto missing = std::make_shared<Image>();
@@ -403,14 +419,18 @@ TEST_F(HeadlessRender, AUniformVeilDrawnLargeGivesThePixelsOfAScaledCopy) {
         _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
         _r.DrawSprite(WholeSprite(halves), {100, 50}, {190, 95}, 0, Color::White());
         if (_tiled) _r.DrawSprite(WholeSprite(veil), {97.75f, 50.25f}, {181.5f, 86.5f}, 0, dim);
-        else _r.DrawTexture(_r.CreateTexture(white), {7, 7, 181.5f, 86.5f}, dim);
+        else
+            _r.DrawTexture(_r.CreateTexture(white), {7, 7, 181.5f, 86.5f}, dim);
     };
     const PixelBuffer tiled = DrawnWhole([&](Renderer& _r) { frame(_r, true); });
     const PixelBuffer scaled = DrawnWhole([&](Renderer& _r) { frame(_r, false); });
     EXPECT_EQ(tiled.pixels, scaled.pixels);
-    EXPECT_NE(At(tiled, 100, 50).r, At(DrawnWhole([&](Renderer& _r) { _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
-                                                  _r.DrawSprite(WholeSprite(halves), {100, 50}, {190, 95}, 0, Color::White()); }),
-                                      100, 50).r)
+    EXPECT_NE(At(tiled, 100, 50).r, At(DrawnWhole([&](Renderer& _r) {
+                                           _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+                                           _r.DrawSprite(WholeSprite(halves), {100, 50}, {190, 95}, 0, Color::White());
+                                       }),
+                                       100, 50)
+                                        .r)
         << "the veil is drawn";
 }
 
@@ -443,7 +463,9 @@ TEST(WindowRender, AUniformVeilGivesThePixelsOfAScaledCopyOnTheWindowSurface) {
     // The window surface has no alpha channel: the veil's table is made for it.
     TestSupport::TempDir dir;
     auto veil = WritePng(dir, "veil", 8, 8, [](int, int) { return 0xffffffffu; });
-    auto picture = WritePng(dir, "ramp", 64, 32, [](int x, int y) { return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x30u; });
+    auto picture = WritePng(dir, "ramp", 64, 32, [](int x, int y) {
+        return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x30u;
+    });
     PixelBuffer white;
     white.width = white.height = 8;
     white.pixels.assign(64, 0xffffffffu);
@@ -455,7 +477,8 @@ TEST(WindowRender, AUniformVeilGivesThePixelsOfAScaledCopyOnTheWindowSurface) {
         r->DrawSprite(WholeSprite(picture), {60, 40}, {110, 70}, 0, Color::White());
         const Color dim{0.1f, 0, 0.2f, 0.55f};
         if (tiled) r->DrawSprite(WholeSprite(veil), {60.25f, 40.25f}, {100.5f, 60.5f}, 0, dim);
-        else r->DrawTexture(r->CreateTexture(white), {10, 10, 100.5f, 60.5f}, dim);
+        else
+            r->DrawTexture(r->CreateTexture(white), {10, 10, 100.5f, 60.5f}, dim);
         frames.emplace_back();
         ASSERT_TRUE(r->ReadPixels(&frames.back()));
         r->EndFrame();
@@ -472,7 +495,9 @@ namespace {
 TEST(WindowRender, AnElementAnimatingUnderAVeilAndAWindowEqualsAWholeRedraw) {
     TestSupport::TempDir dir;
     auto veil = WritePng(dir, "veil", 8, 8, [](int, int) { return 0xffffffffu; });
-    auto sky = WritePng(dir, "sky", 64, 32, [](int x, int y) { return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x30u; });
+    auto sky = WritePng(dir, "sky", 64, 32, [](int x, int y) {
+        return 0xff000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 0x30u;
+    });
     auto ball = WritePng(dir, "ball", 16, 16, [](int x, int y) {
         const int dx = x - 8, dy = y - 8;
         return dx * dx + dy * dy < 56 ? 0xffe08020u : 0u;
@@ -482,7 +507,8 @@ TEST(WindowRender, AnElementAnimatingUnderAVeilAndAWindowEqualsAWholeRedraw) {
         _r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
         _r.DrawSprite(WholeSprite(sky), {60, 40}, {120, 80}, 0, Color::White());
         const float bob = float(_step % 4);
-        _r.DrawSprite(WholeSprite(ball), {64, 56 + bob}, {14, 14}, 0, Color{1, 1, 1, std::min(1.0f, 0.3f + 0.1f * float(_step))});
+        _r.DrawSprite(WholeSprite(ball), {64, 56 + bob}, {14, 14}, 0,
+                      Color{1, 1, 1, std::min(1.0f, 0.3f + 0.1f * float(_step))});
         _r.DrawSprite(WholeSprite(veil), {60, 40}, {120, 80}, 0, Color{0, 0, 0, 160.0f / 255});
         _r.DrawSprite(WholeSprite(panel), {40, 40}, {50, 44}, 0, Color::White());  // over the ball's left edge
         _r.FillRect({45, 30, 20, 6}, Color{0.3f, 0.4f, 0.8f, 1});

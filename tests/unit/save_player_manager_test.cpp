@@ -93,16 +93,16 @@ TEST_F(SaveFiles, UnreadableFilesWithoutBackupRecoverAsTheGameDefines) {
         void (*apply)(SaveFolder&, const std::filesystem::path&, const Engine::Crypto::SaveCipher&);
     };
     const Damage damages[] = {
-        {"cut in half", [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher&) {
-             _f.Cut(_p, std::filesystem::file_size(_p) / 2);
-         }},
-        {"cut by one block", [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher&) {
+        {"cut in half", [](SaveFolder& _f, const std::filesystem::path& _p,
+                           const Engine::Crypto::SaveCipher&) { _f.Cut(_p, std::filesystem::file_size(_p) / 2); }},
+        {"cut by one block",
+         [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher&) {
              _f.Cut(_p, std::filesystem::file_size(_p) - 16);
          }},
-        {"empty", [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher&) {
-             _f.Cut(_p, 0);
-         }},
-        {"another key", [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher& _c) {
+        {"empty",
+         [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher&) { _f.Cut(_p, 0); }},
+        {"another key",
+         [](SaveFolder& _f, const std::filesystem::path& _p, const Engine::Crypto::SaveCipher& _c) {
              auto plain = _f.cipher->Decrypt(_f.Bytes(_p).data(), _f.Bytes(_p).size());
              _f.Put(_p, *_c.Encrypt(*plain));
          }},
@@ -211,12 +211,15 @@ TEST_F(SaveFiles, AWriteFailingAtAnyStepKeepsThePreviousFile) {
     using Step = SafeFile::Step;
     struct Case {
         Step step;
-        bool reported;  // SetPlayerData returns false
+        bool reported;   // SetPlayerData returns false
         bool newValues;  // the file holds the new record afterwards
     };
     const Case cases[] = {
-        {Step::OpenTemp, true, false},  {Step::WriteTemp, true, false}, {Step::SyncTemp, true, false},
-        {Step::CloseTemp, true, false}, {Step::Rename, true, false},
+        {Step::OpenTemp, true, false},
+        {Step::WriteTemp, true, false},
+        {Step::SyncTemp, true, false},
+        {Step::CloseTemp, true, false},
+        {Step::Rename, true, false},
         // The backup is a second chance; without it the write still goes through.
         {Step::KeepBackup, false, true},
         // Already renamed; the caller hears the file may not be on disk yet.
@@ -277,8 +280,9 @@ TEST(SavePaths, FilesGoIntoTheGivenFolder) {
         const char* folder;
         const char* path;
     };
-    for (const auto& c : {Case{"/data/app", "/data/app/Sync_Player.bin"}, Case{"/data/app//", "/data/app/Sync_Player.bin"},
-                          Case{"/", "/Sync_Player.bin"}, Case{"", "./Sync_Player.bin"}}) {
+    for (const auto& c :
+         {Case{"/data/app", "/data/app/Sync_Player.bin"}, Case{"/data/app//", "/data/app/Sync_Player.bin"},
+          Case{"/", "/Sync_Player.bin"}, Case{"", "./Sync_Player.bin"}}) {
         PlayerManager pm(c.folder, *cipher, *prefs, {});
         EXPECT_EQ(pm.pathForDocumentsFile("Sync_Player.bin"), c.path) << c.folder;
     }

@@ -51,10 +51,14 @@ std::string AsUnprivilegedChild(Body _body) {
 
 const char* Name(Source _s) {
     switch (_s) {
-        case Source::File: return "File";
-        case Source::Backup: return "Backup";
-        case Source::Fresh: return "Fresh";
-        case Source::Rebuilt: return "Rebuilt";
+        case Source::File:
+            return "File";
+        case Source::Backup:
+            return "Backup";
+        case Source::Fresh:
+            return "Fresh";
+        case Source::Rebuilt:
+            return "Rebuilt";
     }
     return "?";
 }
@@ -75,8 +79,8 @@ TEST(SaveUnreadable, AFileThatCannotBeReadIsLeftAsItIs) {
          "Backup held=1 saved=0 ruby=10"},
         {"a folder", true, [](const fs::path& _m, const fs::path&) { fs::create_directory(_m); },
          "Backup held=1 saved=0 ruby=10"},
-        {"a link to a save elsewhere", true,
-         [](const fs::path& _m, const fs::path& _e) { fs::create_symlink(_e, _m); }, "Backup held=1 saved=0 ruby=10"},
+        {"a link to a save elsewhere", true, [](const fs::path& _m, const fs::path& _e) { fs::create_symlink(_e, _m); },
+         "Backup held=1 saved=0 ruby=10"},
         {"no permission to read", true,
          [](const fs::path& _m, const fs::path& _e) {
              fs::copy_file(_e, _m);
@@ -118,7 +122,8 @@ TEST(SaveUnreadable, AFileThatCannotBeReadIsLeftAsItIs) {
             next.Ruby += 100;
             const bool saved = pm.SetPlayerData(next, &error);
             return std::string(Name(r.source)) + " held=" + std::to_string(r.held) + " saved=" + std::to_string(saved) +
-                   " ruby=" + std::to_string(a.Ruby) + (r.error.find("Ansync_Player.bin") == std::string::npos ? " unnamed" : "") +
+                   " ruby=" + std::to_string(a.Ruby) +
+                   (r.error.find("Ansync_Player.bin") == std::string::npos ? " unnamed" : "") +
                    (error.empty() ? " silent" : "");
         });
         EXPECT_EQ(got, c.expected);
@@ -225,10 +230,14 @@ TEST(SaveRanges, OutOfRangeValuesAreSetBackAtLoad) {
         void (*check)(const SyncPlayer&);
     };
     const Case cases[] = {
-        {"mode 7", [](SyncPlayer& _s) { _s.current_Mode = 7; }, [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Mode, 0); }},
-        {"mode -1", [](SyncPlayer& _s) { _s.current_Mode = -1; }, [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Mode, 0); }},
-        {"topic 99", [](SyncPlayer& _s) { _s.current_Topic = 99; }, [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Topic, 0); }},
-        {"topic 19 stays", [](SyncPlayer& _s) { _s.current_Topic = 19; }, [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Topic, 19); }},
+        {"mode 7", [](SyncPlayer& _s) { _s.current_Mode = 7; },
+         [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Mode, 0); }},
+        {"mode -1", [](SyncPlayer& _s) { _s.current_Mode = -1; },
+         [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Mode, 0); }},
+        {"topic 99", [](SyncPlayer& _s) { _s.current_Topic = 99; },
+         [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Topic, 0); }},
+        {"topic 19 stays", [](SyncPlayer& _s) { _s.current_Topic = 19; },
+         [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_Topic, 19); }},
         {"ball not owned", [](SyncPlayer& _s) { _s.current_CustomBall = 30; },
          [](const SyncPlayer& _s) { EXPECT_EQ(_s.current_CustomBall, 0); }},
         {"gift NaN", [](SyncPlayer& _s) { _s.getGift_RemaningTime = std::numeric_limits<double>::quiet_NaN(); },

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
 
 using namespace Engine;
 

@@ -48,7 +48,8 @@ TEST(TextMarkup, ParsesTable) {
         {"unclosed open stays", "<size=45>x", {{"<size=45>x", 40, false, kAny}}},
         {"stray close stays", "x</color>", {{"x</color>", 40, false, kAny}}},
         // Only the pair that nests properly takes effect.
-        {"crossed tags", "<size=45><color=red>x</size></color>",
+        {"crossed tags",
+         "<size=45><color=red>x</size></color>",
          {{"<size=45>", 40, false, kAny}, {"x</size>", 40, true, {1, 0, 0, 1}}}},
         {"bad colour name stays", "<color=chartreusey>x</color>", {{"<color=chartreusey>x</color>", 40, false, kAny}}},
         {"bad size stays", "<size=abc>x</size>", {{"<size=abc>x</size>", 40, false, kAny}}},
@@ -59,7 +60,8 @@ TEST(TextMarkup, ParsesTable) {
          {{"over time.", 40, false, kAny},
           {"\n-Time remaining-\n", 45, false, kAny},
           {"04:59:59", 45, true, {0, 0, 1, 1}}}},
-        {"hangul", "<color=yellow>사과</color>는 빨개요",
+        {"hangul",
+         "<color=yellow>사과</color>는 빨개요",
          {{"사과", 40, true, {1, 1, 0, 1}}, {"는 빨개요", 40, false, kAny}}},
     };
     for (const Case& c : cases) {

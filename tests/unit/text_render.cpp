@@ -122,7 +122,9 @@ TEST_F(Text, AlignsInTheBox) {
         ASSERT_EQ(lay.lines.size(), 1u);
         const TextLine& l = lay.lines[0];
         float wantX = c.h == TextAlignH::Left ? 0 : c.h == TextAlignH::Center ? (box.x - l.width) / 2 : box.x - l.width;
-        float wantY = c.v == TextAlignV::Top ? 0 : c.v == TextAlignV::Middle ? (box.y - l.height) / 2 : box.y - l.height;
+        float wantY = c.v == TextAlignV::Top      ? 0
+                      : c.v == TextAlignV::Middle ? (box.y - l.height) / 2
+                                                  : box.y - l.height;
         EXPECT_NEAR(l.x, wantX, 1.0f);
         EXPECT_NEAR(l.top, wantY, 1.0f);
     }
@@ -199,7 +201,8 @@ TEST_F(Text, TaggedRunsKeepTheirColourAndTheRestTakesTheLabelColour) {
                 Rgba p = At(buf, x, y);
                 if (p.r + p.g < 200) continue;
                 if (p.g > 200 && p.r < 30) green += x < split ? 1 : -1000;
-                else if (p.r > 200 && p.g < 30) red += x >= split ? 1 : -1000;
+                else if (p.r > 200 && p.g < 30)
+                    red += x >= split ? 1 : -1000;
             }
         EXPECT_GT(green, 100);
         EXPECT_GT(red, 100);
@@ -271,9 +274,9 @@ TEST_F(Text, OddInputNeverBreaks) {
     auto r = Renderer::CreateHeadless(100, 100);
     ASSERT_TRUE(r);
     TextStyle st;
-    for (const std::string& s : {std::string(), std::string("\n\n"), std::string("   "), std::string("\xff\xfe\xc3"),
-                                std::string("<size=99999>x</size>"), std::string("<size=0.5>tiny</size>"),
-                                std::string(5000, 'W')}) {
+    for (const std::string& s :
+         {std::string(), std::string("\n\n"), std::string("   "), std::string("\xff\xfe\xc3"),
+          std::string("<size=99999>x</size>"), std::string("<size=0.5>tiny</size>"), std::string(5000, 'W')}) {
         RenderedText t = text->Render(*r, s, st, {100, 100});
         r->BeginFrame(Color{0, 0, 0, 1});
         t.Draw(*r, {0, 0}, Color::White());

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "platform/animation/Animator.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
 #include "ui/MainUI.h"
@@ -247,11 +247,12 @@ TEST_P(PromptOutline, LettersStandOutFromTheirOutline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backdrops, PromptOutline,
-    ::testing::Values(OutlineCase{"DarkLettersOnADayBackdrop", {0, 0, 0, 1}, "cat"},
-                      OutlineCase{"LightLettersOnANightBackdrop", {0.2f, 1.0f, 1.0f, 0.9f}, "cat"},
-                      OutlineCase{"WhiteLetters", {1, 1, 1, 1}, "cat"},
-                      OutlineCase{"FilledInWordAmongDarkLetters", {0, 0, 0, 1}, "The <color=yellow>cat</color> sleeps.", false},
-                      OutlineCase{"FilledInWordAmongLightLetters", {0.2f, 1.0f, 1.0f, 0.9f}, "A <color=yellow>cat</color>."}),
+    ::testing::Values(
+        OutlineCase{"DarkLettersOnADayBackdrop", {0, 0, 0, 1}, "cat"},
+        OutlineCase{"LightLettersOnANightBackdrop", {0.2f, 1.0f, 1.0f, 0.9f}, "cat"},
+        OutlineCase{"WhiteLetters", {1, 1, 1, 1}, "cat"},
+        OutlineCase{"FilledInWordAmongDarkLetters", {0, 0, 0, 1}, "The <color=yellow>cat</color> sleeps.", false},
+        OutlineCase{"FilledInWordAmongLightLetters", {0.2f, 1.0f, 1.0f, 0.9f}, "A <color=yellow>cat</color>."}),
     [](const auto& _info) { return std::string(_info.param.name); });
 
 }  // namespace

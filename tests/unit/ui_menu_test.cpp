@@ -35,7 +35,8 @@ TEST_F(Menu, ANeverPlayedTopicShowsZeroForEveryMode) {
 TEST_F(Menu, ChoosingTheChosenModeStillClosesTheWindow) {
     game.gm().ChoiceMode(1);
     ui->MainWnd->ModeButton();
-    EXPECT_EQ(mode->arrowTr->localPosition.y, mode->ModeButtonTr[1]->localPosition.y - Tavrino::ModeWindow::ARROW_OFFSET_Y);
+    EXPECT_EQ(mode->arrowTr->localPosition.y,
+              mode->ModeButtonTr[1]->localPosition.y - Tavrino::ModeWindow::ARROW_OFFSET_Y);
     mode->ChallengeModeButton();
     EXPECT_EQ(game.gm().SyncPlayerData()->current_Mode, 1);
     EXPECT_FALSE(mode->node().activeSelf());

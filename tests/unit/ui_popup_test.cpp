@@ -10,9 +10,9 @@
 #include "platform/Audio.h"
 #include "platform/FakeDevice.h"
 #include "platform/Node.h"
-#include "platform/files/Prefs.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
+#include "platform/files/Prefs.h"
 #include "platform/ui/Ui.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayButton.h"
@@ -113,9 +113,11 @@ TEST_F(PopUps, ItemWindowMessages) {
         const char* text;
         Engine::Node* PopUpWindow::*picture;
     } rows[] = {
-        {Defines::PopUpItemType::IceCream, 300, "Succeeded exchange!\n300 Ice-cream", &PopUpWindow::Img_GetItemIceCream},
+        {Defines::PopUpItemType::IceCream, 300, "Succeeded exchange!\n300 Ice-cream",
+         &PopUpWindow::Img_GetItemIceCream},
         {Defines::PopUpItemType::RewardRuby, 2, "Get ruby + 2", &PopUpWindow::Img_GetItemRuby},
-        {Defines::PopUpItemType::CustomRuby, 5, "You Already have sticker\nGet ruby + 5", &PopUpWindow::Img_GetItemRuby},
+        {Defines::PopUpItemType::CustomRuby, 5, "You Already have sticker\nGet ruby + 5",
+         &PopUpWindow::Img_GetItemRuby},
         {Defines::PopUpItemType::Topic, 0, "\nTopic get !", &PopUpWindow::Img_GetItemTopic},
     };
     for (const auto& r : rows) {
@@ -251,7 +253,8 @@ TEST_F(PopUps, InfoTabsShowOnePageEach) {
         EXPECT_EQ(pop->InfoButton_Text[size_t(i)]->fontSize, i == 2 ? 60 : 50);
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_GT(pop->InfoWndTr->Part<Engine::Text>("Page" + std::to_string(i) + "/Content").text.size(), 200u) << "page " << i;
+        EXPECT_GT(pop->InfoWndTr->Part<Engine::Text>("Page" + std::to_string(i) + "/Content").text.size(), 200u)
+            << "page " << i;
     pop->InfoExitButton();
     EXPECT_FALSE(pop->isPopInfo);
     EXPECT_FALSE(HostShown());

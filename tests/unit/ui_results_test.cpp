@@ -35,8 +35,8 @@ TEST(RunResults, PraiseWordAndShownPercent) {
         int cleared;
         const char* word;
         int percent;
-    } rows[] = {{12, "Great!", 60}, {16, "Nice!", 80}, {18, "Excellent!", 90}, {20, "Perfect!", 100},
-                {11, "Good!", 55},  {6, "Good!", 30}};
+    } rows[] = {{12, "Great!", 60},    {16, "Nice!", 80}, {18, "Excellent!", 90},
+                {20, "Perfect!", 100}, {11, "Good!", 55}, {6, "Good!", 30}};
     for (const auto& r : rows) {
         const float rate = GameManager::RunRate(r.cleared) * 100.0f;
         EXPECT_STREQ(PopUpWindow::ResultWord(rate), r.word) << r.cleared;

@@ -131,7 +131,8 @@ TEST(SoundRestart, SwitchesSavedOffStartMuted) {
     TestSupport::HeadlessGame second(o);
     ASSERT_TRUE(second.RunUntilMenu());
     SoundManager* sm = second.gm().GetSoundManager();
-    for (auto* s : {sm->Question_AudioSrc, sm->Effect_AudioSrc1, sm->Effect_AudioSrc2, sm->Effect_AudioSrc3, sm->BGM_AudioSrc})
+    for (auto* s :
+         {sm->Question_AudioSrc, sm->Effect_AudioSrc1, sm->Effect_AudioSrc2, sm->Effect_AudioSrc3, sm->BGM_AudioSrc})
         EXPECT_TRUE(s->Mute());
     auto* option = second.gm().Main_UI()->PopUpWnd->OptionWndTr;
     EXPECT_TRUE(option->Find("EffectOff")->activeSelf());

@@ -71,7 +71,8 @@ TEST(WordRecordBackup, TheBackupStandsInAndIsNeverLost) {
          },
          3, true},
         {"cut short", [](const fs::path& _f) { fs::resize_file(_f, 20); }, 3, true},
-        {"not a record", [](const fs::path& _f) {
+        {"not a record",
+         [](const fs::path& _f) {
              fs::remove(_f);
              std::ofstream(_f) << "[1, 2, 3]";
          },

@@ -26,11 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"I eat a red ___.", "apple", "I eat a red <color=yellow>apple</color>."},
         FillCase{"A ___ and a ___.", "cat", "A <color=yellow>cat</color> and a <color=yellow>cat</color>."},
-        FillCase{"I wear a ___-___ in summer.", "T-shirt", "I wear a <color=yellow>T</color>-<color=yellow>shirt</color> in summer."},
+        FillCase{"I wear a ___-___ in summer.", "T-shirt",
+                 "I wear a <color=yellow>T</color>-<color=yellow>shirt</color> in summer."},
         FillCase{"We eat ___ ___.", "ice cream", "We eat <color=yellow>ice</color> <color=yellow>cream</color>."},
         // A gap at the very start or end keeps its word.
         FillCase{"___ your hands!", "clap", "<color=yellow>clap</color> your hands!"},
-        FillCase{"___ ___ brings gifts.", "Santa Claus", "<color=yellow>Santa</color> <color=yellow>Claus</color> brings gifts."},
+        FillCase{"___ ___ brings gifts.", "Santa Claus",
+                 "<color=yellow>Santa</color> <color=yellow>Claus</color> brings gifts."},
         FillCase{"I see the ___", "sun", "I see the <color=yellow>sun</color>"},
         // Fewer gaps than parts: only the parts that have a gap.
         FillCase{"A ___ here.", "fire truck", "A <color=yellow>fire</color> here."}));

@@ -69,7 +69,8 @@ TEST_F(WordChoice, LevelsNeverRepeatTheLastLevelsWordsAndKeepEveryWordInOneGroup
         EXPECT_EQ(q[size_t(g->GetAnswerIndex())], answer);
         EXPECT_EQ(GroupOf(answer.Word), topGroup + 1) << "level " << level << ": the answer moves one group down";
         for (const auto& w : q) {
-            EXPECT_EQ(std::find(previous.begin(), previous.end(), w), previous.end()) << "level " << level << " repeats " << w.Word;
+            EXPECT_EQ(std::find(previous.begin(), previous.end(), w), previous.end())
+                << "level " << level << " repeats " << w.Word;
             EXPECT_EQ(std::count(q.begin(), q.end(), w), 1) << w.Word << " twice in one level";
         }
         const auto n = GroupCounts();
@@ -167,7 +168,8 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
             EXPECT_EQ(b->BoardIndex, s);
             EXPECT_TRUE(b->node().activeSelf());
             if (b->Changed) changing = s;
-            else if (b->Word == answer) ++answerBoards;
+            else if (b->Word == answer)
+                ++answerBoards;
         }
         EXPECT_EQ(answerBoards, 1) << "exactly one fixed board carries the answer";
         EXPECT_EQ(g->ActiveBoards()[size_t(g->GetAnswerIndex())]->Word, answer);
@@ -183,7 +185,8 @@ TEST_P(BoardSetUp, SlotsWordsAndTheChangingBoard) {
                         EXPECT_NE(c.Word, b->Word) << "seed " << seed << ": the changing board would repeat a picture";
                     }
                 }
-                EXPECT_EQ(std::count_if(change.begin(), change.end(), [&](const auto& o) { return o.Word == c.Word; }), 1);
+                EXPECT_EQ(std::count_if(change.begin(), change.end(), [&](const auto& o) { return o.Word == c.Word; }),
+                          1);
             }
             EXPECT_EQ(g->ActiveBoards()[size_t(changing)]->Word, change[size_t(g->ChanageCount() - 1)].Word);
             // The other second-row boards carry the remaining two distractors.

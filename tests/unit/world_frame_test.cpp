@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/World.h"
+#include "platform/files/Resources.h"
 
 using namespace Engine;
 
@@ -58,7 +58,12 @@ TEST_F(WorldFrame, ChangesBetweenFramesReachTheNextFrame) {
     Node* b = nullptr;
     Counter* cb = nullptr;
     const std::vector<Step> steps = {
-        {"a child added", [&] { b = a->CreateChild("b"); cb = b->AddComponent<Counter>(&log, "b"); }, {"b start", "a", "b"}},
+        {"a child added",
+         [&] {
+             b = a->CreateChild("b");
+             cb = b->AddComponent<Counter>(&log, "b");
+         },
+         {"b start", "a", "b"}},
         {"the child hidden", [&] { b->SetActive(false); }, {"a"}},
         {"the child shown", [&] { b->SetActive(true); }, {"a", "b"}},
         {"its component off", [&] { cb->SetEnabled(false); }, {"a"}},
@@ -66,7 +71,12 @@ TEST_F(WorldFrame, ChangesBetweenFramesReachTheNextFrame) {
         {"moved to the roots", [&] { b->SetParent(nullptr); }, {"a", "b"}},
         {"put back under a", [&] { b->SetParent(a); }, {"a", "b"}},
         {"a component off", [&] { ca->SetEnabled(false); }, {"b"}},
-        {"destroyed", [&] { ca->SetEnabled(true); b->Destroy(); }, {"a"}},
+        {"destroyed",
+         [&] {
+             ca->SetEnabled(true);
+             b->Destroy();
+         },
+         {"a"}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

@@ -125,8 +125,8 @@ std::vector<std::string> LevelCheck::Check(const std::string& _file, const std::
     std::error_code ec;
     bytes += std::filesystem::file_size(_path, ec);
     if (report)
-        std::printf("level %s %6.2f LUFS %6.2f dBTP lead %3.0f ms tail %3.0f ms %5.2f s\n", _file.c_str(), m->loudnessLufs,
-                    m->truePeakDbtp, m->leadSeconds * 1000, m->tailSeconds * 1000, m->seconds);
+        std::printf("level %s %6.2f LUFS %6.2f dBTP lead %3.0f ms tail %3.0f ms %5.2f s\n", _file.c_str(),
+                    m->loudnessLufs, m->truePeakDbtp, m->leadSeconds * 1000, m->tailSeconds * 1000, m->seconds);
     return LevelProblems(*m);
 }
 
@@ -135,8 +135,9 @@ std::optional<std::string> LevelCheck::Spread() const {
     auto [lo, hi] = std::minmax_element(levels.begin(), levels.end(),
                                         [](const auto& a, const auto& b) { return a.second < b.second; });
     char buf[240];
-    std::snprintf(buf, sizeof buf, "loudness spreads %.2f LU (%s %.2f to %s %.2f), at most %.0f", hi->second - lo->second,
-                  lo->first.c_str(), lo->second, hi->first.c_str(), hi->second, LevelLimits::MAX_SPREAD_LU);
+    std::snprintf(buf, sizeof buf, "loudness spreads %.2f LU (%s %.2f to %s %.2f), at most %.0f",
+                  hi->second - lo->second, lo->first.c_str(), lo->second, hi->first.c_str(), hi->second,
+                  LevelLimits::MAX_SPREAD_LU);
     if (report) std::printf("levels: %zu recordings, %.2f MB, %s\n", levels.size(), double(bytes) / 1e6, buf);
     if (hi->second - lo->second > LevelLimits::MAX_SPREAD_LU) return std::string(buf);
     return std::nullopt;

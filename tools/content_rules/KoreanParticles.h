@@ -21,7 +21,8 @@ inline std::vector<WrongParticle> WrongParticles(const std::string& _text) {
     using Tavrino::Hangul::Ending;
     using Tavrino::Hangul::EndingOf;
     // Plain words that end like a particle.
-    static const std::vector<std::string> plain = {"가을", "마을", "노을", "겨울을", "선로", "통로", "도로", "진로", "경로", "항로"};
+    static const std::vector<std::string> plain = {"가을", "마을", "노을", "겨울을", "선로",
+                                                   "통로", "도로", "진로", "경로",   "항로"};
     std::vector<WrongParticle> out;
     size_t i = 0;
     while (i < _text.size()) {
@@ -33,7 +34,9 @@ inline std::vector<WrongParticle> WrongParticles(const std::string& _text) {
         bool isPlain = false;
         for (const auto& p : plain) isPlain = isPlain || w == p;
         if (isPlain) continue;
-        const auto endsWith = [&](const std::string& _e) { return w.size() > _e.size() && w.compare(w.size() - _e.size(), _e.size(), _e) == 0; };
+        const auto endsWith = [&](const std::string& _e) {
+            return w.size() > _e.size() && w.compare(w.size() - _e.size(), _e.size(), _e) == 0;
+        };
         struct Rule {
             const char* afterConsonant;
             const char* afterVowel;

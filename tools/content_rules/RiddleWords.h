@@ -27,7 +27,8 @@ public:
             const size_t hash = line.find('#');
             const auto words = Words(line.substr(0, hash));
             if (words.empty()) continue;
-            if (_needsReason && (hash == std::string::npos || line.find_first_not_of(" \t\r", hash + 1) == std::string::npos))
+            if (_needsReason &&
+                (hash == std::string::npos || line.find_first_not_of(" \t\r", hash + 1) == std::string::npos))
                 unreasoned.push_back(n);
             known.insert(words.begin(), words.end());
         }
@@ -53,8 +54,10 @@ public:
         for (char c : _text) {
             const auto u = static_cast<unsigned char>(c);
             if (std::isalpha(u)) cur += char(std::tolower(u));
-            else if (c == '\'' && !cur.empty()) cur += c;
-            else flush();
+            else if (c == '\'' && !cur.empty())
+                cur += c;
+            else
+                flush();
         }
         flush();
         return out;
@@ -77,7 +80,8 @@ public:
             if (!ends(e)) continue;
             const std::string stem = cut(std::string(e).size());
             if (has(stem) || has(stem + "e")) return true;
-            if (stem.size() > 2 && stem.back() == stem[stem.size() - 2] && has(stem.substr(0, stem.size() - 1))) return true;
+            if (stem.size() > 2 && stem.back() == stem[stem.size() - 2] && has(stem.substr(0, stem.size() - 1)))
+                return true;
             if (!stem.empty() && stem.back() == 'i' && has(stem.substr(0, stem.size() - 1) + "y")) return true;
         }
         if (ends("ly") && (has(cut(2)) || (cut(2).back() == 'i' && has(cut(3) + "y")))) return true;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
 namespace ContentRules {
 
@@ -33,7 +33,8 @@ inline std::string Sha256Hex(const std::string& _text) {
 }
 
 // The cache key of a sentence: the same as sentence_fit.py's key().
-inline std::string FitKey(const std::string& _sentence, const std::string& _answer, const std::vector<std::string>& _words) {
+inline std::string FitKey(const std::string& _sentence, const std::string& _answer,
+                          const std::vector<std::string>& _words) {
     std::string text = _sentence + "\n" + _answer + "\n";
     for (size_t i = 0; i < _words.size(); ++i) text += (i ? "|" : "") + _words[i];
     return Sha256Hex(text);

@@ -20,8 +20,8 @@
 #include "core/Defines.h"
 #include "core/GameManager.h"
 #include "field/Board.h"
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
+#include "platform/render/Camera.h"
 #include "support/Bot.h"
 #include "support/HeadlessGame.h"
 
@@ -30,8 +30,8 @@ using TestSupport::HeadlessGame;
 
 namespace {
 
-constexpr int kSeeds = 4;        // word-choice seeds (answer slot, ball's rest x) per level
-constexpr int kMaxThrows = 3;    // throws a sample makes before it gives up
+constexpr int kSeeds = 4;          // word-choice seeds (answer slot, ball's rest x) per level
+constexpr int kMaxThrows = 3;      // throws a sample makes before it gives up
 constexpr int kWatchFrames = 900;  // 15 s of a level watched for the answer board's visibility
 
 struct Sample {
@@ -128,8 +128,9 @@ int main(int _argc, char** _argv) {
             }
             modeThrows += thrown;
             modeScored += scored;
-            std::printf("| %s | %d | %s | %s | %s | %d | %d | %.0f %% | %.1f |\n", modes[mode], level + 1, boards.c_str(),
-                        move.c_str(), speed.c_str(), thrown, scored, thrown ? 100.0 * scored / thrown : 0.0, offScreen);
+            std::printf("| %s | %d | %s | %s | %s | %d | %d | %.0f %% | %.1f |\n", modes[mode], level + 1,
+                        boards.c_str(), move.c_str(), speed.c_str(), thrown, scored,
+                        thrown ? 100.0 * scored / thrown : 0.0, offScreen);
             std::fflush(stdout);
         }
         std::fprintf(stderr, "%s (%s, %s): %d of %d throws scored (%.0f %%)\n", modes[mode],

@@ -130,7 +130,8 @@ float TrackEnd(const ClipTrack& _t) {
 
 // Linear between neighbouring keys, held before the first and after the last.
 void Sample(const std::vector<ClipKey>& _keys, float _time, float _out[4]) {
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
     if (next == _keys.begin()) {
         std::copy(next->v, next->v + 4, _out);
         return;
@@ -146,7 +147,8 @@ void Sample(const std::vector<ClipKey>& _keys, float _time, float _out[4]) {
 
 // The value of the last key at or before the time (flags do not blend).
 float Held(const std::vector<ClipKey>& _keys, float _time) {
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), _time, [](float t, const ClipKey& k) { return t < k.time; });
     return next == _keys.begin() ? next->v[0] : (next - 1)->v[0];
 }
 
@@ -154,7 +156,8 @@ template <typename F>
 void ForColours(Node& _n, F _fn) {
     for (const auto& c : _n.Components()) {
         if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) _fn(s->color);
-        else if (auto* g = dynamic_cast<Graphic*>(c.get())) _fn(g->color);
+        else if (auto* g = dynamic_cast<Graphic*>(c.get()))
+            _fn(g->color);
     }
 }
 
@@ -184,13 +187,27 @@ void AnimationClip::Apply(Node& _root, float _time) const {
         float v[4];
         Sample(t.keys, _time, v);
         switch (t.property) {
-        case ClipProperty::Position: n->localPosition.x = v[0]; n->localPosition.y = v[1]; break;
-        case ClipProperty::Scale: n->localScale = {v[0], v[1]}; break;
-        case ClipProperty::Rotation: n->localRotation = v[0]; break;
-        case ClipProperty::Alpha: ForColours(*n, [&](Color& c) { c.a = v[0]; }); break;
-        case ClipProperty::Color: ForColours(*n, [&](Color& c) { c = {v[0], v[1], v[2], v[3]}; }); break;
-        case ClipProperty::Active: n->SetActive(Held(t.keys, _time) != 0); break;
-        case ClipProperty::Sprite: break;
+            case ClipProperty::Position:
+                n->localPosition.x = v[0];
+                n->localPosition.y = v[1];
+                break;
+            case ClipProperty::Scale:
+                n->localScale = {v[0], v[1]};
+                break;
+            case ClipProperty::Rotation:
+                n->localRotation = v[0];
+                break;
+            case ClipProperty::Alpha:
+                ForColours(*n, [&](Color& c) { c.a = v[0]; });
+                break;
+            case ClipProperty::Color:
+                ForColours(*n, [&](Color& c) { c = {v[0], v[1], v[2], v[3]}; });
+                break;
+            case ClipProperty::Active:
+                n->SetActive(Held(t.keys, _time) != 0);
+                break;
+            case ClipProperty::Sprite:
+                break;
         }
     }
 }
@@ -227,9 +244,11 @@ ClipPtr AnimationClip::Read(const json& _j, const std::string& _name, Resources&
         for (const auto& e : _j["events"]) {
             if (!e.is_object() || !e.contains("function") || !e["function"].is_string())
                 r.Fail("an event is { \"time\": t, \"function\": name }");
-            clip->events.push_back({r.Number(e.value("time", json(0)), "an event time"), e["function"].get<std::string>()});
+            clip->events.push_back(
+                {r.Number(e.value("time", json(0)), "an event time"), e["function"].get<std::string>()});
         }
-        std::stable_sort(clip->events.begin(), clip->events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
     }
     float end = 0;
     for (const auto& t : clip->tracks) end = std::max(end, TrackEnd(t));

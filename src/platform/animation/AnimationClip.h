@@ -7,7 +7,8 @@
 //   { "length": 1.0, "loop": false,
 //     "tracks": [ { "property": "alpha", "keys": [[0, 1], [0.5, 0]] },
 //                 { "path": "Icon", "property": "scale", "keys": [[0, 1], [0.2, 1.4, 1.4], [0.4, 1]] },
-//                 { "property": "sprite", "sheet": "Image/Ball/Ball0", "frames": ["Ball_0_0_0", "Ball_0_0_1"], "fps": 10 } ],
+//                 { "property": "sprite", "sheet": "Image/Ball/Ball0", "frames": ["Ball_0_0_0", "Ball_0_0_1"], "fps":
+//                 10 } ],
 //     "events": [ { "time": 0.5, "function": "OnHalf" } ] }
 //
 // Short form for a single frame-swap clip on the animated node:
@@ -79,8 +80,8 @@ public:
     static std::vector<std::string>& FrameSheets();
 
 private:
-    static std::shared_ptr<const AnimationClip> Read(const nlohmann::json& _j, const std::string& _name, Resources& _res,
-                                                     const std::string& _file);
+    static std::shared_ptr<const AnimationClip> Read(const nlohmann::json& _j, const std::string& _name,
+                                                     Resources& _res, const std::string& _file);
 };
 
 using ClipPtr = std::shared_ptr<const AnimationClip>;

@@ -6,8 +6,8 @@
 
 #include "platform/Layout.h"
 #include "platform/Node.h"
-#include "platform/files/Resources.h"
 #include "platform/Time.h"
+#include "platform/files/Resources.h"
 
 namespace Engine {
 namespace {
@@ -90,7 +90,8 @@ float Animator::NormalizedTime() const {
 }
 
 const AnimatorState* Animator::State() const {
-    return controller && state >= 0 && state < int(controller->states.size()) ? &controller->states[size_t(state)] : nullptr;
+    return controller && state >= 0 && state < int(controller->states.size()) ? &controller->states[size_t(state)]
+                                                                              : nullptr;
 }
 
 ClipPtr Animator::CurrentClip() const {
@@ -109,7 +110,8 @@ float Animator::ClipLength() const {
 
 void Animator::OverrideClip(const std::string& _key, ClipPtr _clip) {
     if (_clip) overrides[_key] = std::move(_clip);
-    else overrides.erase(_key);
+    else
+        overrides.erase(_key);
 }
 
 void Animator::SetOverrides(std::map<std::string, ClipPtr> _overrides) {
@@ -134,7 +136,8 @@ std::map<std::string, ClipPtr> Animator::LoadOverrides(Resources& _res, const st
 
 void Animator::SetEventHandler(const std::string& _function, std::function<void()> _handler) {
     if (_handler) handlers[_function] = std::move(_handler);
-    else handlers.erase(_function);
+    else
+        handlers.erase(_function);
 }
 
 void Animator::Enter(int _state, float _time) {
@@ -149,10 +152,18 @@ bool Animator::Passes(const AnimatorTransition& _t) const {
         auto it = params.find(c.parameter);
         const float v = it == params.end() ? 0.0f : it->second.value;
         switch (c.mode) {
-        case AnimatorCondition::Mode::If: if (v == 0) return false; break;
-        case AnimatorCondition::Mode::IfNot: if (v != 0) return false; break;
-        case AnimatorCondition::Mode::Greater: if (!(v > c.threshold)) return false; break;
-        case AnimatorCondition::Mode::Less: if (!(v < c.threshold)) return false; break;
+            case AnimatorCondition::Mode::If:
+                if (v == 0) return false;
+                break;
+            case AnimatorCondition::Mode::IfNot:
+                if (v != 0) return false;
+                break;
+            case AnimatorCondition::Mode::Greater:
+                if (!(v > c.threshold)) return false;
+                break;
+            case AnimatorCondition::Mode::Less:
+                if (!(v < c.threshold)) return false;
+                break;
         }
     }
     return true;
@@ -250,7 +261,8 @@ void RegisterAnimationComponents() {
             a->keepStateOnDisable = _j.value("keepStateOnDisable", false);
             const std::string mode = _j.value("updateMode", "Normal");
             if (mode == "UnscaledTime") a->updateMode = AnimatorUpdateMode::UnscaledTime;
-            else if (mode != "Normal") throw AnimationError("unknown updateMode \"" + mode + "\" (Normal or UnscaledTime)");
+            else if (mode != "Normal")
+                throw AnimationError("unknown updateMode \"" + mode + "\" (Normal or UnscaledTime)");
             if (_j.contains("overrides")) {
                 const json& o = _j["overrides"];
                 if (o.is_string()) {

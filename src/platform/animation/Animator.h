@@ -12,13 +12,14 @@
 //   { "type": "Animator", "controller": "Animation/Controller/Heart",
 //     "speed": 1, "updateMode": "UnscaledTime", "keepStateOnDisable": false,
 //     "overrides": "Animation/Ball_Ani/Ball_0" }
-// or the machine inline: { "type": "Animator", "parameters": {...}, "default": ..., "states": {...}, "transitions": [...] }.
+// or the machine inline: { "type": "Animator", "parameters": {...}, "default": ..., "states": {...}, "transitions":
+// [...] }.
 #include <functional>
 #include <map>
 #include <string>
 
-#include "platform/animation/AnimatorController.h"
 #include "platform/Component.h"
+#include "platform/animation/AnimatorController.h"
 
 namespace Engine {
 
@@ -53,7 +54,7 @@ public:
     const std::string& CurrentStateName() const;
     bool IsInState(const std::string& _state) const { return CurrentStateName() == _state; }
     float StateTime() const { return stateTime; }  // seconds in the current state
-    float NormalizedTime() const;                   // 1 = one clip length
+    float NormalizedTime() const;                  // 1 = one clip length
     // The clip the current state plays on this animator (after overrides).
     ClipPtr CurrentClip() const;
 

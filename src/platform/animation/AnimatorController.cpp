@@ -28,14 +28,19 @@ struct ControllerReader {
             AnimatorParameter p;
             const std::string t = type.is_string() ? type.get<std::string>() : "";
             if (t == "bool") p.type = AnimatorParameterType::Bool;
-            else if (t == "trigger") p.type = AnimatorParameterType::Trigger;
-            else if (t == "float") p.type = AnimatorParameterType::Float;
-            else Fail("parameter \"" + name + "\" has unknown type \"" + t + "\" (bool, trigger or float)");
+            else if (t == "trigger")
+                p.type = AnimatorParameterType::Trigger;
+            else if (t == "float")
+                p.type = AnimatorParameterType::Float;
+            else
+                Fail("parameter \"" + name + "\" has unknown type \"" + t + "\" (bool, trigger or float)");
             if (v.is_object() && v.contains("default")) {
                 const json& d = v["default"];
                 if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-                else if (d.is_number()) p.defaultValue = d.get<float>();
-                else Fail("parameter \"" + name + "\" has a default that is neither a bool nor a number");
+                else if (d.is_number())
+                    p.defaultValue = d.get<float>();
+                else
+                    Fail("parameter \"" + name + "\" has a default that is neither a bool nor a number");
             }
             c.parameters[name] = p;
         }
@@ -48,7 +53,9 @@ struct ControllerReader {
         const std::string ref = _j.get<std::string>();
         auto it = namedClips.find(ref);
         if (it != namedClips.end()) return it->second;
-        if (!res.Resolve(ref)) Fail("state \"" + _state + "\": clip \"" + ref + "\" is neither in \"clips\" nor a file under " + res.Root());
+        if (!res.Resolve(ref))
+            Fail("state \"" + _state + "\": clip \"" + ref + "\" is neither in \"clips\" nor a file under " +
+                 res.Root());
         return AnimationClip::Load(res, ref);
     }
 
@@ -97,7 +104,8 @@ struct ControllerReader {
         }
         auto p = c.parameters.find(cond.parameter);
         if (p == c.parameters.end()) Fail("a condition uses the undeclared parameter \"" + cond.parameter + "\"");
-        const bool numeric = cond.mode == AnimatorCondition::Mode::Greater || cond.mode == AnimatorCondition::Mode::Less;
+        const bool numeric =
+            cond.mode == AnimatorCondition::Mode::Greater || cond.mode == AnimatorCondition::Mode::Less;
         if (numeric != (p->second.type == AnimatorParameterType::Float))
             Fail("parameter \"" + cond.parameter + "\": float parameters take greater/less, the others true/false");
         if (p->second.type == AnimatorParameterType::Trigger && cond.mode != AnimatorCondition::Mode::If)
@@ -151,13 +159,15 @@ ControllerPtr AnimatorController::Read(const json& _j, Resources& _res, const st
     if (_j.contains("parameters")) r.Parameters(_j["parameters"]);
     if (_j.contains("clips")) {
         if (!_j["clips"].is_object()) r.Fail("\"clips\" must be an object of name: clip");
-        for (const auto& [name, cj] : _j["clips"].items()) r.namedClips[name] = AnimationClip::FromJson(cj, name, _res, _source);
+        for (const auto& [name, cj] : _j["clips"].items())
+            r.namedClips[name] = AnimationClip::FromJson(cj, name, _res, _source);
     }
     if (!_j.contains("states")) r.Fail("no \"states\"");
     const json& states = _j["states"];
     if (states.is_array()) {
         for (const auto& s : states) {
-            if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) r.Fail("a state in the list needs a \"name\"");
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+                r.Fail("a state in the list needs a \"name\"");
             r.State(s["name"].get<std::string>(), s);
         }
     } else if (states.is_object()) {
@@ -183,7 +193,8 @@ ControllerPtr AnimatorController::Read(const json& _j, Resources& _res, const st
 
 ControllerPtr AnimatorController::Load(Resources& _res, const std::string& _path) {
     // Shared while any animator still holds it.
-    static std::map<std::tuple<const Resources*, std::string, std::string>, std::weak_ptr<const AnimatorController>> cache;
+    static std::map<std::tuple<const Resources*, std::string, std::string>, std::weak_ptr<const AnimatorController>>
+        cache;
     const auto key = std::make_tuple(&_res, _res.Root(), _path);
     if (auto it = cache.find(key); it != cache.end())
         if (auto live = it->second.lock()) return live;

@@ -51,7 +51,7 @@ struct AnimatorTransition {
 
 struct AnimatorState {
     std::string name;
-    ClipPtr clip;  // may be empty: the state animates nothing
+    ClipPtr clip;       // may be empty: the state animates nothing
     bool loop = false;  // used when the playing clip has no "loop" flag of its own
     float speed = 1.0f;
 };

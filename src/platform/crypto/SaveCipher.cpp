@@ -26,9 +26,12 @@ std::optional<std::vector<uint8_t>> CipherSettings::ParseHex(const std::string& 
         if (std::isspace(static_cast<unsigned char>(ch))) continue;
         int v;
         if (ch >= '0' && ch <= '9') v = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') v = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
-        else return std::nullopt;
+        else if (ch >= 'a' && ch <= 'f')
+            v = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            v = ch - 'A' + 10;
+        else
+            return std::nullopt;
         if (high < 0) {
             high = v;
         } else {
@@ -54,8 +57,7 @@ std::unique_ptr<SaveCipher> SaveCipher::Create(CipherSettings& _settings, std::s
         return nullptr;
     };
     if (_settings.salt.size() < 8) return fail("save cipher: the salt must have at least 8 bytes");
-    if (!KeySizeSupported(_settings.keySize))
-        return fail("save cipher: the key size must be 16, 24 or 32 bytes");
+    if (!KeySizeSupported(_settings.keySize)) return fail("save cipher: the key size must be 16, 24 or 32 bytes");
     if (_settings.blockSize != 128) return fail("save cipher: AES has a 128-bit block");
     if (_settings.ivSize != 16) return fail("save cipher: the IV must be one block (16 bytes)");
     if (_settings.iterations < 1) return fail("save cipher: the key derivation needs at least one iteration");
@@ -64,7 +66,8 @@ std::unique_ptr<SaveCipher> SaveCipher::Create(CipherSettings& _settings, std::s
     const size_t ivSize = static_cast<size_t>(_settings.ivSize);
     std::unique_ptr<SaveCipher> c(new SaveCipher());
     // Key then IV, one continuous stream (not two derivations).
-    std::vector<uint8_t> stream = DeriveBytes(_settings.password, _settings.salt, _settings.iterations, keySize + ivSize);
+    std::vector<uint8_t> stream =
+        DeriveBytes(_settings.password, _settings.salt, _settings.iterations, keySize + ivSize);
     c->key.assign(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keySize));
     c->iv.assign(stream.begin() + static_cast<std::ptrdiff_t>(keySize), stream.end());
     Wipe(stream);

@@ -71,8 +71,7 @@ std::shared_ptr<FolderLock> FolderLock::Acquire(const std::string& _folder, Stat
         const int err = errno;
         const std::string holder = err == EWOULDBLOCK ? HolderOf(fd) : "";
         ::close(fd);
-        if (err != EWOULDBLOCK)
-            return result(Status::Failed, "cannot lock " + file + ": " + std::strerror(err));
+        if (err != EWOULDBLOCK) return result(Status::Failed, "cannot lock " + file + ": " + std::strerror(err));
         return result(Status::Busy, "another game is already using the data folder " + key +
                                         (holder.empty() ? "" : " (process " + holder + ")"));
     }

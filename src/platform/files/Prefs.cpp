@@ -22,42 +22,33 @@ class MemoryPrefs : public PrefsStore {
 public:
     bool HasKey(const std::string& _key) const override { return values.count(_key) != 0; }
 
-    int GetInt(const std::string& _key, int _default) const override
-    {
+    int GetInt(const std::string& _key, int _default) const override {
         auto it = values.find(_key);
-        if (it == values.end() || !std::holds_alternative<int>(it->second))
-            return _default;
+        if (it == values.end() || !std::holds_alternative<int>(it->second)) return _default;
         return std::get<int>(it->second);
     }
 
-    void SetInt(const std::string& _key, int _value) override
-    {
+    void SetInt(const std::string& _key, int _value) override {
         values[_key] = _value;
         dirty = true;
     }
 
-    std::string GetString(const std::string& _key, const std::string& _default) const override
-    {
+    std::string GetString(const std::string& _key, const std::string& _default) const override {
         auto it = values.find(_key);
-        if (it == values.end() || !std::holds_alternative<std::string>(it->second))
-            return _default;
+        if (it == values.end() || !std::holds_alternative<std::string>(it->second)) return _default;
         return std::get<std::string>(it->second);
     }
 
-    void SetString(const std::string& _key, const std::string& _value) override
-    {
+    void SetString(const std::string& _key, const std::string& _value) override {
         values[_key] = _value;
         dirty = true;
     }
 
-    void DeleteKey(const std::string& _key) override
-    {
-        if (values.erase(_key) != 0)
-            dirty = true;
+    void DeleteKey(const std::string& _key) override {
+        if (values.erase(_key) != 0) dirty = true;
     }
 
-    bool Save() override
-    {
+    bool Save() override {
         dirty = false;
         return true;
     }
@@ -74,19 +65,15 @@ public:
 
     explicit FilePrefs(std::string _path) : path(std::move(_path)) { Load(); }
 
-    ~FilePrefs() override
-    {
+    ~FilePrefs() override {
         // The store is also written when the game goes away without asking.
-        if (dirty)
-            Save();
+        if (dirty) Save();
     }
 
-    bool Save() override
-    {
+    bool Save() override {
         nlohmann::json doc = nlohmann::json::object();
         for (const auto& [key, value] : values) {
-            if (std::holds_alternative<int>(value))
-                doc[key] = std::get<int>(value);
+            if (std::holds_alternative<int>(value)) doc[key] = std::get<int>(value);
             else
                 doc[key] = std::get<std::string>(value);
         }
@@ -95,32 +82,30 @@ public:
         std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
         text.push_back('\n');
 
-        if (!WriteAtomically(text))
-            return false;
+        if (!WriteAtomically(text)) return false;
         dirty = false;
         return true;
     }
 
 private:
-    void Load()
-    {
+    void Load() {
         // Whatever an interrupted save of an earlier run left behind.
         SafeFile::RemoveLeftovers(path);
         std::vector<uint8_t> bytes;
         std::string why;
         switch (SafeFile::Read(path, bytes, MAX_FILE_SIZE, &why)) {
-        case SafeFile::ReadStatus::Missing:
-            return;  // no store yet
-        case SafeFile::ReadStatus::Unreadable:
-            // Perhaps whole: keep it for a later run rather than write over it.
-            held = true;
-            std::cerr << "preferences: " << why << "; they are not saved this run\n";
-            return;
-        case SafeFile::ReadStatus::TooLarge:
-            Damaged("is too large to be preferences");
-            return;
-        case SafeFile::ReadStatus::Ok:
-            break;
+            case SafeFile::ReadStatus::Missing:
+                return;  // no store yet
+            case SafeFile::ReadStatus::Unreadable:
+                // Perhaps whole: keep it for a later run rather than write over it.
+                held = true;
+                std::cerr << "preferences: " << why << "; they are not saved this run\n";
+                return;
+            case SafeFile::ReadStatus::TooLarge:
+                Damaged("is too large to be preferences");
+                return;
+            case SafeFile::ReadStatus::Ok:
+                break;
         }
         const std::string text(bytes.begin(), bytes.end());
 
@@ -144,13 +129,11 @@ private:
                 skipped = true;
             }
         }
-        if (skipped)
-            Report("holds values that are neither whole numbers nor texts; they were dropped");
+        if (skipped) Report("holds values that are neither whole numbers nor texts; they were dropped");
     }
 
     // Keeps a damaged store aside (NAME.damaged) and starts empty.
-    void Damaged(const std::string& _what)
-    {
+    void Damaged(const std::string& _what) {
         std::string error;
         if (!SafeFile::MoveAside(path, ".damaged", 3, &error)) {
             held = true;
@@ -160,16 +143,13 @@ private:
         Report(_what + "; moved aside with .damaged added to its name, starting with empty preferences");
     }
 
-    void Report(const std::string& _what)
-    {
-        if (reported)
-            return;
+    void Report(const std::string& _what) {
+        if (reported) return;
         reported = true;
         std::cerr << "preferences: " << path << " " << _what << "\n";
     }
 
-    bool WriteAtomically(const std::string& _text)
-    {
+    bool WriteAtomically(const std::string& _text) {
         if (held) {
             std::cerr << "preferences: " << path << " could not be read at start-up and is not replaced\n";
             return false;
@@ -189,14 +169,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> CreateFilePrefs(const std::string& _path)
-{
-    return std::make_unique<FilePrefs>(_path);
-}
+std::unique_ptr<PrefsStore> CreateFilePrefs(const std::string& _path) { return std::make_unique<FilePrefs>(_path); }
 
-std::unique_ptr<PrefsStore> CreateMemoryPrefs()
-{
-    return std::make_unique<MemoryPrefs>();
-}
+std::unique_ptr<PrefsStore> CreateMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
 
 }  // namespace Engine

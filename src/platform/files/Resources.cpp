@@ -37,9 +37,8 @@ std::vector<fs::path> SortedFiles(const fs::path& _dir) {
     if (!fs::is_directory(_dir, ec)) return out;
     for (const auto& e : fs::directory_iterator(_dir, ec))
         if (e.is_regular_file()) out.push_back(e.path());
-    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
+    std::sort(out.begin(), out.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     return out;
 }
 
@@ -163,7 +162,8 @@ std::vector<SpritePtr> Resources::LoadSheet(const std::string& _path) {
                 sp->pixelsPerUnit = s.value("ppu", 100.0f);
             } catch (const nlohmann::json::exception& e) {
                 // Name the file and the entry, not only what the reader expected.
-                throw std::runtime_error("sprite sheet " + meta.string() + ", /sprites/" + std::to_string(i) + ": " + e.what());
+                throw std::runtime_error("sprite sheet " + meta.string() + ", /sprites/" + std::to_string(i) + ": " +
+                                         e.what());
             }
             out.push_back(sp);
         }
@@ -276,7 +276,8 @@ std::vector<std::string> Resources::PackArrived(const std::string& _pack) {
             continue;
         }
         if (static_cast<long long>(bytes) != later.bytes) {
-            problems.push_back(file + ": damaged (" + std::to_string(bytes) + " bytes, not " + std::to_string(later.bytes) + ")");
+            problems.push_back(file + ": damaged (" + std::to_string(bytes) + " bytes, not " +
+                               std::to_string(later.bytes) + ")");
             continue;
         }
         int w = 0, h = 0;
@@ -288,7 +289,8 @@ std::vector<std::string> Resources::PackArrived(const std::string& _pack) {
 }
 
 int Resources::PacksAwaited() const {
-    return static_cast<int>(std::count_if(packs.begin(), packs.end(), [](const auto& _p) { return _p.second == PackState::Asked; }));
+    return static_cast<int>(
+        std::count_if(packs.begin(), packs.end(), [](const auto& _p) { return _p.second == PackState::Asked; }));
 }
 
 }  // namespace Engine

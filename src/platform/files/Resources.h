@@ -82,7 +82,7 @@ private:
         int width = 0, height = 0;  // pictures only
     };
     enum class PackState { NotAsked, Asked, Here };
-    std::map<std::string, LaterFile> laterFiles;                  // by full path
+    std::map<std::string, LaterFile> laterFiles;                 // by full path
     std::map<std::string, std::vector<std::string>> laterByDir;  // full folder -> file names
     std::map<std::string, PackState> packs;
     std::function<void(const std::string&)> askForPack;

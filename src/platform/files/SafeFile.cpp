@@ -164,9 +164,7 @@ std::string SafeFile::FolderOf(const std::string& _path) {
     return _path.substr(0, slash);
 }
 
-void SafeFile::SetFaultHook(FaultHook _hook) {
-    Hook() = std::move(_hook);
-}
+void SafeFile::SetFaultHook(FaultHook _hook) { Hook() = std::move(_hook); }
 
 bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data, bool _keepBackup,
                      std::string* _error) {
@@ -184,8 +182,7 @@ bool SafeFile::Write(const std::string& _path, const std::vector<uint8_t>& _data
         ::unlink(tmp.c_str());
         return Fail(_error, "cannot replace " + _path, err);
     }
-    if (!SyncFolder(FolderOf(_path)))
-        return Fail(_error, "replaced " + _path + " but cannot flush its folder", errno);
+    if (!SyncFolder(FolderOf(_path))) return Fail(_error, "replaced " + _path + " but cannot flush its folder", errno);
     return true;
 }
 

@@ -26,16 +26,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TimeQuery> FakeTimeServer::Ask()
-{
+std::unique_ptr<TimeQuery> FakeTimeServer::Ask() {
     ++queries;
     return std::make_unique<FakeQuery>(*this, pollsToAnswer);
 }
 
-void FakeTimeServer::Advance(std::chrono::milliseconds _by)
-{
-    if (now)
-        *now += _by;
+void FakeTimeServer::Advance(std::chrono::milliseconds _by) {
+    if (now) *now += _by;
 }
 
 }  // namespace Engine

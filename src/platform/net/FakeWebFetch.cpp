@@ -4,8 +4,7 @@
 
 namespace Engine {
 
-WebRequestPtr FakeWebFetch::Get(const std::string& _url)
-{
+WebRequestPtr FakeWebFetch::Get(const std::string& _url) {
     requested.push_back(_url);
     auto request = std::make_shared<WebRequest>();
     request->url = _url;
@@ -13,31 +12,24 @@ WebRequestPtr FakeWebFetch::Get(const std::string& _url)
     return request;
 }
 
-void FakeWebFetch::Poll()
-{
+void FakeWebFetch::Poll() {
     for (auto& r : pending) {
         auto it = responses.find(r->url);
-        if (it != responses.end())
-            Fill(*r, it->second);
+        if (it != responses.end()) Fill(*r, it->second);
     }
-    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& r) { return r->done; }),
-                  pending.end());
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& r) { return r->done; }), pending.end());
 }
 
 size_t FakeWebFetch::Pending() const { return pending.size(); }
 
-void FakeWebFetch::Complete(const std::string& _url, const Response& _response)
-{
+void FakeWebFetch::Complete(const std::string& _url, const Response& _response) {
     for (auto& r : pending) {
-        if (r->url == _url)
-            Fill(*r, _response);
+        if (r->url == _url) Fill(*r, _response);
     }
-    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& r) { return r->done; }),
-                  pending.end());
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& r) { return r->done; }), pending.end());
 }
 
-void FakeWebFetch::Fill(WebRequest& _request, const Response& _response)
-{
+void FakeWebFetch::Fill(WebRequest& _request, const Response& _response) {
     _request.done = true;
     if (!_response.error.empty()) {
         _request.status = 0;

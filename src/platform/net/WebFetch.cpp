@@ -16,13 +16,11 @@ namespace Engine {
 
 namespace {
 
-bool StartsWith(const std::string& _s, const std::string& _prefix)
-{
+bool StartsWith(const std::string& _s, const std::string& _prefix) {
     return _s.compare(0, _prefix.size(), _prefix) == 0;
 }
 
-bool IsLoopbackHttp(const std::string& _lowerUrl)
-{
+bool IsLoopbackHttp(const std::string& _lowerUrl) {
     for (const char* host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
         const std::string prefix(host);
         if (StartsWith(_lowerUrl, prefix) &&
@@ -48,8 +46,7 @@ struct Job {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-size_t OnData(char* _data, size_t _size, size_t _count, void* _user)
-{
+size_t OnData(char* _data, size_t _size, size_t _count, void* _user) {
     auto* job = static_cast<Job*>(_user);
     const size_t bytes = _size * _count;
     if (job->cancelled.load() || job->body.size() + bytes > job->limit) {
@@ -65,34 +62,26 @@ size_t OnData(char* _data, size_t _size, size_t _count, void* _user)
 // time from a frame. Get and Poll only pass jobs and answers under a lock.
 class CurlWebFetch : public WebFetch {
 public:
-    explicit CurlWebFetch(const WebFetchOptions& _options) : options(_options)
-    {
+    explicit CurlWebFetch(const WebFetchOptions& _options) : options(_options) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi = curl_multi_init();
-        if (multi)
-            worker = std::thread([this] { Run(); });
+        if (multi) worker = std::thread([this] { Run(); });
     }
 
-    ~CurlWebFetch() override
-    {
+    ~CurlWebFetch() override {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
-        if (multi)
-            curl_multi_wakeup(multi);
-        if (worker.joinable())
-            worker.join();
-        for (auto& p : pending)
-            Fail(*p.request, "the fetcher was closed");
+        if (multi) curl_multi_wakeup(multi);
+        if (worker.joinable()) worker.join();
+        for (auto& p : pending) Fail(*p.request, "the fetcher was closed");
         pending.clear();
-        if (multi)
-            curl_multi_cleanup(multi);
+        if (multi) curl_multi_cleanup(multi);
     }
 
-    WebRequestPtr Get(const std::string& _url) override
-    {
+    WebRequestPtr Get(const std::string& _url) override {
         auto request = std::make_shared<WebRequest>();
         request->url = _url;
 
@@ -121,10 +110,8 @@ public:
         return request;
     }
 
-    void Poll() override
-    {
-        if (pending.empty())
-            return;
+    void Poll() override {
+        if (pending.empty()) return;
         // Nobody waits for a request whose handles were all dropped.
         bool cancelledAny = false;
         for (auto& p : pending) {
@@ -134,8 +121,7 @@ public:
                 cancelledAny = true;
             }
         }
-        if (cancelledAny)
-            curl_multi_wakeup(multi);
+        if (cancelledAny) curl_multi_wakeup(multi);
         std::vector<std::shared_ptr<Job>> ended;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -143,14 +129,12 @@ public:
         }
         for (const auto& job : ended) {
             for (auto& p : pending) {
-                if (p.job != job || p.request->done)
-                    continue;
+                if (p.job != job || p.request->done) continue;
                 WebRequest& r = *p.request;
                 r.status = job->status;
                 r.error = job->error;
                 r.ok = r.error.empty();
-                if (r.ok)
-                    r.body = std::move(job->body);
+                if (r.ok) r.body = std::move(job->body);
                 r.done = true;
             }
         }
@@ -170,8 +154,7 @@ private:
         CURL* easy = nullptr;
     };
 
-    static void Fail(WebRequest& _r, const std::string& _error)
-    {
+    static void Fail(WebRequest& _r, const std::string& _error) {
         _r.error = _error;
         _r.ok = false;
         _r.body.clear();
@@ -179,21 +162,18 @@ private:
     }
 
     // The transfer thread.
-    void Run()
-    {
+    void Run() {
         std::vector<Running> running;
         for (;;) {
             std::vector<std::shared_ptr<Job>> started;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (stopping)
-                    break;
+                if (stopping) break;
                 started.swap(incoming);
             }
             for (auto& job : started) {
                 CURL* e = Start(*job);
-                if (e)
-                    running.push_back({job, e});
+                if (e) running.push_back({job, e});
                 else
                     End(job, "cannot start a transfer");
             }
@@ -207,8 +187,7 @@ private:
             int left = 0;
             curl_multi_perform(multi, &left);
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-                if (msg->msg != CURLMSG_DONE)
-                    continue;
+                if (msg->msg != CURLMSG_DONE) continue;
                 // The message lives in the handle that Complete frees: read it first.
                 CURL* const done = msg->easy_handle;
                 const CURLcode result = msg->data.result;
@@ -225,18 +204,15 @@ private:
             curl_multi_poll(multi, nullptr, 0, 1000, &fds);
         }
         for (auto& r : running) {
-            if (!r.easy)
-                continue;
+            if (!r.easy) continue;
             curl_multi_remove_handle(multi, r.easy);
             curl_easy_cleanup(r.easy);
         }
     }
 
-    CURL* Start(Job& _job)
-    {
+    CURL* Start(Job& _job) {
         CURL* e = curl_easy_init();
-        if (!e)
-            return nullptr;
+        if (!e) return nullptr;
         curl_easy_setopt(e, CURLOPT_URL, _job.url.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, _job.plainLoopback ? "http,https" : "https");
@@ -245,8 +221,7 @@ private:
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options.caFile.empty())
-            curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+        if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.timeoutMs);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -262,13 +237,11 @@ private:
         return e;
     }
 
-    void Complete(Running& _r, CURLcode _result)
-    {
+    void Complete(Running& _r, CURLcode _result) {
         Job& job = *_r.job;
         curl_easy_getinfo(_r.easy, CURLINFO_RESPONSE_CODE, &job.status);
         std::string error;
-        if (job.tooLarge)
-            error = "the page is larger than " + std::to_string(job.limit) + " bytes";
+        if (job.tooLarge) error = "the page is larger than " + std::to_string(job.limit) + " bytes";
         else if (_result != CURLE_OK)
             error = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(_result);
         else if (job.status < 200 || job.status > 299)
@@ -279,11 +252,9 @@ private:
         End(_r.job, error);
     }
 
-    void End(const std::shared_ptr<Job>& _job, const std::string& _error)
-    {
+    void End(const std::shared_ptr<Job>& _job, const std::string& _error) {
         _job->error = _error;
-        if (!_error.empty())
-            _job->body.clear();  // half a page is no page
+        if (!_error.empty()) _job->body.clear();  // half a page is no page
         std::lock_guard<std::mutex> lock(mutex);
         finished.push_back(_job);
     }
@@ -299,13 +270,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WebFetch> CreateCurlWebFetch(const WebFetchOptions& _options)
-{
+std::unique_ptr<WebFetch> CreateCurlWebFetch(const WebFetchOptions& _options) {
     return std::make_unique<CurlWebFetch>(_options);
 }
 
-std::unique_ptr<WebFetch> CreatePlatformWebFetch(const WebFetchOptions& _options)
-{
+std::unique_ptr<WebFetch> CreatePlatformWebFetch(const WebFetchOptions& _options) {
     return CreateCurlWebFetch(_options);
 }
 

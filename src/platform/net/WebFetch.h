@@ -11,8 +11,8 @@ namespace Engine {
 struct WebRequest {
     std::string url;
     bool done = false;
-    bool ok = false;    // finished with a 2xx status
-    long status = 0;    // HTTP status; 0 when no answer came
+    bool ok = false;  // finished with a 2xx status
+    long status = 0;  // HTTP status; 0 when no answer came
     std::string body;
     std::string error;  // why it failed; empty when ok
 };
@@ -30,9 +30,9 @@ public:
 };
 
 struct WebFetchOptions {
-    long timeoutMs = 15000;         // the whole transfer
+    long timeoutMs = 15000;  // the whole transfer
     long connectTimeoutMs = 10000;
-    size_t maxBodyBytes = 4u << 20; // larger pages fail instead of filling memory
+    size_t maxBodyBytes = 4u << 20;  // larger pages fail instead of filling memory
     // Certificate authorities to trust instead of the system's (a pinned
     // authority, or a test certificate); empty = the system store.
     std::string caFile;

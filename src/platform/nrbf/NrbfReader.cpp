@@ -25,23 +25,26 @@ bool ValidArrayItemType(uint8_t _t) { return ValidValueType(_t) && _t != 18; }
 size_t MinSize(PrimitiveType _t) {
     switch (_t) {
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 1;
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 1;
     }
 }
 
 class StreamParser {
 public:
-    StreamParser(const uint8_t* _data, size_t _size)
-        : data(_data), size(_size), itemBudget(_size * 4 + 1024) {}
+    StreamParser(const uint8_t* _data, size_t _size) : data(_data), size(_size), itemBudget(_size * 4 + 1024) {}
 
     Graph Run() {
         if (U8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) Fail("no stream header");
@@ -124,8 +127,11 @@ private:
             case PrimitiveType::Char: {
                 Need(1);
                 const uint8_t lead = data[pos];
-                size_t n = lead < 0x80 ? 1 : (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3
-                         : (lead & 0xf8) == 0xf0 ? 4 : 0;
+                size_t n = lead < 0x80             ? 1
+                           : (lead & 0xe0) == 0xc0 ? 2
+                           : (lead & 0xf0) == 0xe0 ? 3
+                           : (lead & 0xf8) == 0xf0 ? 4
+                                                   : 0;
                 if (n == 0) Fail("bad character");
                 Need(n);
                 v.text.assign(reinterpret_cast<const char*>(data + pos), n);
@@ -133,8 +139,12 @@ private:
                 break;
             }
             case PrimitiveType::Decimal:
-            case PrimitiveType::String: v.text = String(); break;
-            default: v.bits = LittleEndian(MinSize(_type)); break;
+            case PrimitiveType::String:
+                v.text = String();
+                break;
+            default:
+                v.bits = LittleEndian(MinSize(_type));
+                break;
         }
         return v;
     }
@@ -170,12 +180,15 @@ private:
                 t.primitive = static_cast<PrimitiveType>(p);
                 break;
             }
-            case BinaryType::SystemClass: t.className = String(); break;
+            case BinaryType::SystemClass:
+                t.className = String();
+                break;
             case BinaryType::Class:
                 t.className = String();
                 t.library = Library(I32());
                 break;
-            default: break;
+            default:
+                break;
         }
         return t;
     }
@@ -186,8 +199,11 @@ private:
         for (;;) {
             const uint8_t rt = U8();
             switch (static_cast<RecordType>(rt)) {
-                case RecordType::BinaryLibrary: ReadLibrary(); continue;
-                case RecordType::ObjectNull: return Value::Null();
+                case RecordType::BinaryLibrary:
+                    ReadLibrary();
+                    continue;
+                case RecordType::ObjectNull:
+                    return Value::Null();
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
                     if (!_allowNullRun) Fail("null run outside an array");
@@ -207,7 +223,8 @@ private:
                     if (!ValidValueType(p)) Fail("bad primitive type");
                     return Primitive(static_cast<PrimitiveType>(p));
                 }
-                default: return Value::Ref(ReadObjectRecord(rt, _depth + 1, true));
+                default:
+                    return Value::Ref(ReadObjectRecord(rt, _depth + 1, true));
             }
         }
     }
@@ -219,7 +236,8 @@ private:
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
-            case RecordType::ClassWithMembersAndTypes: return ReadClass(static_cast<RecordType>(_rt), _depth, _inlined);
+            case RecordType::ClassWithMembersAndTypes:
+                return ReadClass(static_cast<RecordType>(_rt), _depth, _inlined);
             case RecordType::BinaryObjectString: {
                 Object o;
                 o.kind = Object::Kind::String;
@@ -230,7 +248,8 @@ private:
                 Register(graph.objects[static_cast<size_t>(index)].id, index);
                 return index;
             }
-            case RecordType::BinaryArray: return ReadBinaryArray(_depth, _inlined);
+            case RecordType::BinaryArray:
+                return ReadBinaryArray(_depth, _inlined);
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString: {
@@ -248,7 +267,8 @@ private:
                 }
                 return ReadArrayBody(id, _inlined, std::move(item), {length}, static_cast<uint64_t>(length), _depth);
             }
-            default: Fail("unknown record type");
+            default:
+                Fail("unknown record type");
         }
     }
 
@@ -266,7 +286,8 @@ private:
             if (static_cast<size_t>(count) > Remaining()) Fail("member count beyond the stream");
             c->memberNames.reserve(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) c->memberNames.push_back(String());
-            c->hasTypes = _rt == RecordType::SystemClassWithMembersAndTypes || _rt == RecordType::ClassWithMembersAndTypes;
+            c->hasTypes =
+                _rt == RecordType::SystemClassWithMembersAndTypes || _rt == RecordType::ClassWithMembersAndTypes;
             if (c->hasTypes) {
                 Need(static_cast<size_t>(count));
                 std::vector<BinaryType> binaries;
@@ -325,8 +346,8 @@ private:
         return ReadArrayBody(id, _inlined, std::move(item), std::move(lengths), total, _depth);
     }
 
-    int32_t ReadArrayBody(int32_t _id, bool _inlined, TypeInfo _item, std::vector<int32_t> _lengths,
-                          uint64_t _total, int _depth) {
+    int32_t ReadArrayBody(int32_t _id, bool _inlined, TypeInfo _item, std::vector<int32_t> _lengths, uint64_t _total,
+                          int _depth) {
         const bool primitive = _item.binary == BinaryType::Primitive;
         if (primitive) {
             if (_total > Remaining() / MinSize(_item.primitive)) Fail("array longer than the stream");

@@ -93,9 +93,9 @@ struct Value {
     enum class Kind : uint8_t { Null, Primitive, Object };
     Kind kind = Kind::Null;
     PrimitiveType primitive = PrimitiveType::None;
-    uint64_t bits = 0;   // the primitive's bytes as a little-endian number
-    std::string text;    // Char, Decimal and String primitives
-    int32_t object = -1; // Graph::objects index
+    uint64_t bits = 0;    // the primitive's bytes as a little-endian number
+    std::string text;     // Char, Decimal and String primitives
+    int32_t object = -1;  // Graph::objects index
 
     static Value Null() { return {}; }
     static Value Of(PrimitiveType _type, uint64_t _bits) {
@@ -131,13 +131,13 @@ struct Value {
 struct Object {
     enum class Kind : uint8_t { Class, Array, String };
     Kind kind = Kind::Class;
-    int32_t id = 0;        // id in the stream the reader saw; the writer numbers its own
-    bool inlined = false;  // a value type, written in place where it occurs
-    ClassInfoPtr classInfo;      // Class
-    TypeInfo itemType;           // Array
+    int32_t id = 0;                // id in the stream the reader saw; the writer numbers its own
+    bool inlined = false;          // a value type, written in place where it occurs
+    ClassInfoPtr classInfo;        // Class
+    TypeInfo itemType;             // Array
     std::vector<int32_t> lengths;  // Array: one per dimension
-    std::vector<Value> values;   // Class: members in metadata order; Array: items, row-major
-    std::string text;            // String
+    std::vector<Value> values;     // Class: members in metadata order; Array: items, row-major
+    std::string text;              // String
 };
 
 struct Graph {
@@ -149,8 +149,7 @@ struct Graph {
         return static_cast<int32_t>(objects.size() - 1);
     }
     const Object* Get(const Value& _v) const {
-        if (_v.kind != Value::Kind::Object || _v.object < 0 ||
-            static_cast<size_t>(_v.object) >= objects.size())
+        if (_v.kind != Value::Kind::Object || _v.object < 0 || static_cast<size_t>(_v.object) >= objects.size())
             return nullptr;
         return &objects[static_cast<size_t>(_v.object)];
     }

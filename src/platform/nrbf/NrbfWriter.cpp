@@ -14,13 +14,17 @@ size_t PrimitiveSize(PrimitiveType _t) {
     switch (_t) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
-        default: return 8;
+        case PrimitiveType::Single:
+            return 4;
+        default:
+            return 8;
     }
 }
 
@@ -64,10 +68,16 @@ private:
     }
     void Primitive(const Value& _v, PrimitiveType _type) {
         switch (_type) {
-            case PrimitiveType::Char: out.insert(out.end(), _v.text.begin(), _v.text.end()); break;
+            case PrimitiveType::Char:
+                out.insert(out.end(), _v.text.begin(), _v.text.end());
+                break;
             case PrimitiveType::Decimal:
-            case PrimitiveType::String: String(_v.text); break;
-            default: LittleEndian(_v.bits, PrimitiveSize(_type)); break;
+            case PrimitiveType::String:
+                String(_v.text);
+                break;
+            default:
+                LittleEndian(_v.bits, PrimitiveSize(_type));
+                break;
         }
     }
 
@@ -98,21 +108,30 @@ private:
     void AdditionalInfo(const TypeInfo& _t) {
         switch (_t.binary) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(_t.primitive)); break;
-            case BinaryType::SystemClass: String(_t.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<uint8_t>(_t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                String(_t.className);
+                break;
             case BinaryType::Class:
                 String(_t.className);
                 I32(libraries.at(_t.library));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
     void WriteObject(int32_t _index, int32_t _id) {
         const Object& o = graph.objects.at(static_cast<size_t>(_index));
         switch (o.kind) {
-            case Object::Kind::Class: WriteClass(o, _id); break;
-            case Object::Kind::Array: WriteArray(o, _id); break;
+            case Object::Kind::Class:
+                WriteClass(o, _id);
+                break;
+            case Object::Kind::Array:
+                WriteArray(o, _id);
+                break;
             case Object::Kind::String:
                 U8(static_cast<uint8_t>(RecordType::BinaryObjectString));
                 I32(_id);
@@ -149,8 +168,7 @@ private:
         for (size_t i = 0; i < c.memberNames.size(); ++i) {
             const Value& v = _o.values.at(i);
             const TypeInfo t = MemberType(c, i);
-            if (t.binary == BinaryType::Primitive)
-                Primitive(v, t.primitive);
+            if (t.binary == BinaryType::Primitive) Primitive(v, t.primitive);
             else
                 WriteValue(v);
         }
@@ -209,13 +227,16 @@ private:
     // A non-primitive member or array item: one record.
     void WriteValue(const Value& _v) {
         switch (_v.kind) {
-            case Value::Kind::Null: U8(static_cast<uint8_t>(RecordType::ObjectNull)); return;
+            case Value::Kind::Null:
+                U8(static_cast<uint8_t>(RecordType::ObjectNull));
+                return;
             case Value::Kind::Primitive:
                 U8(static_cast<uint8_t>(RecordType::MemberPrimitiveTyped));
                 U8(static_cast<uint8_t>(_v.primitive));
                 Primitive(_v, _v.primitive);
                 return;
-            case Value::Kind::Object: break;
+            case Value::Kind::Object:
+                break;
         }
         const Object& o = graph.objects.at(static_cast<size_t>(_v.object));
         if (o.kind == Object::Kind::Class && o.inlined) {
@@ -244,8 +265,6 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> Writer::Write(const Graph& _graph) {
-    return StreamWriter(_graph).Run();
-}
+std::vector<uint8_t> Writer::Write(const Graph& _graph) { return StreamWriter(_graph).Run(); }
 
 }  // namespace Engine::Nrbf

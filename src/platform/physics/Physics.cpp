@@ -21,9 +21,12 @@ Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
 b2BodyType ToB2(BodyType type) {
     switch (type) {
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
-        case BodyType::Static: break;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Static:
+            break;
     }
     return b2_staticBody;
 }
@@ -108,9 +111,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     bool stepping = false;
     bool delivering = false;
 
-    Impl(Vec2 gravity, float fixedStep) : world(ToB2(gravity)), step(fixedStep) {
-        world.SetContactListener(this);
-    }
+    Impl(Vec2 gravity, float fixedStep) : world(ToB2(gravity)), step(fixedStep) { world.SetContactListener(this); }
     ~Impl() override { world.SetContactListener(nullptr); }
 
     BodyRec* Body(BodyId id) {
@@ -157,8 +158,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         if (!stepping) return;
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
-        if (fa->IsSensor() || fb->IsSensor())
-            pending.push_back({ContactKind::SensorLeave, IdOf(fa), IdOf(fb), {}, {}});
+        if (fa->IsSensor() || fb->IsSensor()) pending.push_back({ContactKind::SensorLeave, IdOf(fa), IdOf(fb), {}, {}});
         else if (wasEntered)
             pending.push_back({ContactKind::CollisionExit, IdOf(fa), IdOf(fb), {}, {}});
     }
@@ -490,8 +490,8 @@ ColliderId PhysicsWorld::AddCircle(BodyId body, float radius, Vec2 offset, const
 
 ColliderId PhysicsWorld::AddBox(BodyId body, float halfW, float halfH, Vec2 offset, float angle,
                                 const ColliderDef& def) {
-    if (!(halfW > b2_linearSlop) || !(halfH > b2_linearSlop) || !std::isfinite(halfW) ||
-        !std::isfinite(halfH) || !Finite(offset) || !std::isfinite(angle))
+    if (!(halfW > b2_linearSlop) || !(halfH > b2_linearSlop) || !std::isfinite(halfW) || !std::isfinite(halfH) ||
+        !Finite(offset) || !std::isfinite(angle))
         return {};
     b2PolygonShape shape;
     shape.SetAsBox(halfW, halfH, ToB2(offset), angle * kDeg2Rad);
@@ -523,8 +523,7 @@ ColliderId PhysicsWorld::AddEdge(BodyId body, Vec2 a, Vec2 b, const ColliderDef&
     return impl_->Attach(body, shape, def);
 }
 
-ColliderId PhysicsWorld::AddChain(BodyId body, const std::vector<Vec2>& points, bool loop,
-                                  const ColliderDef& def) {
+ColliderId PhysicsWorld::AddChain(BodyId body, const std::vector<Vec2>& points, bool loop, const ColliderDef& def) {
     if (points.size() < (loop ? 3u : 2u)) return {};
     std::vector<b2Vec2> verts;
     for (size_t i = 0; i < points.size(); ++i) {

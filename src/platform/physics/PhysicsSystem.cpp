@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/Node.h"
-#include "platform/physics/Physics.h"
 #include "platform/World.h"
+#include "platform/physics/Physics.h"
 
 namespace Engine {
 namespace {
@@ -37,9 +37,13 @@ PhysicsSystem::PhysicsSystem() : physics(std::make_unique<PhysicsWorld>(Vec2{0, 
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::Add(Collider2D* _c) { colliders.push_back(_c); }
-void PhysicsSystem::Remove(Collider2D* _c) { colliders.erase(std::remove(colliders.begin(), colliders.end(), _c), colliders.end()); }
+void PhysicsSystem::Remove(Collider2D* _c) {
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), _c), colliders.end());
+}
 void PhysicsSystem::Add(Rigidbody2D* _b) { bodies.push_back(_b); }
-void PhysicsSystem::Remove(Rigidbody2D* _b) { bodies.erase(std::remove(bodies.begin(), bodies.end(), _b), bodies.end()); }
+void PhysicsSystem::Remove(Rigidbody2D* _b) {
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), _b), bodies.end());
+}
 
 void PhysicsSystem::Step(World&, float _gameDt) {
     if (_gameDt <= 0) return;
@@ -92,10 +96,18 @@ void PhysicsSystem::Deliver(const ContactReport& _r) {
         for (const auto& c : n->Components()) comps.push_back(c.get());
         for (Component* c : comps) {
             switch (_r.kind) {
-                case ContactKind::SensorEnter: c->OnTriggerEnter2D(*other); break;
-                case ContactKind::SensorLeave: c->OnTriggerExit2D(*other); break;
-                case ContactKind::CollisionEnter: c->OnCollisionEnter2D(*other, info); break;
-                case ContactKind::CollisionExit: c->OnCollisionExit2D(*other); break;
+                case ContactKind::SensorEnter:
+                    c->OnTriggerEnter2D(*other);
+                    break;
+                case ContactKind::SensorLeave:
+                    c->OnTriggerExit2D(*other);
+                    break;
+                case ContactKind::CollisionEnter:
+                    c->OnCollisionEnter2D(*other, info);
+                    break;
+                case ContactKind::CollisionExit:
+                    c->OnCollisionExit2D(*other);
+                    break;
             }
         }
     }
@@ -114,8 +126,9 @@ void Rigidbody2D::Awake() {
     PhysicsSystem* sys = SystemOf();
     if (!sys) return;
     BodyDef def;
-    def.type = bodyType == RigidbodyType::Dynamic ? BodyType::Dynamic
-               : bodyType == RigidbodyType::Kinematic ? BodyType::Kinematic : BodyType::Static;
+    def.type = bodyType == RigidbodyType::Dynamic     ? BodyType::Dynamic
+               : bodyType == RigidbodyType::Kinematic ? BodyType::Kinematic
+                                                      : BodyType::Static;
     def.position = node().Position().xy();
     def.angle = node().Rotation();
     def.gravityScale = gravityScale;
@@ -155,15 +168,23 @@ void Rigidbody2D::OnDestroy() {
 }
 
 Vec2 Rigidbody2D::velocity() const { return SystemOf() ? SystemOf()->world().GetVelocity(id) : Vec2{}; }
-void Rigidbody2D::SetVelocity(Vec2 _v) { if (auto* s = SystemOf()) s->world().SetVelocity(id, _v); }
+void Rigidbody2D::SetVelocity(Vec2 _v) {
+    if (auto* s = SystemOf()) s->world().SetVelocity(id, _v);
+}
 float Rigidbody2D::angularVelocity() const { return SystemOf() ? SystemOf()->world().GetAngularVelocity(id) : 0.0f; }
-void Rigidbody2D::SetAngularVelocity(float _d) { if (auto* s = SystemOf()) s->world().SetAngularVelocity(id, _d); }
+void Rigidbody2D::SetAngularVelocity(float _d) {
+    if (auto* s = SystemOf()) s->world().SetAngularVelocity(id, _d);
+}
 void Rigidbody2D::SetGravityScale(float _scale) {
     gravityScale = _scale;
     if (auto* s = SystemOf()) s->world().SetGravityScale(id, _scale);
 }
-void Rigidbody2D::AddForce(Vec2 _f) { if (auto* s = SystemOf()) s->world().ApplyForce(id, _f); }
-void Rigidbody2D::AddTorque(float _t) { if (auto* s = SystemOf()) s->world().ApplyTorque(id, _t); }
+void Rigidbody2D::AddForce(Vec2 _f) {
+    if (auto* s = SystemOf()) s->world().ApplyForce(id, _f);
+}
+void Rigidbody2D::AddTorque(float _t) {
+    if (auto* s = SystemOf()) s->world().ApplyTorque(id, _t);
+}
 void Rigidbody2D::MovePosition(Vec2 _p) {
     const Vec3 old = node().Position();
     node().SetPosition({_p.x, _p.y, old.z});
@@ -215,8 +236,12 @@ void Collider2D::Awake() {
     sys->Add(this);
 }
 
-void Collider2D::OnEnable() { if (auto* s = SystemOf(); s && id) s->world().SetColliderEnabled(id, true); }
-void Collider2D::OnDisable() { if (auto* s = SystemOf(); s && id) s->world().SetColliderEnabled(id, false); }
+void Collider2D::OnEnable() {
+    if (auto* s = SystemOf(); s && id) s->world().SetColliderEnabled(id, true);
+}
+void Collider2D::OnDisable() {
+    if (auto* s = SystemOf(); s && id) s->world().SetColliderEnabled(id, false);
+}
 
 void Collider2D::OnDestroy() {
     PhysicsSystem* sys = SystemOf();

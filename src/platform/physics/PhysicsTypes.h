@@ -33,14 +33,14 @@ enum class BodyType { Static, Kinematic, Dynamic };
 struct BodyDef {
     BodyType type = BodyType::Static;
     Vec2 position;
-    float angle = 0;            // degrees, counter-clockwise
+    float angle = 0;  // degrees, counter-clockwise
     Vec2 velocity;
     float angularVelocity = 0;  // degrees per second
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0;
     bool fixedRotation = false;
-    bool bullet = false;        // continuous collision against other moving bodies
+    bool bullet = false;  // continuous collision against other moving bodies
     bool allowSleep = true;
     void* user = nullptr;
 };
@@ -59,7 +59,7 @@ struct ColliderDef {
 };
 
 enum class ContactKind {
-    SensorEnter,     // one of the two colliders is a sensor
+    SensorEnter,  // one of the two colliders is a sensor
     SensorLeave,
     CollisionEnter,  // two solid colliders started touching (and the contact was solved)
     CollisionExit,
@@ -75,7 +75,7 @@ struct ContactReport {
     BodyId otherBody;
     std::string selfTag;
     std::string otherTag;
-    void* selfUser = nullptr;   // collider user pointers
+    void* selfUser = nullptr;  // collider user pointers
     void* otherUser = nullptr;
     void* selfBodyUser = nullptr;
     void* otherBodyUser = nullptr;

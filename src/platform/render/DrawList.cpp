@@ -56,7 +56,8 @@ void DrawCommand::ComputeBounds(const PixelRect& output) {
     }
     // A pixel of margin for filtering and rounding.
     const float lim = 1e7f;
-    const int ix0 = int(std::floor(std::clamp(x0, -lim, lim))) - 1, iy0 = int(std::floor(std::clamp(y0, -lim, lim))) - 1;
+    const int ix0 = int(std::floor(std::clamp(x0, -lim, lim))) - 1,
+              iy0 = int(std::floor(std::clamp(y0, -lim, lim))) - 1;
     const int ix1 = int(std::ceil(std::clamp(x1, -lim, lim))) + 1, iy1 = int(std::ceil(std::clamp(y1, -lim, lim))) + 1;
     bounds = PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}.Intersect(output);
     if (clipped) bounds = bounds.Intersect(clip);
@@ -67,7 +68,13 @@ void DrawCommand::ComputeBounds(const PixelRect& output) {
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
     const float fields[] = {dst.x, dst.y, dst.w, dst.h, center.x, center.y, rotationDeg};
-    const int rects[] = {src.x, src.y, src.w, src.h, clipped ? clip.x : 0, clipped ? clip.y : 0, clipped ? clip.w : 0,
+    const int rects[] = {src.x,
+                         src.y,
+                         src.w,
+                         src.h,
+                         clipped ? clip.x : 0,
+                         clipped ? clip.y : 0,
+                         clipped ? clip.w : 0,
                          clipped ? clip.h : 0};
     const uint8_t flags[] = {uint8_t(kind), uint8_t(flipX), uint8_t(flipY), uint8_t(clipped)};
     mix(&textureId, sizeof textureId);
@@ -117,7 +124,8 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
     size_t head = 0;
     while (head < a.size() && head < b.size() && a[head].SameAs(b[head])) ++head;
     size_t tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail].SameAs(b[b.size() - 1 - tail])) ++tail;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail].SameAs(b[b.size() - 1 - tail]))
+        ++tail;
     std::vector<PixelRect> rects;
     const size_t na = a.size() - head - tail, nb = b.size() - head - tail;
     if (changed) {

@@ -28,18 +28,18 @@ struct PixelRect {
 struct DrawCommand {
     enum class Kind : uint8_t { Picture, Fill };
     Kind kind = Kind::Fill;
-    TexturePtr texture;          // pictures only
-    uint64_t textureId = 0;      // compared instead of the pointer
-    Rect src;                    // pixels of the texture
-    RectF dst;                   // output pixels before turning
-    Vec2 center;                 // turning centre within dst
-    float rotationDeg = 0;       // counter-clockwise on screen
+    TexturePtr texture;      // pictures only
+    uint64_t textureId = 0;  // compared instead of the pointer
+    Rect src;                // pixels of the texture
+    RectF dst;               // output pixels before turning
+    Vec2 center;             // turning centre within dst
+    float rotationDeg = 0;   // counter-clockwise on screen
     bool flipX = false, flipY = false;
     std::array<uint8_t, 4> rgba{255, 255, 255, 255};  // tint or fill colour
     bool clipped = false;
-    PixelRect clip;              // scroll views
-    PixelRect bounds;            // every pixel the command can touch
-    uint64_t look = 0;           // hash of what SameAs compares (set with the bounds)
+    PixelRect clip;     // scroll views
+    PixelRect bounds;   // every pixel the command can touch
+    uint64_t look = 0;  // hash of what SameAs compares (set with the bounds)
 
     // Turned or mirrored pictures are drawn through an intermediate copy on
     // the software renderer, which a cut would sample differently: such a

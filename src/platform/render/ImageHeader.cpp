@@ -67,7 +67,8 @@ bool ReadImageSize(const std::string& path, int* width, int* height) {
     int w = 0, h = 0;
     bool ok = false;
     if (sig[0] == 0x89 && sig[1] == 'P') ok = ReadPng(in, &w, &h);
-    else if (sig[0] == 0xff && sig[1] == 0xd8) ok = ReadJpeg(in, &w, &h);
+    else if (sig[0] == 0xff && sig[1] == 0xd8)
+        ok = ReadJpeg(in, &w, &h);
     if (!ok) return false;
     *width = w;
     *height = h;

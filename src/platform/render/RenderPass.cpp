@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/render/Camera.h"
 #include "platform/Node.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Ui.h"
-#include "platform/World.h"
 
 namespace Engine {
 
@@ -73,7 +73,8 @@ void RenderPass::FlattenCanvas(Node& _node, std::vector<CanvasEntry>& _out) {
     for (const auto& c : _node.Components()) {
         if (!c->enabled()) continue;
         if (dynamic_cast<UiImage*>(c.get())) _out.push_back({CanvasEntry::Kind::Image, &_node, c.get()});
-        else if (dynamic_cast<Text*>(c.get())) _out.push_back({CanvasEntry::Kind::Text, &_node, c.get()});
+        else if (dynamic_cast<Text*>(c.get()))
+            _out.push_back({CanvasEntry::Kind::Text, &_node, c.get()});
     }
     // A mask clips its children to its own rectangle.
     auto* maskRect = _node.GetComponent<RectMask>() ? _node.GetComponent<RectTransform>() : nullptr;
@@ -104,8 +105,10 @@ void RenderPass::Draw(World& _world) {
             overlays.push_back(it.canvas);
         }
     }
-    std::stable_sort(drawn.begin(), drawn.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
-    std::stable_sort(overlays.begin(), overlays.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    std::stable_sort(overlays.begin(), overlays.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     const float screenH = float(out.h);
     // On a screen wider than the field, the field's sprites stay in its column.
@@ -129,8 +132,8 @@ void RenderPass::Draw(World& _world) {
         const Vec2 sc = n.LossyScale();
         const float ppu = cam->PixelsPerUnit();
         const Vec2 p = cam->WorldToScreenPoint(n.Position().xy());
-        renderer.DrawSprite(*s.sprite, {p.x, screenH - p.y}, {ws.x * sc.x * ppu, ws.y * sc.y * ppu}, n.Rotation(), s.color,
-                            s.flipX, s.flipY);
+        renderer.DrawSprite(*s.sprite, {p.x, screenH - p.y}, {ws.x * sc.x * ppu, ws.y * sc.y * ppu}, n.Rotation(),
+                            s.color, s.flipX, s.flipY);
     }
     if (clipped) renderer.PopClip();
     for (Canvas* c : overlays) DrawCanvas(*c, c->ScaleFactor(out.w, out.h), screenH);
@@ -147,7 +150,8 @@ void RenderPass::Draw(World& _world) {
     // Forget labels that have not been drawn for a while.
     for (auto it = texts.begin(); it != texts.end();) {
         if (frame - it->second->lastUsed > 120) it = texts.erase(it);
-        else ++it;
+        else
+            ++it;
     }
 }
 
@@ -169,25 +173,31 @@ void RenderPass::DrawCanvas(const Canvas& _canvas, float _scale, float _screenH)
                     if (img->preserveAspect && img->sprite->rect.w > 0 && img->sprite->rect.h > 0) {
                         const float aspect = float(img->sprite->rect.w) / float(img->sprite->rect.h);
                         if (size.x / size.y > aspect) size.x = size.y * aspect;
-                        else size.y = size.x / aspect;
+                        else
+                            size.y = size.x / aspect;
                     }
                     // Draw about the rectangle's centre whatever the sprite's own pivot.
                     Sprite centred = *img->sprite;
                     centred.pivot = {0.5f, 0.5f};
                     renderer.DrawSprite(centred, centerPx, size, node.Rotation(), img->color);
                 } else {
-                    renderer.FillRect({centerPx.x - sizePx.x / 2, centerPx.y - sizePx.y / 2, sizePx.x, sizePx.y}, img->color);
+                    renderer.FillRect({centerPx.x - sizePx.x / 2, centerPx.y - sizePx.y / 2, sizePx.x, sizePx.y},
+                                      img->color);
                 }
                 break;
             }
-            case CanvasEntry::Kind::Text: DrawText(*static_cast<Text*>(e.component), node, _scale, _screenH); break;
+            case CanvasEntry::Kind::Text:
+                DrawText(*static_cast<Text*>(e.component), node, _scale, _screenH);
+                break;
             case CanvasEntry::Kind::PushMask: {
                 // In output pixels, y down.
                 const RectF r = static_cast<RectTransform*>(e.component)->CanvasRect();
                 renderer.PushClip({r.x * _scale, _screenH - (r.y + r.h) * _scale, r.w * _scale, r.h * _scale});
                 break;
             }
-            case CanvasEntry::Kind::PopMask: renderer.PopClip(); break;
+            case CanvasEntry::Kind::PopMask:
+                renderer.PopClip();
+                break;
         }
     }
 }

@@ -25,8 +25,8 @@ Renderer::Renderer() : alive_(std::make_shared<int>(0)) {
     id_ = ++nextId;
 }
 
-std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height,
-                                                   bool fullscreen, bool resizable, bool vsync) {
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height, bool fullscreen,
+                                                   bool resizable, bool vsync) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LastError() = SDL_GetError();
         return nullptr;
@@ -40,7 +40,8 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* win =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!win) {
         LastError() = SDL_GetError();
         return nullptr;
@@ -214,14 +215,16 @@ void Renderer::Flush() {
     undersUsed_ = 0;
     for (const PixelRect& area : areas) {
         if (whole || area == out) DrawAreaWhole(area, 0, current_.commands.size());
-        else RedrawArea(area, changed_);
+        else
+            RedrawArea(area, changed_);
     }
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     if (!areas.empty()) drewSincePresent_ = true;
     ForgetUnlistedCopies();
     // Under-copies not drawn from for a second go.
-    unders_.erase(std::remove_if(unders_.begin(), unders_.end(), [this](const Under& u) { return frame_ - u.used > 60; }),
-                  unders_.end());
+    unders_.erase(
+        std::remove_if(unders_.begin(), unders_.end(), [this](const Under& u) { return frame_ - u.used > 60; }),
+        unders_.end());
     std::swap(previous_, current_);
     current_.commands.clear();
 }

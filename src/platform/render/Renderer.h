@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/Assets.h"
-#include "platform/render/DrawList.h"
 #include "platform/Math.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Texture.h"
 
 namespace Engine {
@@ -40,8 +40,8 @@ public:
     // A window with an accelerated renderer when there is one, else software.
     // SDL_RENDER_DRIVER picks the driver. Returns null (with the reason in
     // LastError()) when no window can be made.
-    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height,
-                                                    bool fullscreen, bool resizable, bool vsync = true);
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, bool fullscreen,
+                                                    bool resizable, bool vsync = true);
     // Software rendering into a surface; works with SDL_VIDEODRIVER=dummy.
     static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
     static std::string LastError();
@@ -90,8 +90,8 @@ public:
     // The sprite's pivot lands on centerPx; sizePx is the drawn size of the
     // sprite's rectangle (negative mirrors). rotationDeg turns counter-
     // clockwise as seen on screen, about the pivot.
-    void DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint,
-                    bool flipX = false, bool flipY = false);
+    void DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint, bool flipX = false,
+                    bool flipY = false);
     void FillRect(const RectF& rect, Color color);
     // Draws the whole texture into dst; rotation about dst's centre.
     void DrawTexture(const TexturePtr& texture, const RectF& dst, Color tint, float rotationDeg = 0);
@@ -117,7 +117,7 @@ public:
     float CachedScale(const std::string& file) const;
 
     void* NativeRenderer() const { return renderer_; }  // SDL_Renderer*
-    uint64_t Id() const { return id_; }  // unique per renderer made in this process
+    uint64_t Id() const { return id_; }                 // unique per renderer made in this process
 
 private:
     Renderer();
@@ -170,8 +170,8 @@ private:
     PixelSize lastSize_;
     PixelSize frameSize_;  // output size when the frame began
     uint64_t frame_ = 0;
-    bool software_ = false;       // SDL's software renderer: scaled pictures go through sized copies
-    void* target_ = nullptr;      // SDL_Texture* holding the frame on a GPU renderer
+    bool software_ = false;   // SDL's software renderer: scaled pictures go through sized copies
+    void* target_ = nullptr;  // SDL_Texture* holding the frame on a GPU renderer
     PixelSize targetSize_;
     bool targetFailed_ = false;
     DrawList current_, previous_;

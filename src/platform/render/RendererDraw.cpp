@@ -53,18 +53,25 @@ void Renderer::Record(DrawCommand&& command) {
         const SDL_Rect d = SoftwarePixels(command.dst);
         if (d.w != command.src.w || d.h != command.src.h) {
             const SDL_Rect t = Tile(command, d);
-            auto it = sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, t.w, t.h});
+            auto it =
+                sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, t.w, t.h});
             if (it != sized_.end()) it->second.listed = frame_;
         }
     }
     current_.commands.push_back(std::move(command));
 }
 
-void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint,
-                          bool flipX, bool flipY) {
+void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint, bool flipX,
+                          bool flipY) {
     if (!sprite.image || sprite.rect.w <= 0 || sprite.rect.h <= 0) return;
-    if (sizePx.x < 0) { sizePx.x = -sizePx.x; flipX = !flipX; }
-    if (sizePx.y < 0) { sizePx.y = -sizePx.y; flipY = !flipY; }
+    if (sizePx.x < 0) {
+        sizePx.x = -sizePx.x;
+        flipX = !flipX;
+    }
+    if (sizePx.y < 0) {
+        sizePx.y = -sizePx.y;
+        flipY = !flipY;
+    }
     if (sizePx.x < 0.5f || sizePx.y < 0.5f || tint.a <= 0) return;  // nothing to see, nothing to load
     {
         // Wholly off the output, turned any way: nothing to draw or load.
@@ -77,8 +84,8 @@ void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, floa
         const float w = rotationDeg == 0 ? sizePx.x : 2 * reach, h = rotationDeg == 0 ? sizePx.y : 2 * reach;
         if (l >= float(frameSize_.w) || t >= float(frameSize_.h) || l + w <= 0 || t + h <= 0) return;
     }
-    float needed = std::min(1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w),
-                                           sizePx.y / static_cast<float>(sprite.rect.h)));
+    float needed = std::min(
+        1.0f, std::max(sizePx.x / static_cast<float>(sprite.rect.w), sizePx.y / static_cast<float>(sprite.rect.h)));
     CacheEntry* e = Lookup(*sprite.image, needed);
     if (!e || !e->texture) return;
     const Rect& r = sprite.rect;
@@ -284,7 +291,8 @@ void Renderer::PushClip(const RectF& clip) {
 void Renderer::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
     if (clips_.empty()) SetClip(std::nullopt);
-    else SetClip(clips_.back());
+    else
+        SetClip(clips_.back());
 }
 
 }  // namespace Engine

@@ -11,7 +11,7 @@ namespace {
 enum class TagKind { Size, Color, Bold, Italic };
 
 struct Token {
-    std::string raw;            // the text as written
+    std::string raw;  // the text as written
     bool isTag = false;
     bool closing = false;
     TagKind kind = TagKind::Size;
@@ -49,10 +49,14 @@ std::optional<Token> ReadTag(const std::string& s, size_t i, size_t* endOut) {
         t.closing = true;
         std::string name = Lower(body.substr(1));
         if (name == "size") t.kind = TagKind::Size;
-        else if (name == "color") t.kind = TagKind::Color;
-        else if (name == "b") t.kind = TagKind::Bold;
-        else if (name == "i") t.kind = TagKind::Italic;
-        else return std::nullopt;
+        else if (name == "color")
+            t.kind = TagKind::Color;
+        else if (name == "b")
+            t.kind = TagKind::Bold;
+        else if (name == "i")
+            t.kind = TagKind::Italic;
+        else
+            return std::nullopt;
     } else {
         size_t eq = body.find('=');
         std::string name = Lower(body.substr(0, eq));
@@ -153,12 +157,12 @@ bool TextMarkup::ParseColor(const std::string& valueIn, Color* out) {
         unsigned rgb;
     };
     static const Named kNames[] = {
-        {"black", 0x000000},   {"white", 0xffffff},   {"red", 0xff0000},     {"green", 0x008000},
-        {"lime", 0x00ff00},    {"blue", 0x0000ff},    {"yellow", 0xffff00},  {"orange", 0xffa500},
-        {"purple", 0x800080},  {"brown", 0xa52a2a},   {"grey", 0x808080},    {"gray", 0x808080},
-        {"cyan", 0x00ffff},    {"aqua", 0x00ffff},    {"magenta", 0xff00ff}, {"fuchsia", 0xff00ff},
-        {"lightblue", 0xadd8e6}, {"darkblue", 0x0000a0}, {"navy", 0x000080}, {"maroon", 0x800000},
-        {"olive", 0x808000},   {"silver", 0xc0c0c0},  {"teal", 0x008080},    {"pink", 0xffc0cb},
+        {"black", 0x000000},     {"white", 0xffffff},    {"red", 0xff0000},     {"green", 0x008000},
+        {"lime", 0x00ff00},      {"blue", 0x0000ff},     {"yellow", 0xffff00},  {"orange", 0xffa500},
+        {"purple", 0x800080},    {"brown", 0xa52a2a},    {"grey", 0x808080},    {"gray", 0x808080},
+        {"cyan", 0x00ffff},      {"aqua", 0x00ffff},     {"magenta", 0xff00ff}, {"fuchsia", 0xff00ff},
+        {"lightblue", 0xadd8e6}, {"darkblue", 0x0000a0}, {"navy", 0x000080},    {"maroon", 0x800000},
+        {"olive", 0x808000},     {"silver", 0xc0c0c0},   {"teal", 0x008080},    {"pink", 0xffc0cb},
     };
     for (const auto& n : kNames) {
         if (v == n.name) {
@@ -200,10 +204,19 @@ std::vector<TextRun> TextMarkup::Parse(const std::string& text, float baseSize) 
         TextRun next = stack.back();
         next.text.clear();
         switch (t.kind) {
-            case TagKind::Size: next.size = t.size; break;
-            case TagKind::Color: next.color = t.color; next.hasColor = true; break;
-            case TagKind::Bold: next.bold = true; break;
-            case TagKind::Italic: next.italic = true; break;
+            case TagKind::Size:
+                next.size = t.size;
+                break;
+            case TagKind::Color:
+                next.color = t.color;
+                next.hasColor = true;
+                break;
+            case TagKind::Bold:
+                next.bold = true;
+                break;
+            case TagKind::Italic:
+                next.italic = true;
+                break;
         }
         stack.push_back(std::move(next));
     }

@@ -10,8 +10,8 @@
 namespace Engine {
 
 struct TextRun {
-    std::string text;       // UTF-8, may hold '\n'
-    float size = 0;         // reference pixels
+    std::string text;  // UTF-8, may hold '\n'
+    float size = 0;    // reference pixels
     Color color{1, 1, 1, 1};
     bool hasColor = false;  // false: the run takes the label's colour
     bool bold = false;

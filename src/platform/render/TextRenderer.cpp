@@ -50,7 +50,7 @@ std::vector<Cluster> Clusters(const std::vector<TextRun>& runs) {
             std::string s = t.substr(i, n);
             i += n;
             if (s == "\r") continue;
-            ClusterKind k = s == "\n" ? ClusterKind::Newline
+            ClusterKind k = s == "\n"                 ? ClusterKind::Newline
                             : (s == " " || s == "\t") ? ClusterKind::Space
                                                       : ClusterKind::Char;
             if (k == ClusterKind::Space) s = " ";
@@ -134,9 +134,8 @@ std::shared_ptr<const unsigned char> ReadFont(const std::string& _path, size_t* 
         if (map != MAP_FAILED) {
             ::close(fd);
             *_size = size;
-            return {static_cast<const unsigned char*>(map), [size](const unsigned char* p) {
-                        ::munmap(const_cast<unsigned char*>(p), size);
-                    }};
+            return {static_cast<const unsigned char*>(map),
+                    [size](const unsigned char* p) { ::munmap(const_cast<unsigned char*>(p), size); }};
         }
     }
     ::close(fd);
@@ -312,9 +311,7 @@ bool TextRenderer::LayoutFitted(const std::string& text, const TextStyle& style,
         for (auto& [key, f] : fonts_) TTF_CloseFont(F(f));
         fonts_.clear();
     }
-    auto fits = [&](const Laid& l) {
-        return l.height <= boxPx.y + 0.5f && (style.wrap || l.width <= boxPx.x + 0.5f);
-    };
+    auto fits = [&](const Laid& l) { return l.height <= boxPx.y + 0.5f && (style.wrap || l.width <= boxPx.x + 0.5f); };
     if (!LayoutRuns(text, style, boxPx, 1, L)) return false;
     float basePx = style.fontSize * style.scale;
     if (style.bestFit && !fits(*L) && basePx > 1) {
@@ -343,10 +340,12 @@ bool TextRenderer::LayoutFitted(const std::string& text, const TextStyle& style,
     // Place the block in the box.
     float y0 = 0;
     if (style.alignV == TextAlignV::Middle) y0 = (boxPx.y - L->height) * 0.5f;
-    else if (style.alignV == TextAlignV::Bottom) y0 = boxPx.y - L->height;
+    else if (style.alignV == TextAlignV::Bottom)
+        y0 = boxPx.y - L->height;
     for (auto& l : L->lines) {
         if (style.alignH == TextAlignH::Center) l.x = (boxPx.x - l.width) * 0.5f;
-        else if (style.alignH == TextAlignH::Right) l.x = boxPx.x - l.width;
+        else if (style.alignH == TextAlignH::Right)
+            l.x = boxPx.x - l.width;
         l.x = std::round(l.x);
         l.top = std::round(l.top + y0);
     }
@@ -461,7 +460,8 @@ bool TextRenderer::Raster(const std::string& text, const TextStyle& style, Vec2 
     }
     if (!fixedUsed) *fixed = PixelBuffer{};
     if (!tintedUsed) *tinted = PixelBuffer{};
-    *rect = RectF{static_cast<float>(originX), static_cast<float>(originY), static_cast<float>(W), static_cast<float>(H)};
+    *rect =
+        RectF{static_cast<float>(originX), static_cast<float>(originY), static_cast<float>(W), static_cast<float>(H)};
     return true;
 }
 

@@ -19,27 +19,27 @@ enum class TextAlignV { Top, Middle, Bottom };
 enum class TextEffect { None, Shadow, Outline };
 
 struct TextStyle {
-    float fontSize = 40;             // reference pixels (canvas units)
-    Color color{1, 1, 1, 1};         // applied when drawing, not baked in
+    float fontSize = 40;      // reference pixels (canvas units)
+    Color color{1, 1, 1, 1};  // applied when drawing, not baked in
     TextAlignH alignH = TextAlignH::Left;
     TextAlignV alignV = TextAlignV::Top;
-    bool wrap = true;                // wrap at the box width
-    bool truncate = false;           // drop lines that fall below the box
-    bool bestFit = false;            // shrink the sizes until the text fits
-    float bestFitMinSize = 10;       // reference pixels
+    bool wrap = true;           // wrap at the box width
+    bool truncate = false;      // drop lines that fall below the box
+    bool bestFit = false;       // shrink the sizes until the text fits
+    float bestFitMinSize = 10;  // reference pixels
     float lineSpacing = 1.0f;
-    bool richText = true;            // false: tags are plain text
+    bool richText = true;  // false: tags are plain text
     TextEffect effect = TextEffect::None;
     Color effectColor{0, 0, 0, 0.5f};
-    Vec2 effectDistance{1, -1};      // reference pixels, y up (right and down)
-    float scale = 1;                 // output pixels per reference pixel
+    Vec2 effectDistance{1, -1};  // reference pixels, y up (right and down)
+    float scale = 1;             // output pixels per reference pixel
 
     // Everything that changes the raster (colour and alpha do not).
     bool SameRaster(const TextStyle& o) const;
 };
 
 struct TextLine {
-    std::string text;  // the characters on the line, tags removed
+    std::string text;                             // the characters on the line, tags removed
     float x = 0, top = 0, width = 0, height = 0;  // output pixels, box space
 };
 
@@ -58,11 +58,11 @@ struct TextLayout {
 struct RenderedText {
     TexturePtr fixed;
     TexturePtr tinted;
-    RectF rect;        // where the layers go, relative to the box's top-left
+    RectF rect;  // where the layers go, relative to the box's top-left
     int lineCount = 0;
     float fontScale = 1;
     bool baked = false;
-    Color bakedColor;  // alpha unused
+    Color bakedColor;                      // alpha unused
     bool Matches(Color labelColor) const;  // drawing in this colour is exact
     // drawScale stretches the result about the box's top-left, for scale
     // animations: rasterise at the resting size, draw scaled.
@@ -83,8 +83,8 @@ public:
     TextLayout Layout(const std::string& text, const TextStyle& style, Vec2 boxPx);
     // Rasterises into memory (no renderer needed). With bake, untagged runs
     // take bake's colour and everything lands in `fixed`.
-    bool Raster(const std::string& text, const TextStyle& style, Vec2 boxPx, PixelBuffer* fixed,
-                PixelBuffer* tinted, RectF* rect, TextLayout* layout = nullptr, const Color* bake = nullptr);
+    bool Raster(const std::string& text, const TextStyle& style, Vec2 boxPx, PixelBuffer* fixed, PixelBuffer* tinted,
+                RectF* rect, TextLayout* layout = nullptr, const Color* bake = nullptr);
     RenderedText Render(Renderer& renderer, const std::string& text, const TextStyle& style, Vec2 boxPx,
                         bool bakeColor = true);
 

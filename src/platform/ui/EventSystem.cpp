@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/ui/Input.h"
 #include "platform/Node.h"
 #include "platform/Time.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Ui.h"
 
 namespace Engine {
 namespace {
@@ -15,7 +15,8 @@ namespace {
 Node* HitInTree(Node& _node, Vec2 _canvasPoint) {
     if (!_node.activeInHierarchy()) return nullptr;
     if (_node.GetComponent<RectMask>())
-        if (auto* rt = _node.GetComponent<RectTransform>(); rt && !rt->CanvasRect().Contains(_canvasPoint)) return nullptr;
+        if (auto* rt = _node.GetComponent<RectTransform>(); rt && !rt->CanvasRect().Contains(_canvasPoint))
+            return nullptr;
     for (int i = _node.ChildCount() - 1; i >= 0; --i)
         if (Node* hit = HitInTree(*_node.GetChild(i), _canvasPoint)) return hit;
     for (const auto& c : _node.Components()) {
@@ -78,7 +79,8 @@ void EventSystem::Process(World& _world) {
                 if (b->onPointerDown) b->onPointerDown();
             }
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-            auto it = std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+            auto it =
+                std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.finger == t.fingerId; });
             if (it == presses.end()) continue;
             Button* b = it->button;
             presses.erase(it);

@@ -10,9 +10,10 @@ void Input::PointerUp(int _finger, Vec2 _screen) { queue.push_back({_finger, _sc
 
 void Input::BeginFrame() {
     // Touches that ended last frame are gone; the rest are stationary until moved.
-    touches.erase(std::remove_if(touches.begin(), touches.end(),
-                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
-                  touches.end());
+    touches.erase(
+        std::remove_if(touches.begin(), touches.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        touches.end());
     for (auto& t : touches) t.phase = TouchPhase::Stationary;
 
     // One phase change per finger per frame, as a touch screen reports them: a
@@ -25,9 +26,9 @@ void Input::BeginFrame() {
         auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == r.finger; });
         if (std::find(changed.begin(), changed.end(), r.finger) != changed.end()) {
             // A second move in the same frame only moves the finger further.
-            const bool deferred = std::any_of(later.begin(), later.end(), [&](const Raw& l) { return l.finger == r.finger; });
-            if (r.kind == 1 && !deferred && it != touches.end() && it->phase == TouchPhase::Moved)
-                it->position = r.pos;
+            const bool deferred =
+                std::any_of(later.begin(), later.end(), [&](const Raw& l) { return l.finger == r.finger; });
+            if (r.kind == 1 && !deferred && it != touches.end() && it->phase == TouchPhase::Moved) it->position = r.pos;
             else
                 later.push_back(r);
             continue;

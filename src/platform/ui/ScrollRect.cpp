@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Input.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
-#include "platform/ui/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Ui.h"
 
 namespace Engine {
 namespace {

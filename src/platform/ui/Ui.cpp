@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/Node.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/World.h"
 #include <algorithm>
+#include "platform/Node.h"
+#include "platform/World.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Engine {
 

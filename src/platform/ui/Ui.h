@@ -12,7 +12,6 @@
 
 namespace Engine {
 
-
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1080, 1920};
@@ -73,7 +72,17 @@ public:
     float fillAmount = 1.0f;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Graphic {
 public:

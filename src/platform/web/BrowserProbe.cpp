@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
-#include "platform/World.h"
 #include "platform/web/BrowserHost.h"
 
 namespace {

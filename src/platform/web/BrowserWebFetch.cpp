@@ -1,8 +1,8 @@
 // Web page fetches in the browser, through emscripten's fetch: the browser
 // does the transfer (and checks TLS); Poll() only hands finished ones over,
 // so a frame never waits on the network here either.
-#include "platform/net/WebFetch.h"
 #include "platform/Strings.h"
+#include "platform/net/WebFetch.h"
 
 #include <emscripten/fetch.h>
 
@@ -72,8 +72,10 @@ public:
     void Poll() override {
         for (auto& t : transfers) {
             if (t->request.use_count() == 1) Close(*t, "cancelled");
-            else if (t->tooLarge) Close(*t, "the page is larger than " + std::to_string(t->limit) + " bytes");
-            else if (t->finished) Complete(*t);
+            else if (t->tooLarge)
+                Close(*t, "the page is larger than " + std::to_string(t->limit) + " bytes");
+            else if (t->finished)
+                Complete(*t);
         }
         transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
                                        [](const std::unique_ptr<Transfer>& _t) { return _t->fetch == nullptr; }),
@@ -87,7 +89,8 @@ private:
         WebRequest& r = *_t.request;
         r.status = _t.fetch->status;
         if (r.status >= 200 && r.status <= 299) {
-            if (_t.fetch->numBytes > _t.limit) return Close(_t, "the page is larger than " + std::to_string(_t.limit) + " bytes");
+            if (_t.fetch->numBytes > _t.limit)
+                return Close(_t, "the page is larger than " + std::to_string(_t.limit) + " bytes");
             r.body.assign(_t.fetch->data, static_cast<size_t>(_t.fetch->numBytes));
             return Close(_t, "");
         }

@@ -27,18 +27,25 @@ struct Aes {
         const uint8_t* k = _key.data();
         switch (_key.size()) {
             case 16:
-                if (_encrypt) aes128_set_encrypt_key(&ctx.k128, k); else aes128_set_decrypt_key(&ctx.k128, k);
+                if (_encrypt) aes128_set_encrypt_key(&ctx.k128, k);
+                else
+                    aes128_set_decrypt_key(&ctx.k128, k);
                 run = reinterpret_cast<nettle_cipher_func*>(_encrypt ? aes128_encrypt : aes128_decrypt);
                 return true;
             case 24:
-                if (_encrypt) aes192_set_encrypt_key(&ctx.k192, k); else aes192_set_decrypt_key(&ctx.k192, k);
+                if (_encrypt) aes192_set_encrypt_key(&ctx.k192, k);
+                else
+                    aes192_set_decrypt_key(&ctx.k192, k);
                 run = reinterpret_cast<nettle_cipher_func*>(_encrypt ? aes192_encrypt : aes192_decrypt);
                 return true;
             case 32:
-                if (_encrypt) aes256_set_encrypt_key(&ctx.k256, k); else aes256_set_decrypt_key(&ctx.k256, k);
+                if (_encrypt) aes256_set_encrypt_key(&ctx.k256, k);
+                else
+                    aes256_set_decrypt_key(&ctx.k256, k);
                 run = reinterpret_cast<nettle_cipher_func*>(_encrypt ? aes256_encrypt : aes256_decrypt);
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     }
 };
@@ -63,8 +70,7 @@ std::optional<std::vector<uint8_t>> AesCbc(bool _encrypt, const std::vector<uint
         const size_t pad = kBlock - _size % kBlock;
         std::vector<uint8_t> out(_in, _in + _size);
         out.insert(out.end(), pad, static_cast<uint8_t>(pad));
-        cbc_encrypt(&aes.ctx, aes.run, kBlock, iv, out.size(), out.data(),
-                    out.data());
+        cbc_encrypt(&aes.ctx, aes.run, kBlock, iv, out.size(), out.data(), out.data());
         return out;
     }
     if (_size == 0 || _size % kBlock != 0) return std::nullopt;
