@@ -3,6 +3,8 @@
 //   wordshoot [--fullscreen] [--width W --height H] [--lang ko|en]
 //   wordshoot --headless --frames N [--screenshot DIR] [--shot-at 10,200]
 //   wordshoot --play hard,3[,6]   (straight into a run of that mode and topic, at a level)
+// The JavaScript in this file's EM_JS and EM_ASM blocks is not C++: not for clang-format.
+// clang-format off
 #include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,11 +24,11 @@ EM_JS(void, ws_bad_play, (const char* _value), {
 
 #include "core/GameBoot.h"
 #include "core/GameManager.h"
-#include "platform/App.h"
-#include "platform/World.h"
-#include "platform/files/AssetsFolder.h"
 #include "ui/MainUI.h"
 #include "ui/PopUpWindow.h"
+#include "platform/App.h"
+#include "platform/files/AssetsFolder.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -57,7 +59,9 @@ void Usage() {
     std::printf("Assets: %s\n", Engine::DefaultAssetsFolder().c_str());
 }
 
-void Version() { std::printf("wordshoot (Tavrino Word Shoot) %s\n", WORDSHOOT_VERSION); }
+void Version() {
+    std::printf("wordshoot (Tavrino Word Shoot) %s\n", WORDSHOOT_VERSION);
+}
 
 bool ParseInt(const char* _s, long long& _out) {
     char* end = nullptr;
@@ -74,14 +78,10 @@ bool ParsePlay(const std::string& _s, int& _mode, int& _topic, int& _level) {
     long long n = 0;
     const std::string& m = parts[0];
     if (m == "practice") _mode = 0;
-    else if (m == "challenge")
-        _mode = 1;
-    else if (m == "hard")
-        _mode = 2;
-    else if (ParseInt(m.c_str(), n) && n >= 0 && n <= 2)
-        _mode = int(n);
-    else
-        return false;
+    else if (m == "challenge") _mode = 1;
+    else if (m == "hard") _mode = 2;
+    else if (ParseInt(m.c_str(), n) && n >= 0 && n <= 2) _mode = int(n);
+    else return false;
     if (!ParseInt(parts[1].c_str(), n) || n < 0 || n >= Tavrino::ReadOnlys::Defines::TOPIC_COUNT) return false;
     _topic = int(n);
     _level = 0;
@@ -117,24 +117,15 @@ int main(int argc, char** argv) {
         };
         long long n = 0;
         if (a == "--headless") cfg.headless = true;
-        else if (a == "--fullscreen")
-            cfg.fullscreen = true;
-        else if (a == "--frame-stats")
-            cfg.frameStats = true;
-        else if (a == "--frames" && ParseInt(next(), n))
-            frames = n;
-        else if (a == "--width" && ParseInt(next(), n))
-            cfg.width = int(n);
-        else if (a == "--height" && ParseInt(next(), n))
-            cfg.height = int(n);
-        else if (a == "--screenshot")
-            cfg.screenshotDir = next();
-        else if (a == "--lang")
-            cfg.language = next();
-        else if (a == "--assets")
-            cfg.assetsRoot = next();
-        else if (a == "--data")
-            cfg.dataDir = next();
+        else if (a == "--fullscreen") cfg.fullscreen = true;
+        else if (a == "--frame-stats") cfg.frameStats = true;
+        else if (a == "--frames" && ParseInt(next(), n)) frames = n;
+        else if (a == "--width" && ParseInt(next(), n)) cfg.width = int(n);
+        else if (a == "--height" && ParseInt(next(), n)) cfg.height = int(n);
+        else if (a == "--screenshot") cfg.screenshotDir = next();
+        else if (a == "--lang") cfg.language = next();
+        else if (a == "--assets") cfg.assetsRoot = next();
+        else if (a == "--data") cfg.dataDir = next();
         else if (a == "--play") {
             const char* value = next();
             if (!ParsePlay(value, playMode, playTopic, playLevel)) {
@@ -144,11 +135,11 @@ int main(int argc, char** argv) {
                 ws_bad_play(value);
                 continue;
 #endif
-                std::fprintf(stderr,
-                             "wordshoot: --play takes MODE,TOPIC[,LEVEL] (practice|challenge|hard, 0-19, 1-20)\n");
+                std::fprintf(stderr, "wordshoot: --play takes MODE,TOPIC[,LEVEL] (practice|challenge|hard, 0-19, 1-20)\n");
                 return 2;
             }
-        } else if (a == "--shot-at") {
+        }
+        else if (a == "--shot-at") {
             std::stringstream ss(next());
             std::string item;
             while (std::getline(ss, item, ','))
@@ -160,10 +151,8 @@ int main(int argc, char** argv) {
             Version();
             return 0;
         } else {
-            std::fprintf(stderr,
-                         "wordshoot: unknown or malformed option %s\n"
-                         "Try 'wordshoot --help' for more information.\n",
-                         a.c_str());
+            std::fprintf(stderr, "wordshoot: unknown or malformed option %s\n"
+                                 "Try 'wordshoot --help' for more information.\n", a.c_str());
             return 2;
         }
     }

@@ -1,3 +1,5 @@
+// The JavaScript in this file's EM_JS and EM_ASM blocks is not C++: not for clang-format.
+// clang-format off
 #include "platform/files/StorageSync.h"
 
 #ifdef __EMSCRIPTEN__

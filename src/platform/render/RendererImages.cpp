@@ -1,5 +1,7 @@
 // The renderer's pictures: image files loaded at the size they are drawn,
 // generated pixels uploaded, and the cache that lets unused ones go.
+// The JavaScript in this file's EM_JS and EM_ASM blocks is not C++: not for clang-format.
+// clang-format off
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,17 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
-#include "platform/files/Resources.h"
 #include "platform/render/ImageHeader.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RendererSdl.h"
+#include "platform/files/Resources.h"
+#include "platform/Services.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 // A page shows no terminal: the console is where a missing picture is seen.
-EM_JS(void, ws_picture_failed, (const char* _file, const char* _why),
-      { console.error("wordshoot: the picture " + UTF8ToString(_file) + " cannot be shown: " + UTF8ToString(_why)); });
+EM_JS(void, ws_picture_failed, (const char* _file, const char* _why), {
+    console.error("wordshoot: the picture " + UTF8ToString(_file) + " cannot be shown: " + UTF8ToString(_why));
+});
 #endif
 
 namespace Engine {
@@ -98,9 +101,10 @@ void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
             if (n) out[static_cast<size_t>(y) * w + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
         }
     for (int y = 0; y < h; ++y)
-        std::copy(out.begin() + static_cast<std::ptrdiff_t>(y) * w,
-                  out.begin() + static_cast<std::ptrdiff_t>(y + 1) * w, px + static_cast<size_t>(y) * pitchPixels);
+        std::copy(out.begin() + static_cast<std::ptrdiff_t>(y) * w, out.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+                  px + static_cast<size_t>(y) * pitchPixels);
 }
+
 
 // A small picture whose pixels are all the same.
 bool IsUniform(SDL_Surface* s) {
@@ -140,16 +144,14 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     SDL_Surface* loaded = IMG_Load(image.file.c_str());
     if (!loaded) {
         LastError() = IMG_GetError();
-        std::fprintf(stderr, "wordshoot: the picture %s cannot be shown: %s\n", image.file.c_str(),
-                     LastError().c_str());
+        std::fprintf(stderr, "wordshoot: the picture %s cannot be shown: %s\n", image.file.c_str(), LastError().c_str());
 #ifdef __EMSCRIPTEN__
         ws_picture_failed(image.file.c_str(), LastError().c_str());
 #endif
         return &(cache_[image.file] = entry);  // remember the failure; no retry each frame
     }
     // Pictures without an alpha channel (photos) have no clear pixels to bleed into.
-    const bool opaque =
-        !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette && !SDL_HasColorKey(loaded);
+    const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette && !SDL_HasColorKey(loaded);
     SDL_Surface* surf = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!surf) return &(cache_[image.file] = entry);
@@ -186,14 +188,13 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.pixels.size() < static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height))
         return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels.width,
-                                         pixels.height);
+    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         pixels.width, pixels.height);
     if (!tex) {
         LastError() = SDL_GetError();
         return nullptr;
     }
-    std::vector<uint32_t> bled(pixels.pixels.begin(),
-                               pixels.pixels.begin() + static_cast<std::ptrdiff_t>(pixels.width) * pixels.height);
+    std::vector<uint32_t> bled(pixels.pixels.begin(), pixels.pixels.begin() + static_cast<std::ptrdiff_t>(pixels.width) * pixels.height);
     BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
     SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
@@ -203,8 +204,7 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
 void Renderer::ReleaseUnused(uint64_t framesUnused) {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed >= framesUnused) it = cache_.erase(it);
-        else
-            ++it;
+        else ++it;
     }
 }
 

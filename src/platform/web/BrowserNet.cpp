@@ -1,3 +1,5 @@
+// The JavaScript in this file's EM_JS and EM_ASM blocks is not C++: not for clang-format.
+// clang-format off
 #include "platform/web/BrowserNet.h"
 
 #include <emscripten.h>
@@ -7,23 +9,22 @@
 // The page starts the request and files its answer under an id that the
 // game polls: 0 while pending, -1 on any failure, else milliseconds since 1970.
 EM_JS(int, ws_date_start, (const char* _url, int _timeoutMs), {
-    const table = Module.wsDates || (Module.wsDates = {next : 1, answers : {}});
+    const table = Module.wsDates || (Module.wsDates = { next: 1, answers: {} });
     const id = table.next++;
     table.answers[id] = 0;
     let url = UTF8ToString(_url);
     // The page itself: it is surely served, wherever the site sits (a subfolder
     // under a root that answers 404). A HEAD request is never answered from a cache.
-    if (!url) url = typeof location == = "undefined" ? "" : location.href.split("#")[0];
+    if (!url) url = typeof location === "undefined" ? "" : location.href.split("#")[0];
     const abort = new AbortController();
-    const timer = setTimeout(() = > abort.abort(), _timeoutMs);
-    fetch(url, {method : "HEAD", cache : "no-store", signal : abort.signal, credentials : "omit"})
-        .then((r) = >
-                    {
-                        const t = Date.parse(r.headers.get("Date") || "");
-                        table.answers[id] = r.ok && Number.isFinite(t) ? t : -1;
-                    })
-        .catch(() = > { table.answers[id] = -1; })
-        .finally(() = > clearTimeout(timer));
+    const timer = setTimeout(() => abort.abort(), _timeoutMs);
+    fetch(url, { method: "HEAD", cache: "no-store", signal: abort.signal, credentials: "omit" })
+        .then((r) => {
+            const t = Date.parse(r.headers.get("Date") || "");
+            table.answers[id] = r.ok && Number.isFinite(t) ? t : -1;
+        })
+        .catch(() => { table.answers[id] = -1; })
+        .finally(() => clearTimeout(timer));
     return id;
 });
 
@@ -31,7 +32,7 @@ EM_JS(double, ws_date_poll, (int _id), {
     const table = Module.wsDates;
     if (!table || !(_id in table.answers)) return -1;
     const v = table.answers[_id];
-    if (v != = 0) delete table.answers[_id];
+    if (v !== 0) delete table.answers[_id];
     return v;
 });
 
@@ -40,7 +41,7 @@ EM_JS(void, ws_date_drop, (int _id), {
 });
 
 // (Under node, as in the unit tests, there is no navigator: count as online.)
-EM_JS(int, ws_online, (), { return typeof navigator == = "undefined" || navigator.onLine ? 1 : 0; });
+EM_JS(int, ws_online, (), { return typeof navigator === "undefined" || navigator.onLine ? 1 : 0; });
 
 namespace Engine::Browser {
 
