@@ -29,70 +29,17 @@
 #include "platform/App.h"
 #include "platform/FakeDevice.h"
 #include "platform/net/WebFetch.h"
+#include "support/LocalTlsServer.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kTls = WORDSHOOT_TEST_FIXTURES "/tls/";
 
-uint16_t FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-bool Accepts(uint16_t _port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(_port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// `openssl s_server -www` for the lifetime of the object.
-struct TlsServer {
-    uint16_t port = FreePort();
-    pid_t pid = -1;
-    TlsServer() {
-        std::vector<std::string> args = {"openssl", "s_server",
-                                         "-quiet",  "-www",
-                                         "-accept", "127.0.0.1:" + std::to_string(port),
-                                         "-cert",   kTls + "loopback.crt",
-                                         "-key",    kTls + "loopback.key"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 250 && pid > 0 && !Accepts(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ~TlsServer() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 void BM_MenuFramesDuringATlsFetch(benchmark::State& _state) {
-    TlsServer server;
-    if (server.pid <= 0 || !Accepts(server.port)) {
+    TestSupport::LocalTlsServer server(WORDSHOOT_TEST_FIXTURES, "loopback");
+    if (!server.Running()) {
         _state.SkipWithError("openssl s_server did not start");
         return;
     }
@@ -119,7 +66,7 @@ void BM_MenuFramesDuringATlsFetch(benchmark::State& _state) {
         }
         Tavrino::StartGame(app.world());
         while (Tavrino::GameManager::Inst()->InitCount() == 0) app.RunFrame();
-        const std::string url = "https://127.0.0.1:" + std::to_string(server.port) + "/";
+        const std::string url = server.Url();
         for (auto _ : _state) {
             auto request = app.web().Get(url);
             while (!request->done) {

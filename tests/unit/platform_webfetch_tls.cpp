@@ -17,72 +17,13 @@
 #include <vector>
 
 #include "platform/net/WebFetch.h"
-
-extern char** environ;
+#include "support/LocalTlsServer.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const std::string kTls = WORDSHOOT_TEST_FIXTURES "/tls/";
-
-uint16_t FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-bool Accepts(uint16_t _port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(_port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// `openssl s_server -www` with one certificate, for the lifetime of the object.
-class TlsServer {
-public:
-    explicit TlsServer(const std::string& _name) : port(FreePort()) {
-        const std::string portText = std::to_string(port);
-        const std::string cert = kTls + _name + ".crt";
-        const std::string key = kTls + _name + ".key";
-        std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", "127.0.0.1:" + portText,
-                                         "-cert",   cert,       "-key",   key};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (pid > 0 && !Accepts(port) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    }
-    ~TlsServer() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    bool Running() const { return pid > 0 && Accepts(port); }
-    std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/"; }
-
-private:
-    uint16_t port;
-    pid_t pid = -1;
-};
 
 Engine::WebRequestPtr Fetch(const std::string& _url, const std::string& _caFile) {
     Engine::WebFetchOptions options;
@@ -102,7 +43,7 @@ TEST(WebFetchTls, CertificateAndHostNameAreChecked) {
     if (::access("/usr/bin/openssl", X_OK) != 0) GTEST_SKIP() << "openssl command not installed";
 
     {
-        TlsServer server("loopback");
+        TestSupport::LocalTlsServer server(WORDSHOOT_TEST_FIXTURES, "loopback");
         ASSERT_TRUE(server.Running());
         // Trusted and issued for 127.0.0.1: the page comes.
         auto trusted = Fetch(server.Url(), kTls + "loopback.crt");
@@ -116,7 +57,7 @@ TEST(WebFetchTls, CertificateAndHostNameAreChecked) {
     }
     {
         // Trusted, but issued for another host name.
-        TlsServer server("otherhost");
+        TestSupport::LocalTlsServer server(WORDSHOOT_TEST_FIXTURES, "otherhost");
         ASSERT_TRUE(server.Running());
         auto wrongHost = Fetch(server.Url(), kTls + "otherhost.crt");
         EXPECT_FALSE(wrongHost->ok);
