@@ -103,6 +103,9 @@ void SequenceOwner::TickSequences(float _gameDt, float _realDt) {
             case detail::WaitKind::Frame:
                 ready = true;
                 break;
+            case detail::WaitKind::GameFrame:
+                ready = _gameDt > 0;
+                break;
             case detail::WaitKind::GameSeconds:
                 st.remaining -= _gameDt;
                 ready = st.remaining <= 0;

@@ -21,7 +21,7 @@ class Sequence;
 
 namespace detail {
 
-enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Until, Done };
+enum class WaitKind { None, Frame, GameFrame, GameSeconds, RealSeconds, Until, Done };
 
 struct SequenceState {
     WaitKind wait = WaitKind::None;
@@ -126,6 +126,18 @@ struct NextFrame {
         auto& st = *_h.promise().state;
         st.sinceFrame = CurrentSequenceFrame();
         st.wait = detail::WaitKind::Frame;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Wait until the next frame in which game time moves: a step per frame
+// that holds while paused.
+struct NextGameFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle _h) {
+        auto& st = *_h.promise().state;
+        st.sinceFrame = CurrentSequenceFrame();
+        st.wait = detail::WaitKind::GameFrame;
     }
     void await_resume() const noexcept {}
 };

@@ -303,6 +303,8 @@ Engine::Sequence MainUI::InitHearts() {
 Engine::Sequence MainUI::StartNeonsign() {
     const int generation = ++neonGeneration;
     // Light, opaque colours: with the line's dark edge they read on every backdrop.
+    // One step a frame of game time: the colour holds while the game is
+    // paused, so a still window over the level presents nothing.
     const float step = 0.015f, upper = 1.0f, lower = 0.72f, alpha = 1.0f;
     for (;;) {
         float r = upper, g = lower, b = lower;
@@ -314,7 +316,7 @@ Engine::Sequence MainUI::StartNeonsign() {
                 g += step;
             if (generation != neonGeneration) co_return;
             if (LevelText) LevelText->color = {r, g, b, alpha};
-            co_await Engine::NextFrame{};
+            co_await Engine::NextGameFrame{};
         }
         while (g > lower) {
             if (b > lower) b -= step;
@@ -324,7 +326,7 @@ Engine::Sequence MainUI::StartNeonsign() {
                 g -= step;
             if (generation != neonGeneration) co_return;
             if (LevelText) LevelText->color = {r, g, b, alpha};
-            co_await Engine::NextFrame{};
+            co_await Engine::NextGameFrame{};
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessGame.h"
+#include "ui/MainUI.h"
 
 namespace {
 
@@ -119,6 +120,33 @@ TEST_F(FrameCache, AStillScreenIsNeitherDrawnNorPresented) {
     unchanged = 0;
     Frames(30);
     EXPECT_EQ(unchanged, 30);
+}
+
+// Game time stands still under the pause window and the quit question: once
+// they are open and at rest, nothing on the screen moves, so nothing is drawn.
+TEST_F(FrameCache, PauseWindowAndQuitQuestionInALevelDrawNothing) {
+    ASSERT_TRUE(game.RunUntilMenu());
+    game.StartRun(0, 0);
+    Frames(120);
+    auto& g = game.gm();
+    ASSERT_TRUE(g.Main_UI());
+    g.Main_UI()->PauseButton();
+    ASSERT_TRUE(g.IsPopUp());
+    Frames(90);  // the window opens
+    unchanged = 0;
+    Frames(120);
+    EXPECT_EQ(unchanged, 120) << "pause window";
+    EXPECT_EQ(DifferingPixels(game), 0);
+    game.PressBack();  // closes it
+    Frames(60);
+    ASSERT_FALSE(g.IsPopUp());
+    game.PressBack();  // the quit question
+    Frames(90);
+    ASSERT_TRUE(g.IsPopUp());
+    unchanged = 0;
+    Frames(120);
+    EXPECT_EQ(unchanged, 120) << "quit question";
+    EXPECT_EQ(DifferingPixels(game), 0);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(Hud, RefillWaitsForARunningBurst) {
     for (auto* h : ui->Heart) EXPECT_TRUE(h->activeSelf());
 }
 
-TEST_F(Hud, LevelLineColourCycleRunsOnceAndKeepsGoingWhilePaused) {
+TEST_F(Hud, LevelLineColourCycleRunsOnceAndHoldsWhilePaused) {
     auto& gm = game.gm();
     // Start-up began a cycle; a new one replaces it rather than running beside it.
     game.Frames(2);
@@ -132,13 +132,20 @@ TEST_F(Hud, LevelLineColourCycleRunsOnceAndKeepsGoingWhilePaused) {
     game.Frames(2);
     EXPECT_EQ(gm.RunningSequences(), running);
     gm.StartSequence(ui->StartNeonsign());
-    Engine::Time::timeScale = 0;  // the cycle steps on frames, not on game time
+    // The cycle steps on frames of game time: paused, the colour holds (a
+    // still pause window presents nothing).
+    const Engine::Color started = ui->LevelText->color;
+    Engine::Time::timeScale = 0;
+    for (int i = 0; i < 30; ++i) {
+        game.Frames(1);
+        ASSERT_EQ(ui->LevelText->color, started) << "paused frame " << i;
+    }
+    Engine::Time::timeScale = 1;
     std::vector<Engine::Color> seen{ui->LevelText->color};
     for (int i = 0; i < 200; ++i) {
         game.Frames(1);
         seen.push_back(ui->LevelText->color);
     }
-    Engine::Time::timeScale = 1;
     // Light colours only (the line's dark edge keeps them readable).
     EXPECT_FLOAT_EQ(seen[0].r, 1.0f);
     EXPECT_FLOAT_EQ(seen[0].g, 0.72f);
