@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -55,8 +56,8 @@ std::string FrameStats::Report() const {
         if (t >= now - 10000) ++recent;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld first_frame_unix_us=%lld", frames,
-                  presents, recent, firstPresentUnixUs);
+                  "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld idle_waits=%lld first_frame_unix_us=%lld",
+                  frames, presents, recent, idleWaits, firstPresentUnixUs);
     return line;
 }
 
@@ -240,8 +241,10 @@ float App::NextFrameTime() {
     const unsigned long long now = SDL_GetTicks64();
     const float dt = float(now - lastTicks) / 1000.0f;
     lastTicks = now;
-    // A long stall (window dragged, debugger) counts as one short frame.
-    return std::clamp(dt, 0.0f, 0.1f);
+    // A long stall (window dragged, debugger) counts as one short frame; a
+    // wait for input while nothing was due counts whole, so timed waits end
+    // when they were due.
+    return std::clamp(dt, 0.0f, 0.1f + float(idleSeconds));
 }
 
 void App::SendLifecycle(AppLifecycle _event) {
@@ -375,6 +378,9 @@ bool App::RunFrame() {
         const bool presented = rendererPtr->EndFrame() || (cfg.headless && rendererPtr->RedrawnPixels() > 0);
         lastPresentSeconds = double(SDL_GetPerformanceCounter() - presentStart) / double(SDL_GetPerformanceFrequency());
         if (presented) stats.CountPresent(drew);
+        stillFrames = presented || rendererPtr->RedrawnPixels() > 0 ? 0 : stillFrames + 1;
+    } else {
+        stillFrames = 0;
     }
     ++frameIndex;
     ++stats.frames;
@@ -399,6 +405,20 @@ void App::WaitForNextFrame() {
     if (!pacer) return;
     const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     const double sleep = pacer->SleepAfterFrame(now, lastPresentSeconds);
+    // A still screen with nothing due sleeps until input, the window's own
+    // events or the next due moment (an animation step, a timed wait).
+    double due = 0;
+    if (stillFrames >= 2 && !mouseDown && worldPtr->input().touchCount() == 0) {
+        due = worldPtr->SecondsUntilChange(STILL_POLL_SECONDS);
+        // A transfer's answer is picked up between frames.
+        if (webPtr && webPtr->Pending() > 0) due = std::min(due, TRANSFER_POLL_SECONDS);
+    }
+    idleSeconds = FramePacer::IdleWait(stillFrames, due, sleep);
+    if (idleSeconds > 0) {
+        ++stats.idleWaits;
+        SDL_WaitEventTimeout(nullptr, int(std::ceil(idleSeconds * 1000)));
+        return;
+    }
     if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
 }
 

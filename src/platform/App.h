@@ -49,6 +49,7 @@ struct AppConfig {
 struct FrameStats {
     long long frames = 0;
     long long presents = 0;
+    long long idleWaits = 0;                // waits for input on a still screen
     long long firstPresentUnixUs = 0;       // wall clock of the first frame that drew something
     std::vector<long long> presentTicksMs;  // recent presents, for the rate over the last seconds
     void CountPresent(bool _drewSomething);
@@ -132,6 +133,12 @@ private:
     std::unique_ptr<World> worldPtr;
     std::unique_ptr<FramePacer> pacer;
     double lastPresentSeconds = 0;
+    int stillFrames = 0;      // frames in a row that drew nothing
+    double idleSeconds = 0;   // the wait for input before this frame
+    // How often a still screen looks at what sequences wait for, and
+    // whether a transfer has finished.
+    static constexpr double STILL_POLL_SECONDS = 0.1;
+    static constexpr double TRANSFER_POLL_SECONDS = 0.05;
     std::function<bool()> frameHook;
     long long frameIndex = 0;
     FrameStats stats;

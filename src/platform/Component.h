@@ -2,6 +2,7 @@
 // Components live on nodes. Behaviours are the game's own components: they
 // get creation, per-frame and destruction hooks, physics reports, and own
 // timed sequences.
+#include <limits>
 #include <string>
 
 #include "platform/Lifecycle.h"
@@ -25,6 +26,12 @@ public:
     // Before the first Update of the component.
     virtual void Start() {}
     virtual void Update() {}
+    // Real seconds until this component's Update may change something by
+    // itself, not in answer to input or to a change made elsewhere: 0 for
+    // the next frame, infinity for never. While nothing anywhere is due and
+    // the last frames drew nothing, the desktop host sleeps until input.
+    // A component whose Update animates, counts down or polls says so here.
+    virtual double SecondsUntilChange() const { return std::numeric_limits<double>::infinity(); }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}

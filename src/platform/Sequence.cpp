@@ -1,6 +1,7 @@
 #include "platform/Sequence.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Time.h"
 
@@ -151,6 +152,41 @@ void SequenceOwner::TickAll(float _gameDt, float _realDt) {
         if (std::find(live.begin(), live.end(), o) == live.end()) continue;
         o->TickSequences(_gameDt, _realDt);
     }
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+double SequenceOwner::SecondsUntilAnyResumes(double _pollSeconds) {
+    const double never = std::numeric_limits<double>::infinity();
+    const double scale = Time::timeScale;
+    double soonest = never;
+    for (const SequenceOwner* o : Owners())
+        for (const Entry& e : o->entries) {
+            const auto& st = *e.state;
+            if (st.finished || st.stopRequested) continue;
+            double in = 0;
+            switch (st.wait) {
+                case detail::WaitKind::GameFrame:
+                    in = scale > 0 ? _pollSeconds : never;
+                    break;
+                case detail::WaitKind::GameSeconds:
+                    in = scale > 0 ? std::max(0.0, st.remaining) / scale : never;
+                    break;
+                case detail::WaitKind::RealSeconds:
+                    in = std::max(0.0, st.remaining);
+                    break;
+                case detail::WaitKind::Done:
+                    in = never;
+                    break;
+                default:  // the next frame, or a condition
+                    in = _pollSeconds;
+                    break;
+            }
+            soonest = std::min(soonest, in);
+        }
+    return soonest;
 }
 
 }  // namespace Engine

@@ -191,6 +191,11 @@ public:
     // Ticks every live owner, in the order they were created.
     static void TickAll(float _gameDt, float _realDt);
 
+    // Real seconds until the first sequence of any owner may resume; one
+    // that waits for a frame or a condition counts as due in _pollSeconds.
+    // Infinity when none waits for anything but game time standing still.
+    static double SecondsUntilAnyResumes(double _pollSeconds);
+
 private:
     struct Entry {
         Sequence::Handle handle;

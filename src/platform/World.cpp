@@ -155,6 +155,19 @@ void World::Frame(float _realDt) {
     FlushDestroyed();
 }
 
+double World::SecondsUntilChange(double _pollSeconds) const {
+    // A tree changed since its lists were built may have starts and updates to come.
+    const uint64_t tree = Node::TreeVersion();
+    if (pendingScene >= 0 || !destroyQueue.empty() || startsCheckedAt != tree || updatesBuiltAt != tree) return 0;
+    if (physicsSystem->Moving()) return 0;
+    double soonest = SequenceOwner::SecondsUntilAnyResumes(_pollSeconds);
+    for (const Component* c : updates) {
+        if (soonest <= 0) break;
+        if (!c->destroyed && c->isActiveAndEnabled()) soonest = std::min(soonest, c->SecondsUntilChange());
+    }
+    return soonest;
+}
+
 void World::FlushDestroyed() {
     if (destroyQueue.empty()) return;
     Node::TreeChanged();

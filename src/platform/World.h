@@ -60,6 +60,14 @@ public:
 
     // One frame of game logic with the given real frame length in seconds.
     void Frame(float _realDt);
+    // Real seconds until a frame may change anything by itself (not in
+    // answer to input): 0 when something moves or animates; infinity when
+    // all stands still. Sequences that wait for a frame or a condition are
+    // due in _pollSeconds: on a still screen what they look at changes only
+    // when something else runs, or on another thread (an answer from the
+    // network). The desktop host sleeps until then, or until input, once the
+    // last frames drew nothing.
+    double SecondsUntilChange(double _pollSeconds) const;
 
     // Hands a life-cycle event to every active, enabled component, in hierarchy order.
     void SendLifecycle(AppLifecycle _event);

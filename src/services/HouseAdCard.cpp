@@ -1,6 +1,8 @@
 #include "services/HouseAdCard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/GameManager.h"
 #include "platform/Node.h"
@@ -68,6 +70,11 @@ void HouseAdCard::Update() {
         if (Engine::Node* close = CardPart("Close")) close->SetActive(true);
     }
     ShowCountdown();
+}
+
+double HouseAdCard::SecondsUntilChange() const {
+    if (closed || left <= 0) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, double(left) - (std::ceil(double(left)) - 1));
 }
 
 void HouseAdCard::ShowCountdown() {

@@ -28,6 +28,8 @@ public:
     void Begin(Engine::AdFormat _format, double _seconds, const std::string& _picture, const std::string& _message,
                std::function<void()> _onReward, std::function<void()> _onClosed);
     void Update() override;
+    // The countdown's next whole second.
+    double SecondsUntilChange() const override;
 
     bool CanClose() const;
     // The close button and the back key (ignored until the card may close).

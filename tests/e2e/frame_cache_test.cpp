@@ -126,6 +126,7 @@ TEST_F(FrameCache, AStillScreenIsNeitherDrawnNorPresented) {
 // they are open and at rest, nothing on the screen moves, so nothing is drawn.
 TEST_F(FrameCache, PauseWindowAndQuitQuestionInALevelDrawNothing) {
     ASSERT_TRUE(game.RunUntilMenu());
+    EXPECT_EQ(game.world().SecondsUntilChange(0.1), 0) << "the menu animates";
     game.StartRun(0, 0);
     Frames(120);
     auto& g = game.gm();
@@ -137,6 +138,7 @@ TEST_F(FrameCache, PauseWindowAndQuitQuestionInALevelDrawNothing) {
     Frames(120);
     EXPECT_EQ(unchanged, 120) << "pause window";
     EXPECT_EQ(DifferingPixels(game), 0);
+    EXPECT_EQ(game.world().SecondsUntilChange(0.1), 0.1) << "pause window";
     game.PressBack();  // closes it
     Frames(60);
     ASSERT_FALSE(g.IsPopUp());
@@ -147,6 +149,9 @@ TEST_F(FrameCache, PauseWindowAndQuitQuestionInALevelDrawNothing) {
     Frames(120);
     EXPECT_EQ(unchanged, 120) << "quit question";
     EXPECT_EQ(DifferingPixels(game), 0);
+    // Nothing is due either: the desktop host waits for input, looking at
+    // what sequences wait for ten times a second.
+    EXPECT_EQ(game.world().SecondsUntilChange(0.1), 0.1) << "quit question";
 }
 
 }  // namespace

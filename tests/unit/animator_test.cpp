@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,41 @@ TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {
     EXPECT_EQ(calls, 2) << "once more on the second pass of the loop";
     world.Frame(2.0f);
     EXPECT_EQ(calls, 6) << "a long frame crosses four passes";
+}
+
+// The desktop host sleeps while no animator has anything to change.
+TEST_F(AnimatorTest, SaysWhenItNextChanges) {
+    const double never = std::numeric_limits<double>::infinity();
+    dir.Write("Layout/Object/Sign.json", R"({ "name": "Sign", "components": [ { "type": "Animator",
+        "parameters": { "go": "bool" }, "default": "Hold",
+        "clips": { "Hold": { "length": 2, "tracks": [ { "property": "alpha", "keys": [[0, 0.5]] } ] } },
+        "states": { "Hold": { "clip": "Hold" }, "Rest": { "clip": null } },
+        "transitions": [ { "from": "Hold", "to": "Rest", "exitTime": 1.0 } ] } ] })");
+    Animator& heart = Anim(Make("Object/Heart"));
+    Frames(1, 0.1f);
+    EXPECT_EQ(heart.SecondsUntilChange(), never) << "at rest";
+    heart.SetTrigger("isIdle");
+    EXPECT_EQ(heart.SecondsUntilChange(), 0) << "a transition is ready";
+    Frames(2, 0.1f);
+    EXPECT_EQ(heart.SecondsUntilChange(), 0) << "the pulse plays";
+    heart.SetBool("isBoom", true);
+    Frames(1, 0.1f);
+    Time::timeScale = 0;
+    EXPECT_EQ(heart.SecondsUntilChange(), never) << "a loop in game time, paused";
+    heart.updateMode = AnimatorUpdateMode::UnscaledTime;
+    EXPECT_EQ(heart.SecondsUntilChange(), 0) << "a loop in real time, paused";
+    Time::timeScale = 1;
+
+    // A pose that holds still until its exit time.
+    Animator& sign = Anim(Make("Object/Sign"));
+    Frames(1, 0.5f);
+    EXPECT_DOUBLE_EQ(sign.SecondsUntilChange(), 1.5);
+    Time::timeScale = 0.5f;
+    EXPECT_DOUBLE_EQ(sign.SecondsUntilChange(), 3.0);
+    Time::timeScale = 1;
+    Frames(3, 0.5f);
+    EXPECT_EQ(sign.CurrentStateName(), "Rest");
+    EXPECT_EQ(sign.SecondsUntilChange(), never);
 }
 
 TEST_F(AnimatorTest, PlayJumpsAndRejectsUnknownStates) {

@@ -2,6 +2,7 @@
 // wait, no extra sleep when it does, and no rush to catch up after a stall.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/render/FramePacer.h"
@@ -66,5 +67,27 @@ TEST(FramePacer, AStallDoesNotRushFramesAfterIt) {
         now += 0.001;
         EXPECT_NEAR(pacer.SleepAfterFrame(now, 0), period - 0.001, 1e-9);
         now += period - 0.001;
+    }
+}
+
+// A still screen waits for input while nothing is due, up to the next due
+// moment, never longer than the longest idle wait.
+TEST(FramePacer, StillFramesWaitForInputUntilTheNextDueMoment) {
+    const double paced = 0.010, never = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        int stillFrames;
+        double dueIn, wait;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a frame that drew", 0, never, 0},
+             {"only one still frame", 1, never, 0},
+             {"due before the next paced frame", 2, 0.005, 0},
+             {"due next frame", 5, 0, 0},
+             {"due later", 2, 0.1, 0.1},
+             {"nothing due", 9, never, FramePacer::kMaxIdleSeconds},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(FramePacer::IdleWait(c.stillFrames, c.dueIn, paced), c.wait);
     }
 }

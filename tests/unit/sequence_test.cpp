@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "platform/Node.h"
@@ -54,6 +55,27 @@ TEST_F(SequenceTest, GameTimeWaitStandsStillAtTimeScaleZero) {
     EXPECT_EQ(rec->log.size(), 2u) << "0.9 s of game time is not yet 1 s";
     world.Frame(0.11f);
     EXPECT_EQ(rec->log.back(), "after 1s");
+}
+
+// What the desktop host may sleep for: frames and conditions are looked at
+// every poll; game time counts at the time scale and not at all when paused.
+TEST_F(SequenceTest, SaysWhenTheFirstMayResume) {
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), never) << "none running";
+    rec->StartSequence(rec->Steps());
+    EXPECT_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 0.1) << "a frame wait";
+    world.Frame(0.25f);  // now waiting one second of game time
+    EXPECT_DOUBLE_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 1.0);
+    world.Frame(0.25f);
+    EXPECT_DOUBLE_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 0.75);
+    Time::timeScale = 0.5f;
+    EXPECT_DOUBLE_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 1.5);
+    Time::timeScale = 0;
+    EXPECT_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), never);
+    bool flag = false;
+    rec->StartSequence(rec->Until(&flag));
+    EXPECT_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 0.1) << "a condition, even paused";
+    Time::timeScale = 1;
 }
 
 TEST_F(SequenceTest, ConditionIsCheckedEachFrame) {

@@ -174,6 +174,13 @@ std::vector<std::string>& AnimationClip::FrameSheets() {
     return sheets;
 }
 
+bool AnimationClip::Moves() const {
+    if (!events.empty()) return true;
+    for (const ClipTrack& t : tracks)
+        if (t.keys.size() > 1 || t.sprites.size() > 1) return true;
+    return false;
+}
+
 void AnimationClip::Apply(Node& _root, float _time) const {
     for (const auto& t : tracks) {
         Node* n = t.path.empty() ? &_root : _root.Find(t.path);

@@ -69,6 +69,8 @@ public:
     // Writes every track's value at _time (seconds inside the clip) onto the node and its children.
     // Tracks whose path is missing are skipped.
     void Apply(Node& _root, float _time) const;
+    // Some track has more than one key, or the clip calls events: playing it changes something over time.
+    bool Moves() const;
 
     // Reads a clip description; _file names the source in errors.
     static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& _j, const std::string& _name,

@@ -1,6 +1,7 @@
 #include "platform/animation/Animator.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -240,6 +241,30 @@ void Animator::Advance(float _dt) {
 
 void Animator::Update() {
     Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+}
+
+double Animator::SecondsUntilChange() const {
+    const double never = std::numeric_limits<double>::infinity();
+    if (!controller) return never;
+    if (restart || state < 0 || PickTransition() >= 0) return 0;
+    const AnimatorState* s = State();
+    const double scale = updateMode == AnimatorUpdateMode::UnscaledTime ? 1.0 : double(Time::timeScale);
+    const double rate = double(speed) * double(s->speed) * scale;  // clip seconds per real second
+    if (rate == 0) return never;
+    const float length = ClipLength();
+    if (ClipPtr clip = CurrentClip(); clip && clip->Moves()) {
+        const bool loop = clip->loop.value_or(s->loop);
+        if (loop || rate < 0 || stateTime < length) return 0;
+    }
+    // A still pose: only a transition at an exit time still to come can change it.
+    double soonest = never;
+    if (rate > 0)
+        for (const AnimatorTransition& t : controller->transitions) {
+            if (!t.hasExitTime || (t.from >= 0 && t.from != state)) continue;
+            const double ahead = double(t.exitTime) * length - stateTime;
+            if (ahead > 0) soonest = std::min(soonest, ahead / rate);
+        }
+    return soonest;
 }
 
 void Animator::OnDisable() {

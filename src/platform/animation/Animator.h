@@ -75,6 +75,8 @@ public:
     void Advance(float _dt);
 
     void Update() override;
+    // 0 while a clip plays that moves something, or a transition is due.
+    double SecondsUntilChange() const override;
     void OnDisable() override;
 
 private:

@@ -45,6 +45,16 @@ void PhysicsSystem::Remove(Rigidbody2D* _b) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), _b), bodies.end());
 }
 
+bool PhysicsSystem::Moving() const {
+    for (const Rigidbody2D* b : bodies) {
+        if (b->bodyType != RigidbodyType::Dynamic || !b->isActiveAndEnabled()) continue;
+        const Vec2 v = physics->GetVelocity(b->id);
+        if (v.x != 0 || v.y != 0 || physics->GetAngularVelocity(b->id) != 0 || physics->GetGravityScale(b->id) != 0)
+            return true;
+    }
+    return false;
+}
+
 void PhysicsSystem::Step(World&, float _gameDt) {
     if (_gameDt <= 0) return;
     // Bodies the game moved by hand, and colliders without a body of their own kind.

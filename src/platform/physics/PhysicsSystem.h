@@ -30,6 +30,8 @@ public:
     ~PhysicsSystem();
     PhysicsWorld& world() { return *physics; }
     void Step(World& _world, float _gameDt);
+    // Some dynamic body moves, falls or turns: the next step changes the scene.
+    bool Moving() const;
 
     // Colliders and bodies register themselves.
     void Add(Collider2D* _c);

@@ -27,4 +27,9 @@ double FramePacer::SleepAfterFrame(double _now, double _presentSeconds) {
     return std::max(0.0, deadline - _now);
 }
 
+double FramePacer::IdleWait(int _stillFrames, double _dueIn, double _paced) {
+    if (_stillFrames < 2 || !(_dueIn > _paced)) return 0;
+    return std::min(_dueIn, kMaxIdleSeconds);
+}
+
 }  // namespace Engine

@@ -20,6 +20,16 @@ public:
     // the seconds to sleep before the next frame.
     double SleepAfterFrame(double _now, double _presentSeconds);
 
+    // The longest wait for input between two frames while nothing is due.
+    static constexpr double kMaxIdleSeconds = 0.5;
+    // After a frame that drew nothing, the `_stillFrames`-th such in a row:
+    // how long the host may wait for input instead of running the next frame
+    // one refresh later (`_paced`, what SleepAfterFrame said), when nothing
+    // is due to change for `_dueIn` seconds. 0: run the next frame as paced.
+    // Two still frames first: a change seen only by the next frame's updates
+    // (a window opened after them) has a frame to show.
+    static double IdleWait(int _stillFrames, double _dueIn, double _paced);
+
 private:
     double period;
     double deadline = -1;  // when the last frame was due to end
