@@ -183,6 +183,37 @@ TEST(WebFetch, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(refused->error.empty());
 }
 
+// libcurl is opened by the transfer thread. When it cannot be (not installed,
+// or the file is some other library), every fetch fails with the reason and
+// the game goes on; nothing is thrown and nothing waits.
+TEST(WebFetch, AMissingWebLibraryFailsEachFetchWithTheReason) {
+    struct Case {
+        const char* library;
+        const char* said;
+    } cases[] = {
+        {"libcurl-not-installed.so.4", "libcurl-not-installed.so.4"},
+        {"libz.so.1", "has no curl_global_init"},
+    };
+    LoopbackHttpServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        auto options = LoopbackOptions();
+        options.curlLibrary = c.library;
+        auto fetch = Engine::CreateCurlWebFetch(options);
+        auto first = fetch->Get(server.Url("/store"));
+        ASSERT_TRUE(PollUntilDone(*fetch, first, 2000ms));
+        EXPECT_FALSE(first->ok);
+        EXPECT_NE(first->error.find("the web library"), std::string::npos) << first->error;
+        EXPECT_NE(first->error.find(c.said), std::string::npos) << first->error;
+        // Once the thread knows, later fetches fail at once with the same reason.
+        auto later = fetch->Get(server.Url("/store"));
+        EXPECT_TRUE(later->done);
+        EXPECT_EQ(later->error, first->error);
+        EXPECT_EQ(fetch->Pending(), 0u);
+    }
+    EXPECT_TRUE(server.Paths().empty()) << "no request left the game";
+}
+
 TEST(WebFetch, OnlyHttpsLeavesTheMachine) {
     const struct {
         bool loopbackAllowed;

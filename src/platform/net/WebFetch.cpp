@@ -1,13 +1,14 @@
 // libcurl's multi interface on a transfer thread; the frame loop only hands
 // over addresses and picks up answers, and no call of it waits on the network.
+// The thread also opens libcurl, so neither start-up nor a frame waits for it.
 #include "platform/net/WebFetch.h"
 #include "platform/Strings.h"
-
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,16 +58,14 @@ size_t OnData(char* _data, size_t _size, size_t _count, void* _user) {
     return bytes;
 }
 
-// libcurl's multi interface on a thread of its own: name look-ups, the TLS
-// handshake (certificate store, key exchange) and the transfer never take
-// time from a frame. Get and Poll only pass jobs and answers under a lock.
+// libcurl's multi interface on a thread of its own: loading libcurl, name
+// look-ups, the TLS handshake (certificate store, key exchange) and the
+// transfer never take time from a frame. Get and Poll only pass jobs and
+// answers under a lock, and wake the thread once its multi handle is made.
 class CurlWebFetch : public WebFetch {
 public:
     explicit CurlWebFetch(const WebFetchOptions& _options) : options(_options) {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl_multi_init();
-        if (multi) worker = std::thread([this] { Run(); });
+        worker = std::thread([this] { Run(); });
     }
 
     ~CurlWebFetch() override {
@@ -74,11 +73,10 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
-        if (multi) curl_multi_wakeup(multi);
+        Wake();
         if (worker.joinable()) worker.join();
         for (auto& p : pending) Fail(*p.request, "the fetcher was closed");
         pending.clear();
-        if (multi) curl_multi_cleanup(multi);
     }
 
     WebRequestPtr Get(const std::string& _url) override {
@@ -93,19 +91,19 @@ public:
             request->error = "only https addresses are fetched";
             return request;
         }
-        if (!multi || !worker.joinable()) {
-            Fail(*request, "cannot start a transfer");
-            return request;
-        }
         auto job = std::make_shared<Job>();
         job->url = _url;
         job->plainLoopback = plainLoopback;
         job->limit = options.maxBodyBytes;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (!broken.empty()) {
+                Fail(*request, broken);
+                return request;
+            }
             incoming.push_back(job);
         }
-        curl_multi_wakeup(multi);
+        Wake();
         pending.push_back({request, job});
         return request;
     }
@@ -121,7 +119,7 @@ public:
                 cancelledAny = true;
             }
         }
-        if (cancelledAny) curl_multi_wakeup(multi);
+        if (cancelledAny) Wake();
         std::vector<std::shared_ptr<Job>> ended;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -161,8 +159,51 @@ private:
         _r.done = true;
     }
 
+    // Makes the transfer thread look at its jobs now.
+    // Under the lock, so the handle cannot be cleaned up meanwhile.
+    void Wake() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (multi) curl->multiWakeup(multi);
+        else
+            firstJob.notify_one();
+    }
+
     // The transfer thread.
     void Run() {
+        // libcurl is opened for the first transfer: a game that fetches nothing never loads it.
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            firstJob.wait(lock, [this] { return stopping || !incoming.empty(); });
+            if (stopping) return;
+        }
+        std::string why;
+        const CurlLibrary* lib = LoadCurlLibrary(options.curlLibrary, &why);
+        CURLM* m = lib ? lib->multiInit() : nullptr;
+        if (!m) {
+            // Every transfer, now and later, fails with the reason.
+            std::vector<std::shared_ptr<Job>> waiting;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                broken = lib ? "cannot start a transfer" : why;
+                waiting.swap(incoming);
+            }
+            for (auto& job : waiting) End(job, broken);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            curl = lib;
+            multi = m;
+        }
+        Transfer();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            multi = nullptr;
+        }
+        curl->multiCleanup(m);
+    }
+
+    void Transfer() {
         std::vector<Running> running;
         for (;;) {
             std::vector<std::shared_ptr<Job>> started;
@@ -179,14 +220,14 @@ private:
             }
             for (auto& r : running) {
                 if (r.easy && r.job->cancelled.load()) {
-                    curl_multi_remove_handle(multi, r.easy);
-                    curl_easy_cleanup(r.easy);
+                    curl->multiRemoveHandle(multi, r.easy);
+                    curl->easyCleanup(r.easy);
                     r.easy = nullptr;
                 }
             }
             int left = 0;
-            curl_multi_perform(multi, &left);
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            curl->multiPerform(multi, &left);
+            while (CURLMsg* msg = curl->multiInfoRead(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 // The message lives in the handle that Complete frees: read it first.
                 CURL* const done = msg->easy_handle;
@@ -201,37 +242,37 @@ private:
                           running.end());
             // Sleeps until a socket is ready, a time-out is due or Get/Poll/the end wakes it.
             int fds = 0;
-            curl_multi_poll(multi, nullptr, 0, 1000, &fds);
+            curl->multiPoll(multi, nullptr, 0, 1000, &fds);
         }
         for (auto& r : running) {
             if (!r.easy) continue;
-            curl_multi_remove_handle(multi, r.easy);
-            curl_easy_cleanup(r.easy);
+            curl->multiRemoveHandle(multi, r.easy);
+            curl->easyCleanup(r.easy);
         }
     }
 
     CURL* Start(Job& _job) {
-        CURL* e = curl_easy_init();
+        CURL* e = curl->easyInit();
         if (!e) return nullptr;
-        curl_easy_setopt(e, CURLOPT_URL, _job.url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, _job.plainLoopback ? "http,https" : "https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.timeoutMs);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "WordShoot/" WORDSHOOT_VERSION);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &_job);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, _job.errorBuffer);
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-            curl_easy_cleanup(e);
+        curl->easySetopt(e, CURLOPT_URL, _job.url.c_str());
+        curl->easySetopt(e, CURLOPT_HTTPGET, 1L);
+        curl->easySetopt(e, CURLOPT_PROTOCOLS_STR, _job.plainLoopback ? "http,https" : "https");
+        curl->easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl->easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easySetopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl->easySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options.caFile.empty()) curl->easySetopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+        curl->easySetopt(e, CURLOPT_TIMEOUT_MS, options.timeoutMs);
+        curl->easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+        curl->easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl->easySetopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl->easySetopt(e, CURLOPT_USERAGENT, "WordShoot/" WORDSHOOT_VERSION);
+        curl->easySetopt(e, CURLOPT_WRITEFUNCTION, OnData);
+        curl->easySetopt(e, CURLOPT_WRITEDATA, &_job);
+        curl->easySetopt(e, CURLOPT_ERRORBUFFER, _job.errorBuffer);
+        if (curl->multiAddHandle(multi, e) != CURLM_OK) {
+            curl->easyCleanup(e);
             return nullptr;
         }
         return e;
@@ -239,15 +280,15 @@ private:
 
     void Complete(Running& _r, CURLcode _result) {
         Job& job = *_r.job;
-        curl_easy_getinfo(_r.easy, CURLINFO_RESPONSE_CODE, &job.status);
+        curl->easyGetinfo(_r.easy, CURLINFO_RESPONSE_CODE, &job.status);
         std::string error;
         if (job.tooLarge) error = "the page is larger than " + std::to_string(job.limit) + " bytes";
         else if (_result != CURLE_OK)
-            error = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(_result);
+            error = job.errorBuffer[0] ? job.errorBuffer : curl->easyStrerror(_result);
         else if (job.status < 200 || job.status > 299)
             error = "HTTP status " + std::to_string(job.status);
-        curl_multi_remove_handle(multi, _r.easy);
-        curl_easy_cleanup(_r.easy);
+        curl->multiRemoveHandle(multi, _r.easy);
+        curl->easyCleanup(_r.easy);
         _r.easy = nullptr;
         End(_r.job, error);
     }
@@ -260,12 +301,15 @@ private:
     }
 
     WebFetchOptions options;
-    CURLM* multi = nullptr;
     std::thread worker;
-    std::mutex mutex;  // guards incoming, finished, stopping
+    std::mutex mutex;                  // guards incoming, finished, stopping, broken, curl and multi
+    std::condition_variable firstJob;  // the thread waits on it until there is something to fetch
     std::vector<std::shared_ptr<Job>> incoming, finished;
     bool stopping = false;
-    std::vector<Waiting> pending;  // the frame loop's own
+    std::string broken;                 // why no transfer can start, once the thread knows
+    const CurlLibrary* curl = nullptr;  // set by the thread before multi
+    CURLM* multi = nullptr;             // the thread's, while it runs
+    std::vector<Waiting> pending;       // the frame loop's own
 };
 
 }  // namespace

@@ -38,6 +38,9 @@ struct WebFetchOptions {
     std::string caFile;
     // Tests only: also fetch plain http from 127.0.0.1, [::1] and localhost.
     bool allowLoopbackHttp = false;
+    // The libcurl the desktop fetcher opens on its transfer thread (a soname
+    // or a path); tests name a missing one.
+    std::string curlLibrary = "libcurl.so.4";
 };
 
 // The platform's fetcher: libcurl on the desktop, the browser's own fetch in
