@@ -59,24 +59,23 @@ void AnimatorsPerFrame(benchmark::State& _state) {
 }
 BENCHMARK(AnimatorsPerFrame)->Arg(20)->Arg(200);
 
-// Six sheets of 26 balls with 8 cells each, like the ball pictures.
+// 156 skins with a sheet of 8 cells each, like the ball pictures.
 struct SkinFiles {
     fs::path dir = fs::temp_directory_path() / "wordshoot-bench-anim";
     SkinFiles() {
         fs::create_directories(dir / "Image/Ball");
         fs::create_directories(dir / "Animation/Ball_Ani");
-        int ball = 0;
-        for (int s = 0; s < 6; ++s) {
-            std::ofstream(dir / ("Image/Ball/Ball" + std::to_string(s) + ".png"));
+        for (int ball = 0; ball < 156; ++ball) {
+            const std::string name = "Image/Ball/Ball_" + std::to_string(ball);
+            std::ofstream(dir / (name + ".png"));
             nlohmann::json sheet;
-            for (int b = 0; b < 26; ++b, ++ball)
-                for (int c = 0; c < 8; ++c)
-                    sheet["sprites"].push_back({{"name", "Ball_" + std::to_string(ball) + "_0_" + std::to_string(c)},
-                                                {"x", c * 64},
-                                                {"y", b * 64},
-                                                {"w", 64},
-                                                {"h", 64}});
-            std::ofstream(dir / ("Image/Ball/Ball" + std::to_string(s) + ".sheet.json")) << sheet.dump();
+            for (int c = 0; c < 8; ++c)
+                sheet["sprites"].push_back({{"name", "Ball_" + std::to_string(ball) + "_0_" + std::to_string(c)},
+                                            {"x", c * 64},
+                                            {"y", 0},
+                                            {"w", 64},
+                                            {"h", 64}});
+            std::ofstream(dir / (name + ".sheet.json")) << sheet.dump();
         }
         nlohmann::json skin;
         const std::string b = "Ball_150_0_";

@@ -516,10 +516,10 @@ private:
                     "skin " + std::to_string(n) + " has isTakeBG but no backdrop " + Defines::BG_IMAGE_PATH_NEW +
                         std::to_string(n));
 
-        // Pictures: "Ball_<n>_0_0" for every skin, in increasing order across the six sheets.
+        // Pictures: each skin's own sheet, with "Ball_<n>_0_0" for every skin in order.
         std::set<std::string> frames;
         size_t next = 0;
-        for (int s = 0; s < 6; ++s) {
+        for (size_t s = 0; s < balls->size(); ++s) {
             const std::string path = std::string(Defines::BALL_SPITES_PATH) + std::to_string(s);
             if (!res.Resolve(path)) {
                 Add(path + ".png", 0, "missing ball sheet");

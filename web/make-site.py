@@ -88,7 +88,10 @@ def pack_of(rel, topics):
         if folder in topics:
             return 'topic-' + folder
     if rel.startswith('Image/Ball/'):
-        return 'ball-' + Path(rel).stem
+        # Each skin has a picture of its own; they travel 26 to a pack, as
+        # they always did, so the menu's first skin brings its neighbours.
+        skin = Path(Path(rel).stem).stem.removeprefix('Ball_')
+        return 'ball-Ball' + str(int(skin) // 26) if skin.isdigit() else 'ball-' + Path(rel).stem
     if rel.startswith('Image/Background/Images/'):
         return 'backdrop-' + Path(rel).stem
     return 'more-' + '-'.join(parts[:-1])

@@ -206,7 +206,8 @@ struct Defines {
     // The riddle of each word's quiz level and its Hard-mode sentence, read aloud.
     static constexpr const char* TOPIC_RIDDLE_SOUND_PATH = "Sound/Riddle/";
     static constexpr const char* TOPIC_SENTENCE_SOUND_PATH = "Sound/Sentence/";
-    static constexpr const char* BALL_SPITES_PATH = "Image/Ball/Ball";
+    // One picture per skin, its frames in a row: "Image/Ball/Ball_12" (+ .sheet.json).
+    static constexpr const char* BALL_SPITES_PATH = "Image/Ball/Ball_";
     static constexpr const char* BALL_ANI_PATH = "Animation/Ball_Ani/Ball_";
     static constexpr const char* EFFECT_SOUND_PATH = "Sound/EffectSound";
     static constexpr const char* BG_IMAGE_PATH = "Image/Background/BackgroundImage";

@@ -259,9 +259,10 @@ void GameManager::LoadTopicResouces(int _level) {
 
 void GameManager::LoadBallResouces() {
     auto& res = *Engine::Services::Get().resources;
+    // Only the frame lists are read here; a skin's pixels are loaded when it is first drawn.
     std::vector<std::vector<Engine::SpritePtr>> sheets;
-    for (int sheet = 0; sheet < 6; ++sheet)
-        sheets.push_back(res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(sheet)));
+    for (size_t n = 0; n < ballDatas.size(); ++n)
+        sheets.push_back(res.LoadSheet(Defines::BALL_SPITES_PATH + std::to_string(n)));
     AssignBallPictures(ballDatas, sheets);
 }
 

@@ -41,7 +41,7 @@ const char* kBall = R"({
   "parameters": { "isHit": "trigger" },
   "states": [
     { "name": "Ball_Idle", "clip": "Animation/Clip/Ball_Idle", "loop": true },
-    { "name": "Ball_Hit", "clip": { "name": "Ball_Hit", "frames": ["Image/Ball/Ball0#Ball_0_0_2"], "fps": 4 } }
+    { "name": "Ball_Hit", "clip": { "name": "Ball_Hit", "frames": ["Image/Ball/Ball_0#Ball_0_0_2"], "fps": 4 } }
   ],
   "transitions": [
     { "from": "Any", "to": "Ball_Hit", "conditions": ["isHit"] },
@@ -65,12 +65,12 @@ protected:
         dir.Write("Animation/Controller/Heart.json", kHeart);
         dir.Write("Animation/Controller/Ball.json", kBall);
         dir.Write("Animation/Clip/Ball_Idle.json",
-                  R"({ "sheet": "Image/Ball/Ball0", "frames": ["Ball_0_0_0", "Ball_0_0_1"], "fps": 8 })");
-        // Ball pictures: cells spread over two of the six sheets.
-        dir.Write("Image/Ball/Ball0.png", "");
-        dir.Write("Image/Ball/Ball0.sheet.json", Sheet("Ball_0_0_", 3));
-        dir.Write("Image/Ball/Ball3.png", "");
-        dir.Write("Image/Ball/Ball3.sheet.json", Sheet("Ball_3_0_", 3));
+                  R"({ "sheet": "Image/Ball/Ball_0", "frames": ["Ball_0_0_0", "Ball_0_0_1"], "fps": 8 })");
+        // Ball pictures: two skins, each with its own sheet.
+        dir.Write("Image/Ball/Ball_0.png", "");
+        dir.Write("Image/Ball/Ball_0.sheet.json", Sheet("Ball_0_0_", 3));
+        dir.Write("Image/Ball/Ball_3.png", "");
+        dir.Write("Image/Ball/Ball_3.sheet.json", Sheet("Ball_3_0_", 3));
         dir.Write("Animation/Ball_Ani/Ball_3.json",
                   R"({ "Ball_Idle": { "frames": ["Ball_3_0_0", "Ball_3_0_1"], "fps": 10, "loop": true },
                        "Ball_Hit":  { "frames": ["Ball_3_0_2"], "fps": 12, "loop": false } })");
@@ -225,7 +225,7 @@ TEST_F(AnimatorTest, OverrideChangesOneObjectOnly) {
     ASSERT_EQ(skin.size(), 2u);
     Anim(a).SetOverrides(skin);
     world.Frame(0.05f);
-    EXPECT_EQ(Cell(a), "Ball_3_0_0") << "frame names are found in the ball sheets";
+    EXPECT_EQ(Cell(a), "Ball_3_0_0") << "a skin's frame names are found on its own sheet";
     EXPECT_EQ(Cell(b), "Ball_0_0_0");
     Anim(a).SetTrigger("isHit");
     Anim(b).SetTrigger("isHit");

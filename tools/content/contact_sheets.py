@@ -110,25 +110,23 @@ def boards_sheet(items, title):
 def ball_sheets():
     out = []
     folder = os.path.join(ASSETS, "Image", "Ball")
-    for s in range(6):
-        png = os.path.join(folder, f"Ball{s}.png")
-        meta = os.path.join(folder, f"Ball{s}.sheet.json")
-        if not os.path.exists(png):
-            continue
-        sheet = Image.open(png).convert("RGBA")
-        with open(meta, encoding="utf-8") as f:
-            sprites = json.load(f)["sprites"]
-        items = []
-        for sp in sprites:
-            if not sp["name"].endswith("_0_0"):
-                continue
-            crop = sheet.crop((sp["x"], sp["y"], sp["x"] + sp["w"], sp["y"] + sp["h"]))
-            items.append((crop, sp["name"][len("Ball_"):-len("_0_0")]))
+    # Each skin has a picture of its own; they are shown 26 to a page.
+    count = len([f for f in os.listdir(folder) if f.startswith("Ball_") and f.endswith(".png")])
+    for s in range((count + 25) // 26):
+        items, sprites = [], []
+        for n in range(26 * s, min(count, 26 * s + 26)):
+            pic = Image.open(os.path.join(folder, f"Ball_{n}.png")).convert("RGBA")
+            with open(os.path.join(folder, f"Ball_{n}.sheet.json"), encoding="utf-8") as f:
+                cells = json.load(f)["sprites"]
+            for sp in cells:
+                crop = pic.crop((sp["x"], sp["y"], sp["x"] + sp["w"], sp["y"] + sp["h"]))
+                sprites.append((crop, sp["name"]))
+                if sp["name"].endswith("_0_0"):
+                    items.append((crop, sp["name"][len("Ball_"):-len("_0_0")]))
         path = os.path.join(DOCS, f"balls_sheet{s}.png")
         grid(items, 9, 96, f"Ball sheet {s}: skins {items[0][1]}-{items[-1][1]}", 26, checker).save(path, optimize=True)
         out.append(path)
-        frames = [(sheet.crop((sp["x"], sp["y"], sp["x"] + sp["w"], sp["y"] + sp["h"])), sp["name"][5:])
-                  for sp in sprites[:21]]
+        frames = [(crop, name[5:]) for crop, name in sprites[:21]]
         grid(frames, 7, 96, f"Ball sheet {s}: first frames", 26, checker).save(
             os.path.join(DOCS, f"balls_sheet{s}_frames.png"), optimize=True)
     return out

@@ -551,7 +551,7 @@ def write_index():
              "A resource path drops the extension (\"Image/UI/Heart\" is `UI/Heart.png`).", "",
              "| file (under assets/Image/) | size | what |", "|---|---|---|"]
     lines.append("| Topic/<TopicName>/NN_word.png | 256x256 | word pictures, NN = row of the word in CSVData/TopicWords |")
-    lines.append("| Ball/Ball0..5.png + .sheet.json | 1600 wide | ball skins, 160x160 per frame: Ball_n_0_0 picture, _0_1.._0_3 idle glint, _0_4.._0_6 hit |")
+    lines.append("| Ball/Ball_0..153.png + .sheet.json | 160 high | one per ball skin, 160x160 frames in a row: Ball_n_0_0 picture, _0_1.._0_3 idle glint, _0_4.._0_6 hit |")
     for rel, size, what in sorted(INDEX):
         lines.append(f"| {rel} | {size} | {what} |")
     lines += ["", "## Clips (assets/Animation/, each file an object of name: clip)", "",

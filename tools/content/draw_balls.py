@@ -1,10 +1,16 @@
 #!/usr/bin/python3
-"""Draws the 154 ball skins onto the six sheets assets/Image/Ball/Ball0..5.png
-(+ .sheet.json) and writes their clips to assets/Animation/Ball_Ani/Ball_<n>.json.
+"""Draws the 154 ball skins into one picture per skin, assets/Image/Ball/Ball_<n>.png
+(+ .sheet.json, its frames in a row), and writes their clips to
+assets/Animation/Ball_Ani/Ball_<n>.json.
 
 Every skin has its picture "Ball_<n>_0_0". Skins with a hit animation (rare
 and unique) also have frames 1-3 (a glint running over the ball, the idle
 clip) and 4-6 (squash, flash, stretch: the hit clip).
+
+The skins are drawn onto six sheets of 26 first and each sheet is reduced to
+one palette, then cut: the game loads only the skins it shows (the menu shows
+one or two, the collection all). `--cut SHEET.png...` only cuts sheets drawn
+before (SHEET.sheet.json beside each) and writes the clips.
 """
 import json
 import math
@@ -139,13 +145,66 @@ def sheet_of(n):
     return n // per
 
 
+def ball_path(n):
+    return f"Image/Ball/Ball_{n}"
+
+
+def write_json(path, doc):
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def cut(sheet, cells, ball_dir, ani_dir):
+    """Cuts a sheet into one picture per skin, cells unchanged (palette and
+    transparency kept), and writes each skin's clips."""
+    by_skin = {}
+    for c in cells:
+        n = int(c["name"].split("_")[1])
+        by_skin.setdefault(n, []).append(c)
+    for n, own in sorted(by_skin.items()):
+        width = sum(c["w"] for c in own)
+        height = max(c["h"] for c in own)
+        pic = Image.new(sheet.mode, (width, height), 0)
+        if sheet.mode == "P":
+            pic.putpalette(sheet.getpalette())
+        meta, x = [], 0
+        for c in own:
+            pic.paste(sheet.crop((c["x"], c["y"], c["x"] + c["w"], c["y"] + c["h"])), (x, 0))
+            meta.append({"name": c["name"], "x": x, "y": 0, "w": c["w"], "h": c["h"], "ppu": c.get("ppu", PPU)})
+            x += c["w"]
+        options = {"optimize": True}
+        if "transparency" in sheet.info:
+            options["transparency"] = sheet.info["transparency"]
+        pic.save(os.path.join(ball_dir, f"Ball_{n}.png"), **options)
+        write_json(os.path.join(ball_dir, f"Ball_{n}.sheet.json"), {"sprites": meta})
+        sheet_path = ball_path(n)
+        clips = {"Ball_Idle": {"sheet": sheet_path, "frames": [f"Ball_{n}_0_0"], "fps": 10, "loop": True}}
+        if balls.has_hit(n):
+            clips["Ball_Idle"]["frames"] = [f"Ball_{n}_0_{k}" for k in (0, 1, 2, 3)] + [f"Ball_{n}_0_0"] * 12
+            clips["Ball_Hit"] = {"sheet": sheet_path, "frames": [f"Ball_{n}_0_{k}" for k in (4, 5, 6)] + [f"Ball_{n}_0_0"],
+                                 "fps": 12, "loop": False}
+        write_json(os.path.join(ani_dir, f"Ball_{n}.json"), clips)
+    return sorted(by_skin)
+
+
 def main():
     ball_dir = os.path.join(ASSETS, "Image", "Ball")
     ani_dir = os.path.join(ASSETS, "Animation", "Ball_Ani")
     os.makedirs(ball_dir, exist_ok=True)
     os.makedirs(ani_dir, exist_ok=True)
+    if len(sys.argv) > 2 and sys.argv[1] == "--cut":
+        for png in sys.argv[2:]:
+            with open(os.path.splitext(png)[0] + ".sheet.json", encoding="utf-8") as f:
+                cells = json.load(f)["sprites"]
+            skins = cut(Image.open(png), cells, ball_dir, ani_dir)
+            print(f"{png}: skins {skins[0]}-{skins[-1]}")
+        return
     for old in os.listdir(ani_dir):
         os.remove(os.path.join(ani_dir, old))
+    for old in os.listdir(ball_dir):
+        if old.startswith("Ball"):
+            os.remove(os.path.join(ball_dir, old))
     per_sheet = [[] for _ in range(SHEETS)]
     for n in range(balls.BALL_COUNT):
         per_sheet[sheet_of(n)].append(n)
@@ -154,15 +213,6 @@ def main():
         for n in skins:
             for k, img in enumerate(frames(n)):
                 cells.append((f"Ball_{n}_0_{k}", img))
-            sheet_path = f"Image/Ball/Ball{s}"
-            clips = {"Ball_Idle": {"sheet": sheet_path, "frames": [f"Ball_{n}_0_0"], "fps": 10, "loop": True}}
-            if balls.has_hit(n):
-                clips["Ball_Idle"]["frames"] = [f"Ball_{n}_0_{k}" for k in (0, 1, 2, 3)] + [f"Ball_{n}_0_0"] * 12
-                clips["Ball_Hit"] = {"sheet": sheet_path, "frames": [f"Ball_{n}_0_{k}" for k in (4, 5, 6)] + [f"Ball_{n}_0_0"],
-                                     "fps": 12, "loop": False}
-            with open(os.path.join(ani_dir, f"Ball_{n}.json"), "w", encoding="utf-8", newline="\n") as f:
-                json.dump(clips, f, indent=1)
-                f.write("\n")
         rows = math.ceil(len(cells) / COLS)
         sheet = Image.new("RGBA", (COLS * CELL, rows * CELL), (0, 0, 0, 0))
         meta = []
@@ -170,12 +220,12 @@ def main():
             x, y = (i % COLS) * CELL, (i // COLS) * CELL
             sheet.alpha_composite(img, (x, y))
             meta.append({"name": name, "x": x, "y": y, "w": CELL, "h": CELL, "ppu": PPU})
-        path = os.path.join(ball_dir, f"Ball{s}.png")
+        # One palette for the whole sheet, as the skins were always reduced.
+        path = os.path.join(ball_dir, f"sheet{s}.png")
         sheet.save(path, optimize=True)
         quantize_png(path)
-        with open(os.path.join(ball_dir, f"Ball{s}.sheet.json"), "w", encoding="utf-8", newline="\n") as f:
-            json.dump({"sprites": meta}, f, indent=1)
-            f.write("\n")
+        cut(Image.open(path), meta, ball_dir, ani_dir)
+        os.remove(path)
         print(f"sheet {s}: skins {skins[0]}-{skins[-1]}, {len(cells)} frames")
 
 

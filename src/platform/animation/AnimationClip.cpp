@@ -1,6 +1,7 @@
 #include "platform/animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <nlohmann/json.hpp>
 
@@ -43,8 +44,7 @@ struct ClipReader {
         } else if (!_sheet.empty()) {
             sp = Cell(_sheet, _ref);
         } else {
-            for (const auto& s : AnimationClip::FrameSheets())
-                if ((sp = Cell(s, _ref))) break;
+            if (const std::string sheet = AnimationClip::SheetOfFrame(_ref); !sheet.empty()) sp = Cell(sheet, _ref);
             if (!sp) sp = res.LoadSprite(_ref);
         }
         if (!sp) Fail("sprite frame \"" + _ref + "\" not found" + (_sheet.empty() ? "" : " in sheet " + _sheet));
@@ -168,10 +168,14 @@ void SetSprite(Node& _n, const SpritePtr& _sp) {
 
 }  // namespace
 
-std::vector<std::string>& AnimationClip::FrameSheets() {
-    static std::vector<std::string> sheets{"Image/Ball/Ball0", "Image/Ball/Ball1", "Image/Ball/Ball2",
-                                           "Image/Ball/Ball3", "Image/Ball/Ball4", "Image/Ball/Ball5"};
-    return sheets;
+std::string AnimationClip::SheetOfFrame(const std::string& _frame) {
+    // "Ball_<digits>_..."
+    const std::string prefix = "Ball_";
+    if (_frame.compare(0, prefix.size(), prefix) != 0) return "";
+    size_t end = prefix.size();
+    while (end < _frame.size() && std::isdigit(static_cast<unsigned char>(_frame[end]))) ++end;
+    if (end == prefix.size() || end >= _frame.size() || _frame[end] != '_') return "";
+    return "Image/Ball/" + _frame.substr(0, end);
 }
 
 bool AnimationClip::Moves() const {

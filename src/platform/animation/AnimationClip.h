@@ -78,8 +78,10 @@ public:
     // Loads a clip file ("Animation/Clip/Heart_Boom"); its name is the last path part.
     static std::shared_ptr<const AnimationClip> Load(Resources& _res, const std::string& _path);
 
-    // Sheets searched, in order, for frame names given without a sheet.
-    static std::vector<std::string>& FrameSheets();
+    // Where a frame name given without a sheet is looked up: a ball skin's
+    // frame ("Ball_12_0_3") on that skin's own sheet ("Image/Ball/Ball_12");
+    // "" for any other name (then it is a picture of its own).
+    static std::string SheetOfFrame(const std::string& _frame);
 
 private:
     static std::shared_ptr<const AnimationClip> Read(const nlohmann::json& _j, const std::string& _name,
