@@ -278,7 +278,15 @@
     Promise.all([code, wasm, core, catalog]).then(() => wantPack('menu', false), () => {});
     const failed = (e) => { console.error('the game could not load', e); showCover(texts.failed); };
 
+    // The canvas's WebGL context is made here, before the game asks for one
+    // (and is handed this one), so that it keeps its pixels between frames:
+    // the game then draws only what changed, straight onto the canvas, and a
+    // frame where nothing changed leaves it alone.
+    const gl = $('canvas').getContext('webgl', { alpha: false, antialias: false, depth: false, stencil: false,
+      preserveDrawingBuffer: true });
+
     window.Module = {
+      canvasKeepsPixels: !!gl,
       canvas: $('canvas'),
       noInitialRun: true,
       arguments: args,

@@ -9,6 +9,19 @@
 #include <cmath>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page may make the canvas's context itself, one that keeps its pixels
+// after they are shown: then there is nothing to keep a frame in but the canvas.
+// clang-format off
+EM_JS(int, ws_canvas_keeps_pixels, (), {
+    const gl = Module.canvasKeepsPixels && Module.canvas && Module.canvas.getContext('webgl');
+    return gl && gl.getContextAttributes().preserveDrawingBuffer ? 1 : 0;
+});
+// clang-format on
+#endif
+
 namespace Engine {
 
 std::string& RendererSdl::LastError() {
@@ -57,6 +70,9 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     r->renderer_ = ren;
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
     r->software_ = r->DriverName() == "software";
+#ifdef __EMSCRIPTEN__
+    r->windowKeeps_ = !r->software_ && ws_canvas_keeps_pixels();
+#endif
     r->lastSize_ = r->OutputSize();
     r->frameSize_ = r->lastSize_;
     return r;
@@ -109,10 +125,17 @@ PixelSize Renderer::OutputSize() const {
     }
     if (!renderer_) return s;
     if (target_) {
+#ifdef __EMSCRIPTEN__
+        // A WebGL canvas is as large as the window's pixels. Switching the
+        // target to ask SDL would check the framebuffer when switching back:
+        // a wait for the browser's GPU process, several times a frame.
+        SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_), &s.w, &s.h);
+        if (s.w > 0 && s.h > 0) return s;
+#endif
         // With the kept frame as the target SDL reports the target's size, not the window's.
         SDL_SetRenderTarget(R(renderer_), nullptr);
         SDL_GetRendererOutputSize(R(renderer_), &s.w, &s.h);
-        SDL_SetRenderTarget(R(renderer_), static_cast<SDL_Texture*>(target_));
+        if (targetBound_) SDL_SetRenderTarget(R(renderer_), static_cast<SDL_Texture*>(target_));
         return s;
     }
     SDL_GetRendererOutputSize(R(renderer_), &s.w, &s.h);
@@ -162,8 +185,8 @@ void Renderer::BeginFrame(Color clear) {
 }
 
 bool Renderer::EnsureTarget() {
-    // The software renderer draws into a surface that keeps its pixels.
-    if (software_) return true;
+    // The software renderer draws into a surface that keeps its pixels, and so may a canvas.
+    if (software_ || windowKeeps_) return true;
     const PixelSize out = frameSize_;
     if (target_ && targetSize_ == out) return true;
     if (targetFailed_) return false;
@@ -184,7 +207,14 @@ bool Renderer::EnsureTarget() {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     target_ = t;
     targetSize_ = out;
+    targetBound_ = true;
     return true;
+}
+
+void Renderer::BindTarget() {
+    if (!target_ || targetBound_) return;
+    SDL_SetRenderTarget(R(renderer_), static_cast<SDL_Texture*>(target_));
+    targetBound_ = true;
 }
 
 void Renderer::FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgba) {
@@ -211,6 +241,8 @@ void Renderer::Flush() {
         areas = DrawList::Changes(previous_, current_, out, software_, &changed_);
     }
     invalid_ = false;
+    // Bound again only for a frame that draws: binding a texture checks its framebuffer.
+    if (!areas.empty()) BindTarget();
     redrawnPixels_ = 0;
     undersUsed_ = 0;
     for (const PixelRect& area : areas) {
@@ -273,7 +305,7 @@ bool Renderer::EndFrame() {
         SDL_RenderSetClipRect(R(renderer_), nullptr);
         SDL_RenderCopy(R(renderer_), static_cast<SDL_Texture*>(target_), nullptr, nullptr);
         SDL_RenderPresent(R(renderer_));
-        SDL_SetRenderTarget(R(renderer_), static_cast<SDL_Texture*>(target_));
+        targetBound_ = false;
     } else {
         // Without a kept frame (a GPU without target textures) Flush draws
         // every changed frame whole.
@@ -289,6 +321,7 @@ bool Renderer::ReadPixels(PixelBuffer* out) {
     out->pixels.assign(static_cast<size_t>(s.w) * static_cast<size_t>(s.h), 0);
     if (s.w <= 0 || s.h <= 0) return false;
     Flush();
+    BindTarget();
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     if (SDL_RenderReadPixels(R(renderer_), nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), s.w * 4) != 0) {
         LastError() = SDL_GetError();

@@ -130,6 +130,7 @@ private:
     void Record(DrawCommand&& command);
     // Draws one command, cut to the area.
     void Issue(const DrawCommand& command, const PixelRect& area);
+    void BindTarget();
     void FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgba);
     // The first command drawn in the area is an opaque picture copied over
     // all of it (a backdrop): clearing first would change nothing.
@@ -174,6 +175,8 @@ private:
     void* target_ = nullptr;  // SDL_Texture* holding the frame on a GPU renderer
     PixelSize targetSize_;
     bool targetFailed_ = false;
+    bool targetBound_ = false;  // the kept frame is SDL's render target now (not after a present)
+    bool windowKeeps_ = false;  // the window keeps its pixels after a present (a canvas made so)
     DrawList current_, previous_;
     bool flushed_ = true;
     bool invalid_ = true;
