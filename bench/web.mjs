@@ -10,6 +10,7 @@
 // that only clears a WebGL canvas each frame, taken in turn; and the frames
 // in which the canvas was drawn into on still screens.
 //   node --experimental-websocket bench/web.mjs build-web/site [runs] [load|idle]
+// BEFORE=other/site adds an older build's page to the idle runs, in turn with the others.
 import { readFile, readdir, writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { gzipSync } from 'node:zlib';
@@ -139,7 +140,8 @@ async function idleFigures() {
   await writeFile(join(clearDir, 'index.html'), CLEARING_PAGE);
   const clearing = await serveSite(clearDir, { prefix: '/clear/' });
   const { browser, close } = await launchChromium();
-  const fig = { game: [], clear: [] };
+  const before = process.env.BEFORE ? resolve(process.env.BEFORE) : '';
+  const fig = { game: [], clear: [], before: [] };
   const still = { menu: [], window: [], pause: [], quit: [] };
   const presents = (page) => page.evaluate('window.__presents.count');
   const newPage = async () => {
@@ -173,12 +175,13 @@ async function idleFigures() {
   const PACKS_IDLE = "document.getElementById('packs').classList.contains('hidden') && Module.arrivedPacks.length === 0";
   try {
     for (let r = 0; r < runs; r++) {
-      for (const kind of r % 2 ? ['clear', 'game'] : ['game', 'clear']) {
+      const kinds = ['game', 'clear', ...(before ? ['before'] : [])];
+      for (const kind of r % 2 ? kinds.reverse() : kinds) {
         // Each run of the game in a fresh origin: the menu with the first-game offer over it.
-        const site = kind === 'game' ? await serveSite(dir) : clearing;
+        const site = kind === 'clear' ? clearing : await serveSite(kind === 'game' ? dir : before);
         const page = await newPage();
-        await page.send('Page.navigate', { url: kind === 'game' ? `${site.base}?lang=en&autostart=1` : site.base });
-        if (kind === 'game') {
+        await page.send('Page.navigate', { url: kind === 'clear' ? site.base : `${site.base}?lang=en&autostart=1` });
+        if (kind !== 'clear') {
           await page.waitFor(MENU, 60000);
           await page.waitFor(PACKS_IDLE, 60000);
         }
@@ -187,6 +190,7 @@ async function idleFigures() {
         await sleep(IDLE_SECONDS * 1000);
         const b = await cpuByKind(browser), p1 = await presents(page), s = (Date.now() - t0) / 1000;
         fig[kind].push({ ...cpuSpent(a, b, s), presents: (p1 - p0) / s });
+        if (kind === 'before') await site.close();
         if (kind === 'game') {
           // The offer is a window at rest over the menu; closed, the menu rests alone.
           still.window.push(fig.game.at(-1).presents);
@@ -221,10 +225,11 @@ async function idleFigures() {
   const pct = (x) => `${x.toFixed(1)} %`.padStart(8);
   console.log(`idle, ${IDLE_SECONDS} s at the menu (the first-game offer over it), ${runs} runs in turn, medians; CPU % of a core`);
   console.log('                        renderer      GPU  browser    other  presents/s');
-  for (const [name, xs] of [['game', fig.game], ['clearing page', fig.clear]])
+  for (const [name, xs] of [['game', fig.game], ['clearing page', fig.clear], ...(before ? [['game before', fig.before]] : [])])
     console.log(`  ${name.padEnd(20)} ${pct(med(xs, 'renderer'))} ${pct(med(xs, 'gpu'))} ${pct(med(xs, 'browser'))} ${pct(med(xs, 'other'))}  ${med(xs, 'presents').toFixed(1).padStart(9)}`);
   console.log(`  renderer, game / clearing page: ${(med(fig.game, 'renderer') / med(fig.clear, 'renderer')).toFixed(2)} x` +
     ` (runs: ${fig.game.map((g, i) => (g.renderer / fig.clear[i].renderer).toFixed(2)).join(', ')})`);
+  if (before) console.log(`  renderer, game before / clearing page: ${(med(fig.before, 'renderer') / med(fig.clear, 'renderer')).toFixed(2)} x`);
   console.log(`  renderer + GPU, game / clearing page: ${((med(fig.game, 'renderer') + med(fig.game, 'gpu')) / (med(fig.clear, 'renderer') + med(fig.clear, 'gpu'))).toFixed(2)} x`);
   console.log(`still screens, frames drawn into the canvas a second over ${STILL_SECONDS} s (medians; runs)`);
   for (const [name, xs] of [['the menu at rest', still.menu], ['a window over the menu', still.window],

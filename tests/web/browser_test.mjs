@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { launchChromium, openPage } from './cdp.mjs';
 import { serveSite } from './server.mjs';
+import { PRESENT_COUNTER } from './presents.mjs';
 
 const site = resolve(process.argv[2] || 'build-web/site');
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -206,6 +207,46 @@ try {
     await waitForText(page, levelLine(2), 'level 2 after the basket');
     // The earned ice cream flies to its counter and is credited on arrival.
     await waitForText(page, (t) => iceCream(t) >= 1, 'the ice cream on its counter');
+  });
+
+  await check('still screens draw nothing: the pause window and the quit question over a level', async () => {
+    // A page of its own in a fresh origin (the game holds one lock per origin), counting the
+    // frames in which the canvas is drawn into.
+    const own = await serveSite(site);
+    servers.push(own);
+    const still = await openPage(browser);
+    try {
+      await phone(still, 540, 960, 1);
+      await still.send('Page.addScriptToEvaluateOnNewDocument', { source: PRESENT_COUNTER });
+      await startGame(still, own.base, '?lang=en&play=practice,0');
+      await waitForText(still, levelLine(1), 'level 1');
+      await still.waitFor(PACKS_IDLE, 30000, 'the level\'s packs');
+      const backKey = async () => {
+        for (const type of ['keyDown', 'keyUp'])
+          await still.send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+      };
+      const drawsNothing = async (what) => {
+        await sleep(1000);  // the window has opened
+        const n0 = await still.evaluate('window.__presents.count');
+        const f0 = await probe(still, 'frame');
+        await sleep(1500);
+        const n1 = await still.evaluate('window.__presents.count');
+        assert(await probe(still, 'frame') > f0 + 30, `the game stopped running under ${what}`);
+        assert(n1 === n0, `${what} drew into the canvas in ${n1 - n0} frames of 1.5 s`);
+      };
+      const pause = (await probe(still, 'nodes Pause'))[0];
+      assert(pause, 'no pause button');
+      await click(still, pause.x, pause.y);
+      await waitForText(still, (t) => t.includes('Option'), 'the pause window');
+      await drawsNothing('the pause window');
+      await backKey();
+      await sleep(500);
+      await backKey();
+      await waitForText(still, (t) => t.includes('Yes'), 'the quit question');
+      await drawsNothing('the quit question');
+    } finally {
+      await still.close();
+    }
   });
 
   await check('the chosen mode survives a reload right after it changed, with no wait', async () => {
