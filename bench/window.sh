@@ -11,6 +11,11 @@
 # presented per second over those 10 s (counted by the program, printed at
 # exit; "-" for Tux Typing, which does not count them).
 # Extra game options (e.g. --play hard,0,6) measure other screens.
+# BEFORE=path/to/an/older/wordshoot runs it too, as "before", run by run
+# beside the others; the game also runs silent ("game_silent", no sound
+# device, so no music is decoded), as Tux Typing runs with --nosound.
+# KEY=Escape sends that key to the window 3 s after start (xdotool), e.g.
+# the quit question over a level: a still screen.
 set -euo pipefail
 BUILD=${1:-build}
 RUNS=${2:-5}
@@ -45,8 +50,12 @@ measure() {
   fi
   t0=$(date +%s%N)
   DISPLAY=:$disp HOME=$WORK/home SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-    SDL_AUDIODRIVER=dummy "$@" >"$out" 2>/dev/null & pid=$!
-  sleep 5
+    SDL_AUDIODRIVER=${AUDIO:-dummy} "$@" >"$out" 2>/dev/null & pid=$!
+  if [ -n "${KEY:-}" ] && command -v xdotool >/dev/null; then
+    sleep 3; DISPLAY=:$disp xdotool key "$KEY" 2>/dev/null || true; sleep 2
+  else
+    sleep 5
+  fi
   anon=$(status_kb $pid RssAnon); hwm=$(status_kb $pid VmHWM)
   c0=$(ticks $pid); x0=$(ticks $xpid); w0=$(date +%s%N)
   sleep 10
@@ -68,13 +77,17 @@ measure() {
 }
 
 printf "%-5s %-14s %10s %10s %10s %8s %8s %10s\n" run program first_ms RssAnon_kB VmHWM_kB cpu_% X_cpu_% presents/s
-PROGS=(reference game)
+PROGS=(reference game game_silent)
+[ -n "${BEFORE:-}" ] && PROGS+=(before)
 [ -n "$TUX" ] && PROGS+=(tuxtype)
 mkdir -p "$WORK/home"
 for run in $(seq "$RUNS"); do
   for prog in "${PROGS[@]}"; do
-    if [ $prog = reference ]; then line=$(measure "$REF")
-    elif [ $prog = tuxtype ]; then line=$(measure "$TUX" --window --nosound)
+    if [ $prog = reference ]; then line=$(KEY= measure "$REF")
+    elif [ $prog = tuxtype ]; then line=$(KEY= measure "$TUX" --window --nosound)
+    elif [ $prog = before ]; then line=$(measure "$BEFORE" --frame-stats --data "$WORK/before$run" "${GAME_ARGS[@]}")
+    elif [ $prog = game_silent ]; then
+      line=$(AUDIO=none measure "$GAME" --frame-stats --data "$WORK/silent$run" "${GAME_ARGS[@]}")
     else line=$(measure "$GAME" --frame-stats --data "$WORK/data$run" "${GAME_ARGS[@]}"); fi
     [ -n "$line" ] || line="-1 0 0 0 0 0"
     echo "$prog $line" >>"$WORK/all.txt"

@@ -55,9 +55,10 @@ std::string FrameStats::Report() const {
     for (long long t : presentTicksMs)
         if (t >= now - 10000) ++recent;
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld idle_waits=%lld first_frame_unix_us=%lld",
-                  frames, presents, recent, idleWaits, firstPresentUnixUs);
+    std::snprintf(
+        line, sizeof line,
+        "frame-stats: frames=%lld presents=%lld presents_last_10s=%lld idle_waits=%lld first_frame_unix_us=%lld",
+        frames, presents, recent, idleWaits, firstPresentUnixUs);
     return line;
 }
 

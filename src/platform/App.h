@@ -133,8 +133,8 @@ private:
     std::unique_ptr<World> worldPtr;
     std::unique_ptr<FramePacer> pacer;
     double lastPresentSeconds = 0;
-    int stillFrames = 0;      // frames in a row that drew nothing
-    double idleSeconds = 0;   // the wait for input before this frame
+    int stillFrames = 0;     // frames in a row that drew nothing
+    double idleSeconds = 0;  // the wait for input before this frame
     // How often a still screen looks at what sequences wait for, and
     // whether a transfer has finished.
     static constexpr double STILL_POLL_SECONDS = 0.1;

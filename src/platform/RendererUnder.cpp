@@ -106,12 +106,16 @@ uint64_t Renderer::UnderLook(const PixelRect& rect, size_t level) const {
     return h;
 }
 
-void Renderer::RedrawArea(const PixelRect& area, const std::vector<uint8_t>& changed) {
+void Renderer::RedrawArea(const PixelRect& area, const std::vector<PixelRect>& parts,
+                          const std::vector<uint8_t>& changed) {
     const auto& cmds = current_.commands;
     const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
     auto* target = static_cast<SDL_Surface*>(TargetSurface());
+    auto drawParts = [&](size_t from) {
+        for (const PixelRect& p : parts) DrawAreaWhole(p, from, cmds.size());
+    };
     if (!target || area.Area() * kMaxUnderShare > out.Area()) {
-        DrawAreaWhole(area, 0, cmds.size());
+        drawParts(0);
         return;
     }
     // The lowest command in the area that is new or changed: what lies
@@ -119,7 +123,7 @@ void Renderer::RedrawArea(const PixelRect& area, const std::vector<uint8_t>& cha
     size_t level = 0;
     while (level < cmds.size() && !(changed[level] && cmds[level].bounds.Overlaps(area))) ++level;
     if (level == 0) {
-        DrawAreaWhole(area, 0, cmds.size());
+        drawParts(0);
         return;
     }
     SDL_Renderer* ren = R(renderer_);
@@ -128,12 +132,14 @@ void Renderer::RedrawArea(const PixelRect& area, const std::vector<uint8_t>& cha
         // The pixels go in directly: what the renderer queued goes first.
         SDL_RenderFlush(ren);
         auto* copy = static_cast<SDL_Surface*>(u.pixels.get());
-        CopyPixels(copy, {area.x - u.rect.x, area.y - u.rect.y, area.w, area.h}, target, area.x, area.y);
+        for (const PixelRect& p : parts) {
+            CopyPixels(copy, {p.x - u.rect.x, p.y - u.rect.y, p.w, p.h}, target, p.x, p.y);
+            redrawnPixels_ += p.Area();
+            presentAreas_.push_back(p);
+            DrawAreaWhole(p, level, cmds.size());
+        }
         u.used = frame_;
         ++undersUsed_;
-        redrawnPixels_ += area.Area();
-        presentAreas_.push_back(area);
-        DrawAreaWhole(area, level, cmds.size());
         return;
     }
     // Keep the pixels under the element with room for it to grow or move a
@@ -143,7 +149,7 @@ void Renderer::RedrawArea(const PixelRect& area, const std::vector<uint8_t>& cha
     DrawList::GrowOverTurned(grown, cmds);
     const PixelRect room = grown.front();
     if (room.Area() * kMaxUnderShare > out.Area()) {
-        DrawAreaWhole(area, 0, cmds.size());
+        drawParts(0);
         return;
     }
     DrawAreaWhole(room, 0, level);

@@ -82,6 +82,32 @@ TEST_F(FrameCache, MenuAndPopUpFramesEqualFramesDrawnWhole) {
     EXPECT_GT(fromKept, 50) << "the pixels under the colour-cycling line are kept and copied back";
 }
 
+// The first-game offer over the menu: its panel hides part of the gift's
+// pulsing glow and the colour-cycling line shows beside it. Only what shows
+// around the panel is drawn, and the frames still equal frames drawn whole.
+TEST(FrameCacheOffer, AGlowHalfUnderAWindowEqualsFramesDrawnWhole) {
+    TestSupport::HeadlessOptions o;
+    o.width = 540;
+    o.height = 960;
+    o.render = true;
+    o.offerTutorial = true;
+    HeadlessGame game{o};
+    ASSERT_TRUE(game.RunUntilMenu());
+    ASSERT_TRUE(game.gm().IsPopUp()) << "the offer is open";
+    game.Frames(120);  // it has come up
+    Engine::Renderer& r = *game.app().renderer();
+    long long redrawn = 0;
+    for (int check = 0; check < 5; ++check) {
+        for (int i = 0; i < 23; ++i) {
+            game.app().RunFrame();
+            redrawn += r.RedrawnPixels();
+        }
+        EXPECT_EQ(DifferingPixels(game), 0) << "check " << check;
+    }
+    // The glow's square and the line's, less the part under the panel.
+    EXPECT_LT(redrawn / (5 * 23), 24000);
+}
+
 TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
     ASSERT_TRUE(game.RunUntilMenu());
     game.StartRun(2, 0, 5);

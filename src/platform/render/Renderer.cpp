@@ -248,7 +248,7 @@ void Renderer::Flush() {
     for (const PixelRect& area : areas) {
         if (whole || area == out) DrawAreaWhole(area, 0, current_.commands.size());
         else
-            RedrawArea(area, changed_);
+            RedrawArea(area, Uncovered(area), changed_);
     }
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     if (!areas.empty()) drewSincePresent_ = true;
@@ -259,6 +259,52 @@ void Renderer::Flush() {
         unders_.end());
     std::swap(previous_, current_);
     current_.commands.clear();
+}
+
+std::vector<PixelRect> Renderer::Uncovered(const PixelRect& area) const {
+    std::vector<PixelRect> parts{area};
+    const auto& now = current_.commands;
+    const auto& before = previous_.commands;
+    // Commands pair up one to one only when the frames have as many.
+    if (!software_ || !TargetSurface() || now.size() != before.size()) return parts;
+    size_t top = now.size();
+    for (size_t i = 0; i < now.size(); ++i)
+        if (changed_[i] && now[i].bounds.Overlaps(area)) top = i;
+    if (top == now.size()) return parts;
+    const std::array<uint8_t, 4> white{255, 255, 255, 255};
+    for (size_t i = top + 1; i < now.size(); ++i) {
+        const DrawCommand& c = now[i];
+        if (changed_[i] || c.kind != DrawCommand::Kind::Picture || c.Turned() || c.rgba != white || !c.texture)
+            continue;
+        const auto& k = c.texture->OpaqueCore();
+        if (k[2] <= 0 || int(c.dst.w) != c.src.w || int(c.dst.h) != c.src.h) continue;
+        const PixelRect inPicture = PixelRect{k[0], k[1], k[2], k[3]}.Intersect({c.src.x, c.src.y, c.src.w, c.src.h});
+        PixelRect core{int(c.dst.x) + inPicture.x - c.src.x, int(c.dst.y) + inPicture.y - c.src.y, inPicture.w,
+                       inPicture.h};
+        core = core.Intersect(c.bounds);
+        // What changed over it, or moved away from over it, still shows there.
+        for (size_t j = i + 1; j < now.size() && !core.Empty(); ++j)
+            if (changed_[j] && (now[j].bounds.Overlaps(core) || before[j].bounds.Overlaps(core))) core = {};
+        if (core.Empty()) continue;
+        // Under an unchanged opaque picture with nothing changed over it the
+        // pixels stay as they are: only the parts around it are drawn.
+        std::vector<PixelRect> around;
+        for (const PixelRect& p : parts) {
+            const PixelRect in = p.Intersect(core);
+            if (in.Empty()) {
+                around.push_back(p);
+                continue;
+            }
+            const PixelRect pieces[] = {{p.x, p.y, p.w, in.y - p.y},
+                                        {p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h},
+                                        {p.x, in.y, in.x - p.x, in.h},
+                                        {in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h}};
+            for (const PixelRect& q : pieces)
+                if (!q.Empty()) around.push_back(q);
+        }
+        parts.swap(around);
+    }
+    return parts;
 }
 
 void Renderer::DrawAreaWhole(const PixelRect& area, size_t from, size_t to) {

@@ -137,14 +137,25 @@ private:
     bool CoveredByFirstPicture(const PixelRect& area) const;
     // The picture scaled to w x h once, so drawing it is a plain copy that a
     // cut does not change (software renderer).
-    void* SizedCopy(const DrawCommand& command, int w, int h);
+    Texture* SizedCopy(const DrawCommand& command, int w, int h);
+    // A tinted or faded picture drawn unscaled into the cut on the software
+    // renderer, by the renderer itself: the same bytes as SDL's blitter, but
+    // its wholly transparent pixels cost nothing (text, glows).
+    bool BlendTintedPicture(const DrawCommand& command, Texture& picture, const Rect& from, const PixelRect& to,
+                            const PixelRect& cut);
+    // Reads a picture's pixels back once, for BlendTintedPicture.
+    const std::vector<uint32_t>* PixelsOf(Texture& picture);
     bool EnsureTarget();
     void ForgetUnlistedCopies();
     // Redraws one changed area. On the software renderer, the pixels under
     // the lowest changed command are kept (an under-copy) while it animates:
     // the next frame copies them back and draws only that command and what
     // lies over it, so animating a small element costs its area.
-    void RedrawArea(const PixelRect& area, const std::vector<uint8_t>& changed);
+    // Only `parts` of the area need drawing (the rest lies under a cover).
+    void RedrawArea(const PixelRect& area, const std::vector<PixelRect>& parts, const std::vector<uint8_t>& changed);
+    // The parts of a changed area not hidden under an unchanged opaque
+    // picture over every change there (a window's panel over a glow).
+    std::vector<PixelRect> Uncovered(const PixelRect& area) const;
     void DrawAreaWhole(const PixelRect& area, size_t from, size_t to);
     // Hash of the clear colour and the commands below `level` that touch the rectangle.
     uint64_t UnderLook(const PixelRect& rect, size_t level) const;

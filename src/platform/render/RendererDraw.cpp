@@ -8,6 +8,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/render/RendererSdl.h"
+#include "platform/render/TintedBlend.h"
 
 namespace Engine {
 using namespace RendererSdl;
@@ -132,12 +133,12 @@ void Renderer::DrawTexture(const TexturePtr& texture, const RectF& dst, Color ti
     Record(std::move(c));
 }
 
-void* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
+Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     const SizedKey key{command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, w, h};
     auto it = sized_.find(key);
     if (it != sized_.end()) {
         it->second.listed = frame_;
-        return it->second.copy->Native();
+        return it->second.copy.get();
     }
     SDL_Renderer* ren = R(renderer_);
     SDL_Texture* copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -159,7 +160,54 @@ void* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
     entry.copy->SetOpaque(command.texture->Opaque());
     entry.listed = frame_;
-    return sized_.emplace(key, std::move(entry)).first->second.copy->Native();
+    return sized_.emplace(key, std::move(entry)).first->second.copy.get();
+}
+
+const std::vector<uint32_t>* Renderer::PixelsOf(Texture& picture) {
+    if (!picture.SoftwarePixels().empty()) return &picture.SoftwarePixels();
+    // Copied unblended into a frame of its own and read from there.
+    SDL_Renderer* ren = R(renderer_);
+    const int w = picture.Width(), h = picture.Height();
+    SDL_Texture* frame = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!frame) return nullptr;
+    SDL_Texture* tex = T(picture);
+    SDL_Texture* before = SDL_GetRenderTarget(ren);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    SDL_SetRenderTarget(ren, frame);
+    SDL_RenderSetClipRect(ren, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const bool ok = SDL_RenderCopy(ren, tex, nullptr, nullptr) == 0 &&
+                    SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(ren, before);
+    SDL_DestroyTexture(frame);
+    if (!ok) return nullptr;
+    picture.SetSoftwarePixels(std::move(pixels));
+    return &picture.SoftwarePixels();
+}
+
+bool Renderer::BlendTintedPicture(const DrawCommand& command, Texture& picture, const Rect& from, const PixelRect& to,
+                                  const PixelRect& cut) {
+    auto* target = static_cast<SDL_Surface*>(TargetSurface());
+    if (!target || target->format->BytesPerPixel != 4) return false;
+    const Uint32 format = target->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    const PixelRect inside = cut.Intersect(to).Intersect({0, 0, target->w, target->h});
+    if (inside.Empty()) return true;
+    const std::vector<uint32_t>* pixels = PixelsOf(picture);
+    if (!pixels) return false;
+    // The clip of the cut lies on the renderer's queue: what it holds goes first.
+    SDL_RenderFlush(R(renderer_));
+    const int pitch = picture.Width();
+    const uint32_t* src =
+        pixels->data() + size_t(from.y + inside.y - to.y) * size_t(pitch) + size_t(from.x + inside.x - to.x);
+    auto* dst =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + inside.y * target->pitch) + inside.x;
+    BlendTinted(src, pitch, dst, target->pitch / 4, inside.w, inside.h, command.rgba,
+                format == SDL_PIXELFORMAT_ARGB8888);
+    return true;
 }
 
 void Renderer::ForgetUnlistedCopies() {
@@ -229,20 +277,27 @@ void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
             BlendUniform(c, cut.Intersect({d.x, d.y, d.w, d.h})))
             return;
         SDL_Texture* drawn = tex;
+        Texture* picture = c.texture.get();
         const SDL_Rect* from = &src;
         SDL_Rect tile = d;
         if (d.w != c.src.w || d.h != c.src.h) {
             tile = Tile(c, d);
-            if (auto* sized = static_cast<SDL_Texture*>(SizedCopy(c, tile.w, tile.h))) {
-                drawn = sized;
+            if (Texture* sized = SizedCopy(c, tile.w, tile.h)) {
+                drawn = T(*sized);
+                picture = sized;
                 from = nullptr;
             } else {
                 tile = d;
+                picture = nullptr;  // scaled by SDL as it draws
             }
         }
         // An opaque picture drawn untinted covers what is under it: copying
         // gives the same pixels as blending, several times faster.
         const bool copy = c.texture->Opaque() && c.rgba == std::array<uint8_t, 4>{255, 255, 255, 255};
+        const bool tinted = c.rgba != std::array<uint8_t, 4>{255, 255, 255, 255};
+        if (tinted && picture && tile.w == d.w && tile.h == d.h &&
+            BlendTintedPicture(c, *picture, from ? c.src : Rect{0, 0, d.w, d.h}, {d.x, d.y, d.w, d.h}, cut))
+            return;
         SDL_SetTextureColorMod(drawn, c.rgba[0], c.rgba[1], c.rgba[2]);
         SDL_SetTextureAlphaMod(drawn, c.rgba[3]);
         if (copy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);

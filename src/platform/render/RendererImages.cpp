@@ -118,6 +118,37 @@ bool IsUniform(SDL_Surface* s) {
     return true;
 }
 
+// A large rectangle of fully opaque pixels about the middle of the picture:
+// the rows around the middle one, as far up and down as their opaque run
+// through the middle keeps nine tenths of the middle row's.
+std::array<int, 4> OpaqueCore(const SDL_Surface* s) {
+    const int w = s->w, h = s->h, xm = w / 2, ym = h / 2;
+    auto opaque = [s](int x, int y) {
+        return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24) == 0xff;
+    };
+    if (w < 16 || h < 16 || !opaque(xm, ym)) return {0, 0, 0, 0};
+    int left = xm, right = xm + 1;
+    while (left > 0 && opaque(left - 1, ym)) --left;
+    while (right < w && opaque(right, ym)) ++right;
+    const int least = (right - left) * 9 / 10;
+    // Narrows [left, right) to the run of row y through the middle; false when too narrow.
+    auto keep = [&](int y) {
+        if (!opaque(xm, y)) return false;
+        int l = xm, r = xm + 1;
+        while (l > left && opaque(l - 1, y)) --l;
+        while (r < right && opaque(r, y)) ++r;
+        if (r - l < least) return false;
+        left = l;
+        right = r;
+        return true;
+    };
+    int top = ym, bottom = ym + 1;
+    while (top > 0 && keep(top - 1)) --top;
+    while (bottom < h && keep(bottom)) ++bottom;
+    if ((right - left) * (bottom - top) < 1024) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
@@ -169,6 +200,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     if (!opaque) BleedEdges(static_cast<uint32_t*>(surf->pixels), surf->w, surf->h, surf->pitch / 4);
     const bool uniform = IsUniform(surf);
     const uint32_t firstPixel = *static_cast<const uint32_t*>(surf->pixels);
+    const std::array<int, 4> core = opaque ? std::array<int, 4>{0, 0, surf->w, surf->h} : OpaqueCore(surf);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
     int tw = surf->w, th = surf->h;
     SDL_FreeSurface(surf);
@@ -180,6 +212,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     entry.texture = std::make_shared<Texture>(tex, tw, th, alive_);
     entry.texture->SetOpaque(opaque);
     entry.texture->SetUniform(uniform, firstPixel);
+    entry.texture->SetOpaqueCore(core[0], core[1], core[2], core[3]);
     entry.scale = scale;
     return &(cache_[image.file] = entry);
 }

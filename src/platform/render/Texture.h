@@ -1,9 +1,11 @@
 #pragma once
 // A picture that lives with the renderer (a GPU or software texture). Only the
 // renderer makes and draws them; everyone else passes them around.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -34,6 +36,14 @@ public:
         uniformPixel_ = pixel;
     }
     uint32_t UniformPixel() const { return uniformPixel_; }  // ARGB8888
+    // A rectangle of its own pixels where every pixel is fully opaque (the
+    // inside of a window's panel); empty when there is none to speak of.
+    void SetOpaqueCore(int x, int y, int w, int h) { core_ = {x, y, w, h}; }
+    const std::array<int, 4>& OpaqueCore() const { return core_; }  // x, y, w, h
+    // The pixels as the software renderer holds them (ARGB8888, Width() a
+    // row), read back the first time it blends the picture tinted itself.
+    const std::vector<uint32_t>& SoftwarePixels() const { return softwarePixels_; }
+    void SetSoftwarePixels(std::vector<uint32_t> pixels) { softwarePixels_ = std::move(pixels); }
 
 private:
     void* native_;
@@ -44,6 +54,8 @@ private:
     bool opaque_ = false;
     bool uniform_ = false;
     uint32_t uniformPixel_ = 0;
+    std::vector<uint32_t> softwarePixels_;
+    std::array<int, 4> core_{0, 0, 0, 0};
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

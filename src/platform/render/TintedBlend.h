@@ -1,0 +1,19 @@
+#pragma once
+// A tinted or faded picture blended over the software renderer's pixels,
+// byte for byte as SDL 2's own blitter for 32-bit pictures with a colour or
+// alpha modulation does it (each channel scaled by the tint and divided by
+// 255, the colour by the alpha, then laid over what is there), but skipping
+// the pixels the tint leaves wholly transparent: they change nothing, and
+// in a line of text or a soft glow they are most of the rectangle.
+#include <array>
+#include <cstdint>
+
+namespace Engine {
+
+// Source: ARGB8888, straight alpha. Target: ARGB8888 when `targetAlpha`,
+// else XRGB8888 (a window's surface), whose top byte is written 0.
+// Pitches are in pixels. rgba: the tint and alpha modulation.
+void BlendTinted(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
+                 const std::array<uint8_t, 4>& _rgba, bool _targetAlpha);
+
+}  // namespace Engine

@@ -1,0 +1,60 @@
+// The software renderer's own blend of tinted and faded pictures must give
+// the very bytes SDL's blitter gives, over every alpha and many colours, into
+// a picture with alpha and into a window's surface without.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "platform/render/TintedBlend.h"
+
+namespace {
+
+using Engine::BlendTinted;
+using Rgba = std::array<uint8_t, 4>;
+
+TEST(TintedBlend, GivesTheBytesOfSdlsBlitter) {
+    constexpr int w = 256, h = 64;
+    std::mt19937 rng(7);
+    std::vector<uint32_t> src(w * h), under(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Every alpha in each row, with random colours; the first rows also with extremes.
+            const uint32_t a = uint32_t(x);
+            const uint32_t rgb = y == 0 ? 0xffffffu : y == 1 ? 0u : rng() & 0xffffffu;
+            src[size_t(y * w + x)] = a << 24 | rgb;
+            under[size_t(y * w + x)] = y == 2 ? 0xff000000u : y == 3 ? 0x00ffffffu : rng();
+        }
+    const std::vector<Rgba> tints = {{255, 255, 255, 151}, {190, 255, 184, 255}, {0, 0, 0, 160},
+                                     {255, 255, 255, 1},   {37, 200, 90, 13},    {255, 128, 0, 254}};
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Rgba& t : tints) {
+            SCOPED_TRACE(testing::Message() << SDL_GetPixelFormatName(format) << " tint " << int(t[0]) << ","
+                                            << int(t[1]) << "," << int(t[2]) << "," << int(t[3]));
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+            ASSERT_TRUE(s && d);
+            std::copy(under.begin(), under.end(), static_cast<uint32_t*>(d->pixels));
+            std::vector<uint32_t> ours(under);
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceColorMod(s, t[0], t[1], t[2]);
+            SDL_SetSurfaceAlphaMod(s, t[3]);
+            ASSERT_EQ(SDL_BlitSurface(s, nullptr, d, nullptr), 0);
+            BlendTinted(src.data(), w, ours.data(), w, w, h, t, format == SDL_PIXELFORMAT_ARGB8888);
+            const auto* theirs = static_cast<const uint32_t*>(d->pixels);
+            int differ = 0;
+            for (size_t i = 0; i < ours.size(); ++i)
+                if (ours[i] != theirs[i] && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << i << ": " << std::hex << ours[i] << " against " << theirs[i]
+                                  << " (source " << src[i] << " over " << under[i] << ")";
+            EXPECT_EQ(differ, 0);
+            SDL_FreeSurface(s);
+            SDL_FreeSurface(d);
+        }
+    }
+}
+
+}  // namespace
