@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/Audio.h"
+#include "platform/MediaLibraries.h"
 #include "platform/SdlDevice.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
@@ -80,6 +81,8 @@ void App::UseWebFetch(std::unique_ptr<WebFetch> _web) { webPtr = std::move(_web)
 void App::UseTimeServer(std::unique_ptr<TimeServer> _server) { timeServerPtr = std::move(_server); }
 
 bool App::Init() {
+    // The picture and sound libraries open beside SDL's start on the display.
+    StartLoadingMediaLibraries();
     if (cfg.headless) {
         // No display and no sound card needed.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);

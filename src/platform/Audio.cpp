@@ -3,11 +3,11 @@
 // then stays silent.
 #include "platform/Audio.h"
 
+#include "platform/MediaLibraries.h"
 #include "platform/Services.h"
 #include "platform/files/Resources.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <iostream>
@@ -16,6 +16,11 @@
 #include <vector>
 
 namespace Engine {
+
+namespace {
+// Only called on an open system, which was opened with the library at hand.
+const MixerLibrary& Mix() { return *Mixer(); }
+}  // namespace
 
 struct AudioSystem::Impl {
     bool open = false;
@@ -34,8 +39,8 @@ struct AudioSystem::Impl {
         }
         const int next = static_cast<int>(channelUsed.size());
         const int wanted = std::max(16, next * 2);
-        Mix_AllocateChannels(wanted);
-        channelUsed.resize(static_cast<size_t>(Mix_AllocateChannels(-1)), false);
+        Mix().AllocateChannels(wanted);
+        channelUsed.resize(static_cast<size_t>(Mix().AllocateChannels(-1)), false);
         if (next >= static_cast<int>(channelUsed.size())) return -1;
         channelUsed[static_cast<size_t>(next)] = true;
         return next;
@@ -43,7 +48,7 @@ struct AudioSystem::Impl {
 
     void ReleaseChannel(int _channel) {
         if (!open || _channel < 0 || _channel >= static_cast<int>(channelUsed.size())) return;
-        Mix_HaltChannel(_channel);
+        Mix().HaltChannel(_channel);
         channelUsed[static_cast<size_t>(_channel)] = false;
     }
 
@@ -57,9 +62,9 @@ struct AudioSystem::Impl {
         auto it = chunks.find(_clip.file);
         if (it != chunks.end()) return it->second;
         if (!OnHand(_clip)) return nullptr;
-        Mix_Chunk* chunk = Mix_LoadWAV(_clip.file.c_str());
+        Mix_Chunk* chunk = Mix().LoadWAV(_clip.file.c_str());
         if (!chunk)
-            std::cerr << "audio: cannot read clip " << _clip.name << " (" << _clip.file << "): " << Mix_GetError()
+            std::cerr << "audio: cannot read clip " << _clip.name << " (" << _clip.file << "): " << SDL_GetError()
                       << "\n";
         chunks.emplace(_clip.file, chunk);
         return chunk;
@@ -69,9 +74,9 @@ struct AudioSystem::Impl {
         auto it = music.find(_clip.file);
         if (it != music.end()) return it->second;
         if (!OnHand(_clip)) return nullptr;
-        Mix_Music* track = Mix_LoadMUS(_clip.file.c_str());
+        Mix_Music* track = Mix().LoadMUS(_clip.file.c_str());
         if (!track)
-            std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << Mix_GetError()
+            std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << SDL_GetError()
                       << "\n";
         music.emplace(_clip.file, track);
         return track;
@@ -84,34 +89,39 @@ std::shared_ptr<AudioSystem> AudioSystem::Silent() { return std::shared_ptr<Audi
 
 std::shared_ptr<AudioSystem> AudioSystem::Open() {
     auto system = Silent();
+    std::string why;
+    if (!Mixer(&why)) {
+        std::cerr << "audio: " << why << "; running silent\n";
+        return system;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "audio: no audio device (" << SDL_GetError() << "); running silent\n";
         return system;
     }
     // OGG support is optional for WAV clips; a missing decoder shows up as a clip that cannot be read.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        std::cerr << "audio: cannot open the audio device (" << Mix_GetError() << "); running silent\n";
-        Mix_Quit();
+    Mix().Init(MIX_INIT_OGG);
+    if (Mix().OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        std::cerr << "audio: cannot open the audio device (" << SDL_GetError() << "); running silent\n";
+        Mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return system;
     }
     system->impl->open = true;
-    system->impl->channelUsed.assign(static_cast<size_t>(Mix_AllocateChannels(16)), false);
+    system->impl->channelUsed.assign(static_cast<size_t>(Mix().AllocateChannels(16)), false);
     return system;
 }
 
 AudioSystem::~AudioSystem() {
     if (!impl->open) return;
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
+    Mix().HaltMusic();
+    Mix().HaltChannel(-1);
     for (auto& [file, track] : impl->music)
-        if (track) Mix_FreeMusic(track);
+        if (track) Mix().FreeMusic(track);
     for (auto& [file, chunk] : impl->chunks)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (chunk) Mix().FreeChunk(chunk);
+    Mix().CloseAudio();
+    Mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -130,17 +140,17 @@ void AudioSystem::ReleaseIdleClips() {
         bool inUse = false;
         for (size_t ch = 0; ch < impl->channelUsed.size() && !inUse; ++ch) {
             const int c = static_cast<int>(ch);
-            inUse = Mix_Playing(c) && Mix_GetChunk(c) == it->second;
+            inUse = Mix().Playing(c) && Mix().GetChunk(c) == it->second;
         }
         if (inUse) {
             ++it;
             continue;
         }
-        if (it->second) Mix_FreeChunk(it->second);
+        if (it->second) Mix().FreeChunk(it->second);
         it = impl->chunks.erase(it);
     }
     // Only the music that is not on the stream can go.
-    const bool streaming = Mix_PlayingMusic() != 0;
+    const bool streaming = Mix().PlayingMusic() != 0;
     for (auto it = impl->music.begin(); it != impl->music.end();) {
         const bool current =
             streaming && impl->musicOwner && impl->musicOwner->Clip() && impl->musicOwner->Clip()->file == it->first;
@@ -148,7 +158,7 @@ void AudioSystem::ReleaseIdleClips() {
             ++it;
             continue;
         }
-        if (it->second) Mix_FreeMusic(it->second);
+        if (it->second) Mix().FreeMusic(it->second);
         it = impl->music.erase(it);
     }
 }
@@ -156,11 +166,11 @@ void AudioSystem::ReleaseIdleClips() {
 void AudioSystem::PauseAll(bool _paused) {
     if (!impl->open) return;
     if (_paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        Mix().Pause(-1);
+        Mix().PauseMusic();
     } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        Mix().Resume(-1);
+        Mix().ResumeMusic();
     }
 }
 
@@ -173,7 +183,7 @@ AudioSource::~AudioSource() {
     if (kind == Kind::Effect) {
         system->impl->ReleaseChannel(channel);
     } else if (OwnsMusic()) {
-        Mix_HaltMusic();
+        Mix().HaltMusic();
         system->impl->musicOwner = nullptr;
     }
 }
@@ -188,17 +198,17 @@ void AudioSource::Play() {
     if (!sys.open || !clip) return;
     if (kind == Kind::Effect) {
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
+        Mix().HaltChannel(channel);
         Mix_Chunk* chunk = sys.Chunk(*clip);
         if (!chunk) return;
         ApplyVolume();
-        Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+        Mix().PlayChannel(channel, chunk, loop ? -1 : 0);
     } else {
         Mix_Music* track = sys.Music(*clip);
         if (!track) return;
         sys.musicOwner = this;
         ApplyVolume();
-        Mix_PlayMusic(track, loop ? -1 : 1);
+        Mix().PlayMusic(track, loop ? -1 : 1);
     }
 }
 
@@ -206,18 +216,18 @@ void AudioSource::Stop() {
     paused = false;
     if (!system->impl->open) return;
     if (kind == Kind::Effect) {
-        if (channel >= 0) Mix_HaltChannel(channel);
+        if (channel >= 0) Mix().HaltChannel(channel);
     } else if (OwnsMusic()) {
-        Mix_HaltMusic();
+        Mix().HaltMusic();
     }
 }
 
 void AudioSource::Pause() {
     if (!IsPlaying()) return;
     paused = true;
-    if (kind == Kind::Effect) Mix_Pause(channel);
+    if (kind == Kind::Effect) Mix().Pause(channel);
     else
-        Mix_PauseMusic();
+        Mix().PauseMusic();
 }
 
 void AudioSource::UnPause() {
@@ -225,16 +235,16 @@ void AudioSource::UnPause() {
     paused = false;
     if (!system->impl->open) return;
     if (kind == Kind::Effect) {
-        if (channel >= 0) Mix_Resume(channel);
+        if (channel >= 0) Mix().Resume(channel);
     } else if (OwnsMusic()) {
-        Mix_ResumeMusic();
+        Mix().ResumeMusic();
     }
 }
 
 bool AudioSource::IsPlaying() const {
     if (!system->impl->open || paused) return false;
-    if (kind == Kind::Effect) return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
-    return OwnsMusic() && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    if (kind == Kind::Effect) return channel >= 0 && Mix().Playing(channel) != 0 && Mix().Paused(channel) == 0;
+    return OwnsMusic() && Mix().PlayingMusic() != 0 && Mix().PausedMusic() == 0;
 }
 
 void AudioSource::SetMute(bool _mute) {
@@ -256,9 +266,9 @@ void AudioSource::ApplyVolume() const {
     if (!system->impl->open) return;
     const int level = mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
     if (kind == Kind::Effect) {
-        if (channel >= 0) Mix_Volume(channel, level);
+        if (channel >= 0) Mix().Volume(channel, level);
     } else if (OwnsMusic()) {
-        Mix_VolumeMusic(level);
+        Mix().VolumeMusic(level);
     }
 }
 

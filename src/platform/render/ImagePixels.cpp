@@ -1,14 +1,16 @@
 #include "platform/render/ImagePixels.h"
 
+#include "platform/MediaLibraries.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 
 namespace Engine {
 
 std::optional<RgbaImage> LoadRgbaImage(const std::string& _file) {
-    SDL_Surface* loaded = IMG_Load(_file.c_str());
+    const ImageLibrary* images = Images();
+    SDL_Surface* loaded = images ? images->Load(_file.c_str()) : nullptr;
     if (!loaded) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

@@ -2,8 +2,9 @@
 
 #include "platform/render/RendererSdl.h"
 
+#include "platform/MediaLibraries.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -386,8 +387,10 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
         LastError() = SDL_GetError();
         return false;
     }
-    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
-    if (!ok) LastError() = IMG_GetError();
+    std::string why;
+    const ImageLibrary* images = Images(&why);
+    const bool ok = images && images->SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok) LastError() = images ? SDL_GetError() : why;
     SDL_FreeSurface(s);
     return ok;
 }

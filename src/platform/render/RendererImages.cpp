@@ -3,13 +3,13 @@
 // The JavaScript in this file's EM_JS and EM_ASM blocks is not C++: not for clang-format.
 // clang-format off
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/MediaLibraries.h"
 #include "platform/render/ImageHeader.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RendererSdl.h"
@@ -172,9 +172,11 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
         std::fprintf(stderr, "wordshoot: %s; it is not shown\n", tooLarge.c_str());
         return &(cache_[image.file] = entry);
     }
-    SDL_Surface* loaded = IMG_Load(image.file.c_str());
+    std::string why;
+    const ImageLibrary* images = Images(&why);
+    SDL_Surface* loaded = images ? images->Load(image.file.c_str()) : nullptr;
     if (!loaded) {
-        LastError() = IMG_GetError();
+        LastError() = images ? SDL_GetError() : why;
         std::fprintf(stderr, "wordshoot: the picture %s cannot be shown: %s\n", image.file.c_str(), LastError().c_str());
 #ifdef __EMSCRIPTEN__
         ws_picture_failed(image.file.c_str(), LastError().c_str());

@@ -1,0 +1,141 @@
+#include "platform/MediaLibraries.h"
+
+#include <future>
+#include <mutex>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+namespace Engine {
+
+namespace {
+
+#ifndef __EMSCRIPTEN__
+// Looks one call up; a missing one is the error.
+template <typename F>
+bool Bind(void* _lib, const std::string& _file, const char* _name, F& _out, std::string& _error) {
+    void* p = dlsym(_lib, _name);
+    if (!p) {
+        _error = _file + " has no " + _name;
+        return false;
+    }
+    _out = reinterpret_cast<F>(p);
+    return true;
+}
+
+void* Open(const std::string& _file, std::string& _error) {
+    // Local: its symbols serve the game's pointers only. Once bound it stays until exit.
+    void* lib = dlopen(_file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        _error = "cannot be loaded: " + std::string(why ? why : _file);
+    }
+    return lib;
+}
+#endif
+
+struct Loaded {
+    ImageLibrary image{};
+    MixerLibrary mixer{};
+    bool imageOk = false, mixerOk = false;
+    std::string imageError, mixerError;
+};
+
+Loaded LoadBoth() {
+    Loaded out;
+    out.imageOk = OpenImageLibrary("libSDL2_image-2.0.so.0", out.image, out.imageError);
+    out.mixerOk = OpenMixerLibrary("libSDL2_mixer-2.0.so.0", out.mixer, out.mixerError);
+    return out;
+}
+
+std::once_flag started;
+std::shared_future<Loaded> loading;
+
+const Loaded& Wait() {
+    std::call_once(started, [] { loading = std::async(std::launch::deferred, LoadBoth).share(); });
+    return loading.get();
+}
+
+}  // namespace
+
+bool OpenImageLibrary(const std::string& _file, ImageLibrary& _out, std::string& _error) {
+#ifdef __EMSCRIPTEN__
+    (void)_file;
+    (void)_error;
+    _out = {IMG_Load, IMG_SavePNG};
+    return true;
+#else
+    void* lib = Open(_file, _error);
+    if (!lib) return false;
+    ImageLibrary a{};
+    if (!Bind(lib, _file, "IMG_Load", a.Load, _error) || !Bind(lib, _file, "IMG_SavePNG", a.SavePNG, _error)) {
+        dlclose(lib);
+        return false;
+    }
+    _out = a;
+    return true;
+#endif
+}
+
+bool OpenMixerLibrary(const std::string& _file, MixerLibrary& _out, std::string& _error) {
+#ifdef __EMSCRIPTEN__
+    (void)_file;
+    (void)_error;
+    _out = {Mix_Init,        Mix_Quit,        Mix_OpenAudioDevice, Mix_CloseAudio, Mix_AllocateChannels,
+            Mix_LoadWAV,     Mix_LoadMUS,     Mix_FreeChunk,       Mix_FreeMusic,  Mix_PlayChannel,
+            Mix_PlayMusic,   Mix_HaltChannel, Mix_HaltMusic,       Mix_Pause,      Mix_Resume,
+            Mix_PauseMusic,  Mix_ResumeMusic, Mix_Playing,         Mix_Paused,     Mix_PlayingMusic,
+            Mix_PausedMusic, Mix_GetChunk,    Mix_Volume,          Mix_VolumeMusic};
+    return true;
+#else
+    void* lib = Open(_file, _error);
+    if (!lib) return false;
+    MixerLibrary a{};
+    const bool bound =
+        Bind(lib, _file, "Mix_Init", a.Init, _error) && Bind(lib, _file, "Mix_Quit", a.Quit, _error) &&
+        Bind(lib, _file, "Mix_OpenAudioDevice", a.OpenAudioDevice, _error) &&
+        Bind(lib, _file, "Mix_CloseAudio", a.CloseAudio, _error) &&
+        Bind(lib, _file, "Mix_AllocateChannels", a.AllocateChannels, _error) &&
+        Bind(lib, _file, "Mix_LoadWAV", a.LoadWAV, _error) && Bind(lib, _file, "Mix_LoadMUS", a.LoadMUS, _error) &&
+        Bind(lib, _file, "Mix_FreeChunk", a.FreeChunk, _error) &&
+        Bind(lib, _file, "Mix_FreeMusic", a.FreeMusic, _error) &&
+        Bind(lib, _file, "Mix_PlayChannel", a.PlayChannel, _error) &&
+        Bind(lib, _file, "Mix_PlayMusic", a.PlayMusic, _error) &&
+        Bind(lib, _file, "Mix_HaltChannel", a.HaltChannel, _error) &&
+        Bind(lib, _file, "Mix_HaltMusic", a.HaltMusic, _error) && Bind(lib, _file, "Mix_Pause", a.Pause, _error) &&
+        Bind(lib, _file, "Mix_Resume", a.Resume, _error) && Bind(lib, _file, "Mix_PauseMusic", a.PauseMusic, _error) &&
+        Bind(lib, _file, "Mix_ResumeMusic", a.ResumeMusic, _error) &&
+        Bind(lib, _file, "Mix_Playing", a.Playing, _error) && Bind(lib, _file, "Mix_Paused", a.Paused, _error) &&
+        Bind(lib, _file, "Mix_PlayingMusic", a.PlayingMusic, _error) &&
+        Bind(lib, _file, "Mix_PausedMusic", a.PausedMusic, _error) &&
+        Bind(lib, _file, "Mix_GetChunk", a.GetChunk, _error) && Bind(lib, _file, "Mix_Volume", a.Volume, _error) &&
+        Bind(lib, _file, "Mix_VolumeMusic", a.VolumeMusic, _error);
+    if (!bound) {
+        dlclose(lib);
+        return false;
+    }
+    _out = a;
+    return true;
+#endif
+}
+
+void StartLoadingMediaLibraries() {
+#ifndef __EMSCRIPTEN__
+    std::call_once(started, [] { loading = std::async(std::launch::async, LoadBoth).share(); });
+#endif
+}
+
+const ImageLibrary* Images(std::string* _error) {
+    const Loaded& l = Wait();
+    if (!l.imageOk && _error) *_error = "the picture library " + l.imageError;
+    return l.imageOk ? &l.image : nullptr;
+}
+
+const MixerLibrary* Mixer(std::string* _error) {
+    const Loaded& l = Wait();
+    if (!l.mixerOk && _error) *_error = "the sound library " + l.mixerError;
+    return l.mixerOk ? &l.mixer : nullptr;
+}
+
+}  // namespace Engine
