@@ -8,6 +8,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/render/RendererSdl.h"
+#include "platform/render/TintedBlend.h"
 
 namespace Engine {
 using namespace RendererSdl;
@@ -78,11 +79,30 @@ bool Renderer::BlendUniform(const DrawCommand& c, const PixelRect& inside) {
         SDL_FreeSurface(src);
         SDL_FreeSurface(ramp);
         if (!ok) return false;
+        // The same bytes as a colour blended by its alpha and tint?
+        const bool targetAlpha = SDL_ISPIXELFORMAT_ALPHA(format);
+        const uint32_t a = (pixel >> 24) * c.rgba[3] / 255;
+        const uint32_t tint[3] = {c.rgba[2], c.rgba[1], c.rgba[0]};  // blue, green, red
+        t.keep = 255 - a;
+        t.add = targetAlpha ? a << 24 : 0;
+        for (int b = 0; b < 3; ++b) t.add |= (((pixel >> (8 * b)) & 0xff) * tint[b] / 255 * a / 255) << (8 * b);
+        t.flat = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+        for (int i = 0; i < 256 && t.flat; ++i) {
+            const auto bytes = FlatBytes(uint8_t(i), t.add, t.keep, targetAlpha);
+            for (int b = 0; b < 4; ++b) t.flat = t.flat && bytes[size_t(b)] == t.bytes[size_t(b)][size_t(i)];
+        }
         if (blendTables_.size() >= 8) blendTables_.erase(blendTables_.begin());
         blendTables_.push_back(t);
         table = &blendTables_.back();
     }
     SDL_RenderFlush(R(renderer_));
+    if (table->flat) {
+        auto* first =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + inside.y * target->pitch) + inside.x;
+        BlendFlat(first, target->pitch / 4, inside.w, inside.h, table->add, table->keep,
+                  SDL_ISPIXELFORMAT_ALPHA(format));
+        return true;
+    }
     const auto& t = table->bytes;
     for (int y = inside.y; y < inside.y + inside.h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + inside.x;

@@ -22,8 +22,9 @@ TEST(TintedBlend, GivesTheBytesOfSdlsBlitter) {
     std::vector<uint32_t> src(w * h), under(w * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            // Every alpha in each row, with random colours; the first rows also with extremes.
-            const uint32_t a = uint32_t(x);
+            // Every alpha in each row, with random colours; the first rows also
+            // with extremes; a few wholly clear rows, as around a line of text.
+            const uint32_t a = y >= 4 && y < 8 ? 0 : uint32_t(x);
             const uint32_t rgb = y == 0 ? 0xffffffu : y == 1 ? 0u : rng() & 0xffffffu;
             src[size_t(y * w + x)] = a << 24 | rgb;
             under[size_t(y * w + x)] = y == 2 ? 0xff000000u : y == 3 ? 0x00ffffffu : rng();
@@ -43,7 +44,11 @@ TEST(TintedBlend, GivesTheBytesOfSdlsBlitter) {
             SDL_SetSurfaceColorMod(s, t[0], t[1], t[2]);
             SDL_SetSurfaceAlphaMod(s, t[3]);
             ASSERT_EQ(SDL_BlitSurface(s, nullptr, d, nullptr), 0);
-            BlendTinted(src.data(), w, ours.data(), w, w, h, t, format == SDL_PIXELFORMAT_ARGB8888);
+            // Whole rows, and an odd width from an odd column (what a cut leaves).
+            const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+            BlendTinted(src.data(), w, ours.data(), w, w, h / 2, t, alpha);
+            BlendTinted(src.data() + (h / 2) * w, w, ours.data() + (h / 2) * w, w, 3, h / 2, t, alpha);
+            BlendTinted(src.data() + (h / 2) * w + 3, w, ours.data() + (h / 2) * w + 3, w, w - 3, h / 2, t, alpha);
             const auto* theirs = static_cast<const uint32_t*>(d->pixels);
             int differ = 0;
             for (size_t i = 0; i < ours.size(); ++i)

@@ -127,6 +127,8 @@ private:
         uint64_t lastUsed = 0;
     };
     CacheEntry* Lookup(const Image& image, float neededScale);
+    // Unique in the process: a state of some renderer's picture cache.
+    static uint64_t NewCacheStamp();
     void Record(DrawCommand&& command);
     // Draws one command, cut to the area.
     void Issue(const DrawCommand& command, const PixelRect& area);
@@ -210,11 +212,16 @@ private:
         uint32_t pixel, format;
         std::array<uint8_t, 4> rgba;
         std::array<std::array<uint8_t, 256>, 4> bytes;  // per byte of the output pixel
+        // The table is one colour plus a share of each byte (SDL's blend of
+        // a tinted picture): BlendFlat gives it four pixels at a time.
+        bool flat = false;
+        uint32_t add = 0, keep = 0;
     };
     std::vector<BlendTable> blendTables_;
     uint64_t id_ = 0;
     std::shared_ptr<void> alive_;  // textures hold it weakly
     std::unordered_map<std::string, CacheEntry> cache_;
+    uint64_t cacheStamp_ = NewCacheStamp();
     std::vector<RectF> clips_;
     std::optional<PixelRect> clip_;  // applies to what is recorded next
 };

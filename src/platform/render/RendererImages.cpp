@@ -152,15 +152,23 @@ std::array<int, 4> OpaqueCore(const SDL_Surface* s) {
 }  // namespace
 
 Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
-    auto it = cache_.find(image.file);
-    if (it != cache_.end() && (!it->second.texture || it->second.scale >= neededScale)) {
-        it->second.lastUsed = frame_;
-        return &it->second;
+    // Entries stay where they are until one is let go, which changes the stamp.
+    CacheEntry* known = nullptr;
+    if (image.renderCache.stamp == cacheStamp_) known = static_cast<CacheEntry*>(image.renderCache.entry);
+    else if (auto it = cache_.find(image.file); it != cache_.end())
+        known = &it->second;
+    if (known) {
+        image.renderCache.entry = known;
+        image.renderCache.stamp = cacheStamp_;
+    }
+    if (known && (!known->texture || known->scale >= neededScale)) {
+        known->lastUsed = frame_;
+        return known;
     }
     // First draw decides the size we keep. Drawn bigger later: reload with
     // headroom so a growing animation does not reload every step.
     float floorScale = 0;
-    if (it != cache_.end()) floorScale = std::min(1.0f, it->second.scale * 4);
+    if (known) floorScale = std::min(1.0f, known->scale * 4);
     // A picture still on its way is drawn once it is here.
     if (Resources* res = Services::Get().resources; res && !res->OnHand(image.file)) return nullptr;
     CacheEntry entry;
@@ -238,14 +246,24 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
 
 void Renderer::ReleaseUnused(uint64_t framesUnused) {
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastUsed >= framesUnused) it = cache_.erase(it);
-        else ++it;
+        if (frame_ - it->second.lastUsed >= framesUnused) {
+            it = cache_.erase(it);
+            cacheStamp_ = NewCacheStamp();
+        } else {
+            ++it;
+        }
     }
 }
 
 void Renderer::ClearCache() {
     cache_.clear();
+    cacheStamp_ = NewCacheStamp();
     sized_.clear();
+}
+
+uint64_t Renderer::NewCacheStamp() {
+    static uint64_t last = 0;
+    return ++last;
 }
 
 size_t Renderer::CachedTextureBytes() const {

@@ -1,42 +1,128 @@
 #include "platform/render/TintedBlend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 namespace {
+
+// x / 255 rounded down, exact for every x up to 255 * 255.
+constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One pixel. A pixel the tint leaves wholly transparent comes out as it was
+// (0 added, 255/255 of it kept), without a case of its own.
+template <bool TargetAlpha>
+inline uint32_t BlendPixel(uint32_t sp, uint32_t dp, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    const uint32_t a = Div255((sp >> 24) * ma), keep = 255 - a;
+    const uint32_t r = Div255(Div255(((sp >> 16) & 0xff) * mr) * a) + Div255(keep * ((dp >> 16) & 0xff));
+    const uint32_t g = Div255(Div255(((sp >> 8) & 0xff) * mg) * a) + Div255(keep * ((dp >> 8) & 0xff));
+    const uint32_t b = Div255(Div255((sp & 0xff) * mb) * a) + Div255(keep * (dp & 0xff));
+    const uint32_t top = TargetAlpha ? a + Div255(keep * (dp >> 24)) : 0;
+    return top << 24 | r << 16 | g << 8 | b;
+}
+
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, exact up to 255 * 255.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a), the same sums as BlendPixel.
+template <bool TargetAlpha>
+inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod) {
+    s = Div255(_mm_mullo_epi16(s, mod));
+    // Each pixel's alpha in all four of its lanes.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    // Colour times alpha; the alpha lane times 255/255 stays the alpha.
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    s = Div255(_mm_mullo_epi16(s, by));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    __m128i out = _mm_add_epi16(s, Div255(_mm_mullo_epi16(keep, d)));
+    if (!TargetAlpha) out = _mm_andnot_si128(alphaLanes, out);
+    return out;
+}
+#endif
 
 template <bool TargetAlpha>
 void Blend(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
            const std::array<uint8_t, 4>& _rgba) {
     const uint32_t mr = _rgba[0], mg = _rgba[1], mb = _rgba[2], ma = _rgba[3];
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod =
+        _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg), short(mb));
+#endif
     for (int y = 0; y < _h; ++y) {
         const uint32_t* s = _src + static_cast<long>(y) * _srcPitch;
         uint32_t* d = _dst + static_cast<long>(y) * _dstPitch;
-        for (int x = 0; x < _w; ++x) {
-            const uint32_t sp = s[x];
-            const uint32_t a = (sp >> 24) * ma / 255;
-            if (a == 0) {
-                // Adds nothing; a surface without alpha gets its top byte cleared, as SDL does.
-                if (!TargetAlpha) d[x] &= 0xffffffu;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= _w; x += 4) {
+            const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            // Four wholly clear pixels change nothing (the usual case in text).
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), zero)) == 0xffff) {
+                if (!TargetAlpha) {
+                    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(dp, _mm_set1_epi32(0xffffff)));
+                }
                 continue;
             }
-            uint32_t r = ((sp >> 16) & 0xff) * mr / 255;
-            uint32_t g = ((sp >> 8) & 0xff) * mg / 255;
-            uint32_t b = (sp & 0xff) * mb / 255;
-            if (a < 255) {
-                r = r * a / 255;
-                g = g * a / 255;
-                b = b * a / 255;
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = BlendTwo<TargetAlpha>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod);
+            const __m128i hi = BlendTwo<TargetAlpha>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < _w; ++x) d[x] = BlendPixel<TargetAlpha>(s[x], d[x], mr, mg, mb, ma);
+    }
+}
+
+template <bool TargetAlpha>
+void Flat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t _keep) {
+    for (int y = 0; y < _h; ++y) {
+        uint32_t* d = _dst + static_cast<long>(y) * _dstPitch;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i add = _mm_unpacklo_epi8(_mm_set1_epi32(int(_add)), zero);
+        const __m128i keep = _mm_set1_epi16(short(_keep));
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        for (; x + 4 <= _w; x += 4) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            __m128i lo = _mm_add_epi16(add, Div255(_mm_mullo_epi16(keep, _mm_unpacklo_epi8(dp, zero))));
+            __m128i hi = _mm_add_epi16(add, Div255(_mm_mullo_epi16(keep, _mm_unpackhi_epi8(dp, zero))));
+            if (!TargetAlpha) {
+                lo = _mm_andnot_si128(alphaLanes, lo);
+                hi = _mm_andnot_si128(alphaLanes, hi);
             }
-            const uint32_t dp = d[x], keep = 255 - a;
-            r += keep * ((dp >> 16) & 0xff) / 255;
-            g += keep * ((dp >> 8) & 0xff) / 255;
-            b += keep * (dp & 0xff) / 255;
-            const uint32_t top = TargetAlpha ? a + keep * (dp >> 24) / 255 : 0;
-            d[x] = top << 24 | r << 16 | g << 8 | b;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < _w; ++x) {
+            const uint32_t p = d[x];
+            uint32_t out = 0;
+            for (int b = 0; b < (TargetAlpha ? 4 : 3); ++b)
+                out |= (((_add >> (8 * b)) & 0xff) + Div255(_keep * ((p >> (8 * b)) & 0xff))) << (8 * b);
+            d[x] = out;
         }
     }
 }
 
 }  // namespace
+
+void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t _keep, bool _targetAlpha) {
+    if (_targetAlpha) Flat<true>(_dst, _dstPitch, _w, _h, _add, _keep);
+    else
+        Flat<false>(_dst, _dstPitch, _w, _h, _add, _keep);
+}
+
+std::array<uint8_t, 4> FlatBytes(uint8_t _under, uint32_t _add, uint32_t _keep, bool _targetAlpha) {
+    uint32_t p = uint32_t(_under) * 0x01010101u;
+    BlendFlat(&p, 1, 1, 1, _add, _keep, _targetAlpha);
+    return {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
+}
 
 void BlendTinted(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
                  const std::array<uint8_t, 4>& _rgba, bool _targetAlpha) {

@@ -16,4 +16,12 @@ namespace Engine {
 void BlendTinted(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
                  const std::array<uint8_t, 4>& _rgba, bool _targetAlpha);
 
+// One colour blended over a rectangle (a dimming veil): each byte becomes
+// the byte of `_add` plus `_keep` / 255 of itself, rounded down; with no
+// `_targetAlpha` the top byte becomes 0.
+void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t _keep, bool _targetAlpha);
+// The bytes BlendFlat gives for one byte under it, channel by channel
+// (blue, green, red, top), to compare with what another blend gives.
+std::array<uint8_t, 4> FlatBytes(uint8_t _under, uint32_t _add, uint32_t _keep, bool _targetAlpha);
+
 }  // namespace Engine
