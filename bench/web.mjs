@@ -135,14 +135,14 @@ function cpuSpent(a, b, seconds) {
 }
 
 async function idleFigures() {
-  const IDLE_SECONDS = 10, STILL_SECONDS = 3;
+  const IDLE_SECONDS = 10, STILL_SECONDS = 5;
   const clearDir = await mkdtemp(join(tmpdir(), 'ws-clear-'));
   await writeFile(join(clearDir, 'index.html'), CLEARING_PAGE);
   const clearing = await serveSite(clearDir, { prefix: '/clear/' });
   const { browser, close } = await launchChromium();
   const before = process.env.BEFORE ? resolve(process.env.BEFORE) : '';
   const fig = { game: [], clear: [], before: [] };
-  const still = { menu: [], window: [], pause: [], quit: [] };
+  const still = { menu: [], window: [], pause: [], quit: [] }, quitCpu = [];
   const presents = (page) => page.evaluate('window.__presents.count');
   const newPage = async () => {
     const page = await openPage(browser);
@@ -150,11 +150,13 @@ async function idleFigures() {
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: PRESENT_COUNTER });
     return page;
   };
-  // Presents a second over a few seconds after the screen has settled.
-  const stillPresents = async (page) => {
+  // Presents a second over a few seconds after the screen has settled, and
+  // the renderer's CPU meanwhile.
+  const stillPresents = async (page, cpuInto) => {
     await sleep(1500);
-    const p0 = await presents(page);
+    const p0 = await presents(page), a = await cpuByKind(browser);
     await sleep(STILL_SECONDS * 1000);
+    if (cpuInto) cpuInto.push(cpuSpent(a, await cpuByKind(browser), STILL_SECONDS).renderer);
     return ((await presents(page)) - p0) / STILL_SECONDS;
   };
   const at = async (page, name) => {
@@ -181,14 +183,17 @@ async function idleFigures() {
         const site = kind === 'clear' ? clearing : await serveSite(kind === 'game' ? dir : before);
         const page = await newPage();
         await page.send('Page.navigate', { url: kind === 'clear' ? site.base : `${site.base}?lang=en&autostart=1` });
+        const t0 = Date.now();
         if (kind !== 'clear') {
           await page.waitFor(MENU, 60000);
+          // The page fetches the last packs 10 s after the start: the idle menu comes after them.
+          await sleep(Math.max(0, t0 + 12000 - Date.now()));
           await page.waitFor(PACKS_IDLE, 60000);
         }
         await sleep(3000);
-        const a = await cpuByKind(browser), p0 = await presents(page), t0 = Date.now();
+        const a = await cpuByKind(browser), p0 = await presents(page), t1 = Date.now();
         await sleep(IDLE_SECONDS * 1000);
-        const b = await cpuByKind(browser), p1 = await presents(page), s = (Date.now() - t0) / 1000;
+        const b = await cpuByKind(browser), p1 = await presents(page), s = (Date.now() - t1) / 1000;
         fig[kind].push({ ...cpuSpent(a, b, s), presents: (p1 - p0) / s });
         if (kind === 'before') await site.close();
         if (kind === 'game') {
@@ -210,7 +215,7 @@ async function idleFigures() {
           await snap(page, 'after-pause');
           await backKey(page);
           await page.waitFor(`Module.ccall('ws_probe','string',['string'],['texts']).includes('Yes')`, 10000);
-          still.quit.push(await stillPresents(page));
+          still.quit.push(await stillPresents(page, quitCpu));
           await site.close();
         }
         await page.close();
@@ -232,6 +237,7 @@ async function idleFigures() {
   if (before) console.log(`  renderer, game before / clearing page: ${(med(fig.before, 'renderer') / med(fig.clear, 'renderer')).toFixed(2)} x`);
   console.log(`  renderer + GPU, game / clearing page: ${((med(fig.game, 'renderer') + med(fig.game, 'gpu')) / (med(fig.clear, 'renderer') + med(fig.clear, 'gpu'))).toFixed(2)} x`);
   console.log(`still screens, frames drawn into the canvas a second over ${STILL_SECONDS} s (medians; runs)`);
+  console.log(`  renderer CPU under the quit question: ${median(quitCpu).toFixed(1)} % (clearing page at the menu: ${med(fig.clear, 'renderer').toFixed(1)} %)`);
   for (const [name, xs] of [['the menu at rest', still.menu], ['a window over the menu', still.window],
     ['the pause window', still.pause], ['the quit question', still.quit]])
     console.log(`  ${name.padEnd(24)} ${median(xs).toFixed(1).padStart(5)}  (${xs.map((x) => x.toFixed(1)).join(', ')})`);

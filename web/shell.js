@@ -127,11 +127,16 @@
       : `${texts.pictures} ${MB(packs.done)} / ${MB(packs.total)} MB`;
     $('packs-bar').style.width = packs.total ? `${Math.min(100, (100 * packs.done) / packs.total)}%` : '0';
   }
+  // The game takes a pack in at its next frame; a still screen sleeps until woken.
+  function arrived(name) {
+    Module.arrivedPacks.push(name);
+    if (Module.wakeGame) Module.wakeGame();
+  }
   function wantPack(name, prefetch) {
     const pack = packs.byName[name];
     if (!pack) return;
     // Fetched ahead already: the game hears of it again.
-    if (packs.here.has(name)) { if (!prefetch) Module.arrivedPacks.push(name); return; }
+    if (packs.here.has(name)) { if (!prefetch) arrived(name); return; }
     if (packs.queue.includes(pack) || packs.loading === pack) return;
     if (prefetch) packs.queue.push(pack); else packs.queue.unshift(pack);
     packs.total += pack.bytes;
@@ -148,7 +153,7 @@
       await fsReady;
       writeFiles(pack, data);
       packs.here.add(pack.name);
-      Module.arrivedPacks.push(pack.name);
+      arrived(pack.name);
     } catch (e) {
       console.warn('a pack could not be fetched', pack.name, e.message);
       packs.queue.push(pack);  // tried again after the others

@@ -405,21 +405,25 @@ bool App::SaveScreenshot(const std::string& _path) {
     return rendererPtr->SaveScreenshot(_path);
 }
 
-void App::WaitForNextFrame() {
-    if (!pacer) return;
-    const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-    const double sleep = pacer->SleepAfterFrame(now, lastPresentSeconds);
-    // A still screen with nothing due sleeps until input, the window's own
-    // events or the next due moment (an animation step, a timed wait).
+double App::PlanIdleWait(double _paced) {
     double due = 0;
     if (stillFrames >= 2 && !mouseDown && worldPtr->input().touchCount() == 0) {
         due = worldPtr->SecondsUntilChange(STILL_POLL_SECONDS);
         // A transfer's answer is picked up between frames.
         if (webPtr && webPtr->Pending() > 0) due = std::min(due, TRANSFER_POLL_SECONDS);
     }
-    idleSeconds = FramePacer::IdleWait(stillFrames, due, sleep);
-    if (idleSeconds > 0) {
-        ++stats.idleWaits;
+    idleSeconds = FramePacer::IdleWait(stillFrames, due, _paced);
+    if (idleSeconds > 0) ++stats.idleWaits;
+    return idleSeconds;
+}
+
+void App::WaitForNextFrame() {
+    if (!pacer) return;
+    const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    const double sleep = pacer->SleepAfterFrame(now, lastPresentSeconds);
+    // A still screen with nothing due sleeps until input, the window's own
+    // events or the next due moment (an animation step, a timed wait).
+    if (PlanIdleWait(sleep) > 0) {
         SDL_WaitEventTimeout(nullptr, int(std::ceil(idleSeconds * 1000)));
         return;
     }

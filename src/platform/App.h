@@ -102,6 +102,14 @@ public:
     // Replaces the network time server (tests use a loopback or a controllable one); call before Init.
     void UseTimeServer(std::unique_ptr<TimeServer> _server);
 
+    // How long a still screen may wait for input before the next frame, once
+    // two frames in a row drew nothing: until the next due moment (an
+    // animation step, a timed wait, a transfer to look at), at most half a
+    // second; 0 when something is due within _paced seconds. The next frame's
+    // game time counts the wait whole. A host calls it after each frame and
+    // waits as long, or until input comes.
+    double PlanIdleWait(double _paced);
+
     // Quit requests go out as they come; background and foreground only when
     // the state changes. The event pump calls it; so does a host whose page can
     // be hidden before another frame runs.

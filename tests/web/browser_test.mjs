@@ -209,7 +209,7 @@ try {
     await waitForText(page, (t) => iceCream(t) >= 1, 'the ice cream on its counter');
   });
 
-  await check('still screens draw nothing: the pause window and the quit question over a level', async () => {
+  await check('still screens draw nothing and sleep until input: the pause window and the quit question over a level', async () => {
     // A page of its own in a fresh origin (the game holds one lock per origin), counting the
     // frames in which the canvas is drawn into.
     const own = await serveSite(site);
@@ -231,8 +231,11 @@ try {
         const f0 = await probe(still, 'frame');
         await sleep(1500);
         const n1 = await still.evaluate('window.__presents.count');
-        assert(await probe(still, 'frame') > f0 + 30, `the game stopped running under ${what}`);
+        const frames = (await probe(still, 'frame')) - f0;
         assert(n1 === n0, `${what} drew into the canvas in ${n1 - n0} frames of 1.5 s`);
+        // Asleep until input or the next due moment, at most half a second: not 90 frames.
+        assert(frames > 0 && frames < 30, `the game ran ${frames} frames in 1.5 s under ${what}`);
+        console.log(`       ${what}: ${frames} frames run in 1.5 s, none drawn`);
       };
       const pause = (await probe(still, 'nodes Pause'))[0];
       assert(pause, 'no pause button');
