@@ -29,6 +29,10 @@ apt-get -qq -y --no-install-recommends -f install >/tmp/apt.log 2>&1 || { cat /t
 dpkg-query -W -f='${Status}\n' wordshoot | grep -q "install ok installed" || { cat /tmp/dpkg.log /tmp/apt.log; exit 1; }
 echo "deb-test: installed, with $(dpkg-query -W -f='${Depends}' wordshoot | tr ',' '\n' | grep -c .) direct dependencies"
 if ldd /usr/bin/wordshoot | grep "not found"; then echo "deb-test: libraries missing"; exit 1; fi
+# The game opens these itself once it runs (dlopen): ldd cannot see them.
+for lib in libcurl.so.4 libSDL2_image-2.0.so.0 libSDL2_mixer-2.0.so.0; do
+  ldconfig -p | grep -q "$lib " || { echo "deb-test: $lib is not installed"; exit 1; }
+done
 wordshoot --version
 cd /tmp
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy wordshoot --headless --frames 300 --lang en >/tmp/run.log 2>&1 \

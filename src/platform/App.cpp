@@ -81,8 +81,6 @@ void App::UseWebFetch(std::unique_ptr<WebFetch> _web) { webPtr = std::move(_web)
 void App::UseTimeServer(std::unique_ptr<TimeServer> _server) { timeServerPtr = std::move(_server); }
 
 bool App::Init() {
-    // The picture and sound libraries open beside SDL's start on the display.
-    StartLoadingMediaLibraries();
     if (cfg.headless) {
         // No display and no sound card needed.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -146,7 +144,8 @@ bool App::Init() {
     services.prefs = prefsPtr.get();
     services.settings = settingsPtr.get();
     services.timeServer = timeServerPtr.get();
-    services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::Open();
+    // The device opens when the first sound is made ready, after the first frame.
+    services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::OpenWhenUsed();
     if (!webPtr) {
         // A store page is small, and a slow server must not keep a transfer open for long.
         WebFetchOptions web;
@@ -396,6 +395,9 @@ void App::ShowFrameNow() {
     renderPass->Draw(*worldPtr);
     const bool drew = rendererPtr->DrawCount() > 0;
     if (rendererPtr->EndFrame()) stats.CountPresent(drew);
+    // The picture and sound libraries open once the first frame is out: nothing
+    // before it needs them, and loading them beside it would slow it down.
+    StartLoadingMediaLibraries();
 }
 
 bool App::SaveScreenshot(const std::string& _path) {

@@ -23,14 +23,25 @@ const MixerLibrary& Mix() { return *Mixer(); }
 }  // namespace
 
 struct AudioSystem::Impl {
+    bool wanted = false;  // the device is to open at first use
     bool open = false;
+
+    // Opens the device the first time it is needed.
+    bool Ready() {
+        if (wanted) {
+            wanted = false;
+            open = OpenDevice();
+        }
+        return open;
+    }
+    bool OpenDevice();
     std::vector<bool> channelUsed;
     std::map<std::string, Mix_Chunk*> chunks;
     std::map<std::string, Mix_Music*> music;
     const AudioSource* musicOwner = nullptr;
 
     int AcquireChannel() {
-        if (!open) return -1;
+        if (!Ready()) return -1;
         for (size_t i = 0; i < channelUsed.size(); ++i) {
             if (!channelUsed[i]) {
                 channelUsed[i] = true;
@@ -47,7 +58,7 @@ struct AudioSystem::Impl {
     }
 
     void ReleaseChannel(int _channel) {
-        if (!open || _channel < 0 || _channel >= static_cast<int>(channelUsed.size())) return;
+        if (!Ready() || _channel < 0 || _channel >= static_cast<int>(channelUsed.size())) return;
         Mix().HaltChannel(_channel);
         channelUsed[static_cast<size_t>(_channel)] = false;
     }
@@ -88,15 +99,26 @@ AudioSystem::AudioSystem() : impl(std::make_unique<Impl>()) {}
 std::shared_ptr<AudioSystem> AudioSystem::Silent() { return std::shared_ptr<AudioSystem>(new AudioSystem()); }
 
 std::shared_ptr<AudioSystem> AudioSystem::Open() {
+    auto system = OpenWhenUsed();
+    system->impl->Ready();
+    return system;
+}
+
+std::shared_ptr<AudioSystem> AudioSystem::OpenWhenUsed() {
     auto system = Silent();
+    system->impl->wanted = true;
+    return system;
+}
+
+bool AudioSystem::Impl::OpenDevice() {
     std::string why;
     if (!Mixer(&why)) {
         std::cerr << "audio: " << why << "; running silent\n";
-        return system;
+        return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "audio: no audio device (" << SDL_GetError() << "); running silent\n";
-        return system;
+        return false;
     }
     // OGG support is optional for WAV clips; a missing decoder shows up as a clip that cannot be read.
     Mix().Init(MIX_INIT_OGG);
@@ -105,11 +127,10 @@ std::shared_ptr<AudioSystem> AudioSystem::Open() {
         std::cerr << "audio: cannot open the audio device (" << SDL_GetError() << "); running silent\n";
         Mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return system;
+        return false;
     }
-    system->impl->open = true;
-    system->impl->channelUsed.assign(static_cast<size_t>(Mix().AllocateChannels(16)), false);
-    return system;
+    channelUsed.assign(static_cast<size_t>(Mix().AllocateChannels(16)), false);
+    return true;
 }
 
 AudioSystem::~AudioSystem() {
@@ -125,7 +146,7 @@ AudioSystem::~AudioSystem() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioSystem::IsOpen() const { return impl->open; }
+bool AudioSystem::IsOpen() const { return impl->Ready(); }
 
 size_t AudioSystem::CachedClipCount() const {
     size_t n = 0;
@@ -135,7 +156,7 @@ size_t AudioSystem::CachedClipCount() const {
 }
 
 void AudioSystem::ReleaseIdleClips() {
-    if (!impl->open) return;
+    if (!impl->open) return;  // nothing was loaded
     for (auto it = impl->chunks.begin(); it != impl->chunks.end();) {
         bool inUse = false;
         for (size_t ch = 0; ch < impl->channelUsed.size() && !inUse; ++ch) {
@@ -164,7 +185,7 @@ void AudioSystem::ReleaseIdleClips() {
 }
 
 void AudioSystem::PauseAll(bool _paused) {
-    if (!impl->open) return;
+    if (!impl->open) return;  // nothing plays yet
     if (_paused) {
         Mix().Pause(-1);
         Mix().PauseMusic();
@@ -188,14 +209,14 @@ AudioSource::~AudioSource() {
     }
 }
 
-bool AudioSource::OwnsMusic() const { return system->impl->open && system->impl->musicOwner == this; }
+bool AudioSource::OwnsMusic() const { return system->impl->Ready() && system->impl->musicOwner == this; }
 
 void AudioSource::SetClip(AudioClipPtr _clip) { clip = std::move(_clip); }
 
 void AudioSource::Play() {
     paused = false;
     AudioSystem::Impl& sys = *system->impl;
-    if (!sys.open || !clip) return;
+    if (!sys.Ready() || !clip) return;
     if (kind == Kind::Effect) {
         if (channel < 0) return;
         Mix().HaltChannel(channel);
@@ -214,7 +235,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     paused = false;
-    if (!system->impl->open) return;
+    if (!system->impl->Ready()) return;
     if (kind == Kind::Effect) {
         if (channel >= 0) Mix().HaltChannel(channel);
     } else if (OwnsMusic()) {
@@ -233,7 +254,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!paused) return;
     paused = false;
-    if (!system->impl->open) return;
+    if (!system->impl->Ready()) return;
     if (kind == Kind::Effect) {
         if (channel >= 0) Mix().Resume(channel);
     } else if (OwnsMusic()) {
@@ -242,7 +263,7 @@ void AudioSource::UnPause() {
 }
 
 bool AudioSource::IsPlaying() const {
-    if (!system->impl->open || paused) return false;
+    if (!system->impl->Ready() || paused) return false;
     if (kind == Kind::Effect) return channel >= 0 && Mix().Playing(channel) != 0 && Mix().Paused(channel) == 0;
     return OwnsMusic() && Mix().PlayingMusic() != 0 && Mix().PausedMusic() == 0;
 }
@@ -263,7 +284,7 @@ void AudioSource::SetVolume(float _volume) {
 }
 
 void AudioSource::ApplyVolume() const {
-    if (!system->impl->open) return;
+    if (!system->impl->Ready()) return;
     const int level = mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
     if (kind == Kind::Effect) {
         if (channel >= 0) Mix().Volume(channel, level);

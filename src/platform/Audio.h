@@ -13,6 +13,9 @@ class AudioSystem {
 public:
     // Opens the default output device; never fails (see IsOpen).
     static std::shared_ptr<AudioSystem> Open();
+    // The same, but the sound library and the device open at the first source,
+    // sound or question asked of it: the game's first frame does not wait for them.
+    static std::shared_ptr<AudioSystem> OpenWhenUsed();
     // A system without a device (tests, --mute).
     static std::shared_ptr<AudioSystem> Silent();
 

@@ -1,9 +1,9 @@
 #pragma once
-// SDL_image and SDL_mixer, opened by a thread of their own as the game starts
-// rather than by the dynamic loader before main: with the codecs under them
-// (TIFF, WebP, JPEG; FluidSynth and its GLib, JACK, ModPlug, Opus, FLAC) they
-// are some thirty shared objects, and they open while SDL connects to the
-// display instead of before it. The browser build links them in.
+// SDL_image and SDL_mixer, opened by a thread of their own once the game's
+// first frame is out rather than by the dynamic loader before main: with the
+// codecs under them (TIFF, WebP, JPEG; FluidSynth and its GLib, JACK, ModPlug,
+// Opus, FLAC) they are some thirty shared objects that the first frame does
+// not need. The browser build links them in.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>

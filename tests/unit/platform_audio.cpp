@@ -240,3 +240,21 @@ TEST(AudioSilent, NoDeviceMeansEveryCallIsHarmless) {
 }
 
 }  // namespace
+
+// The game's system opens its device at the first source or question, after
+// the first frame: the driver is the one in force then, not at start-up.
+TEST(AudioWhenUsed, TheDeviceOpensAtTheFirstUseNotBefore) {
+    TestSupport::ScopedEnv env;
+    env.Set("SDL_AUDIODRIVER", "no-such-driver");
+    auto opened = AudioSystem::OpenWhenUsed();
+    auto silent = AudioSystem::OpenWhenUsed();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(silent->IsOpen()) << "no device: silent, as Open() would be";
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("running silent"), std::string::npos);
+    env.Set("SDL_AUDIODRIVER", "dummy");
+    {
+        AudioSource effect(opened, AudioSource::Kind::Effect);
+        EXPECT_TRUE(opened->IsOpen()) << "opened by its first source, with the driver of that moment";
+    }
+    EXPECT_FALSE(silent->IsOpen()) << "a failed open is not tried again at every call";
+}
