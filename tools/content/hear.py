@@ -13,7 +13,9 @@ import os
 import numpy as np
 
 MODEL = os.environ.get("EAR_MODEL", "openai/whisper-small")
+SECOND_MODEL = "facebook/wav2vec2-base-960h"
 RATE = 16000
+
 CACHE = os.path.join(os.path.expanduser("~"), ".cache", "wordshoot-tools", "ear")
 
 def load_audio(path):
@@ -45,13 +47,13 @@ def converted(model):
 
 
 class Ear:
-    def __init__(self, model=MODEL, threads=None):
+    def __init__(self, model=MODEL, threads=None, beam_size=5):
         import ctranslate2
         import tokenizers
         from faster_whisper.feature_extractor import FeatureExtractor
         from faster_whisper.tokenizer import Tokenizer
 
-        self.model_name = model
+        self.model_name, self.beam_size = model, beam_size
         path, self.revision = converted(model)
         self.model = ctranslate2.models.Whisper(path, device="cpu", compute_type="int8",
                                                 intra_threads=threads or int(os.environ.get("EAR_THREADS", "2")))
@@ -83,9 +85,37 @@ class Ear:
             feats = np.stack([self._mel(c) for c in part])
             encoded = self.model.encode(ctranslate2.StorageView.from_array(np.ascontiguousarray(feats, np.float32)))
             for k, prompt in enumerate(prompts):
-                res = self.model.generate(encoded, [self._prompt(prompt)] * len(part), beam_size=1,
+                res = self.model.generate(encoded, [self._prompt(prompt)] * len(part), beam_size=self.beam_size,
                                           max_length=120, suppress_blank=True)
                 for r in res:
                     ids = [t for t in r.sequences_ids[0] if t < self.tokenizer.eot]
                     out[k].append(self.tokenizer.decode(ids).strip())
+        return out
+
+
+class SecondEar:
+    """A recogniser of another make, to measure recordings chosen by the first one:
+    facebook/wav2vec2-base-960h (trained on read audiobooks, letters out, no language model and
+    no prompt), run with transformers on the CPU."""
+
+    def __init__(self, model=SECOND_MODEL, threads=None):
+        import torch
+        from huggingface_hub import snapshot_download
+        from transformers import Wav2Vec2ForCTC, Wav2Vec2Processor
+
+        torch.set_num_threads(threads or int(os.environ.get("EAR_THREADS", "2")))
+        source = snapshot_download(model, allow_patterns=["*.json", "*.safetensors", "*.txt"])
+        self.model_name, self.revision = model, os.path.basename(source.rstrip("/"))
+        self.processor = Wav2Vec2Processor.from_pretrained(source)
+        self.model = Wav2Vec2ForCTC.from_pretrained(source).eval()
+
+    def transcribe(self, clips):
+        import torch
+
+        out = []
+        for clip in clips:
+            inputs = self.processor(clip, sampling_rate=RATE, return_tensors="pt")
+            with torch.inference_mode():
+                logits = self.model(inputs.input_values).logits
+            out.append(self.processor.batch_decode(logits.argmax(dim=-1))[0].strip())
         return out

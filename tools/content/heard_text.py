@@ -1,22 +1,79 @@
-"""How a transcript is compared with what was meant: words without case or punctuation,
-digits as number words, a few spellings the recogniser may choose for the same word.
-Standard library only, so the cached verdicts can be checked without the recogniser."""
+"""How a transcript is compared with what was meant.
+
+Both texts go through whisper's own English text normaliser (transformers'
+EnglishTextNormalizer with the spelling table the whisper models ship,
+normalizer.json: case, punctuation, hyphens, British and American spellings,
+number words and digits), then digits become number words again on both sides
+("1" and "one" alike) and a few words the normaliser leaves apart are taken
+as one (mum and mom, ladybird and ladybug). The normaliser needs the
+recogniser's packages; its results are kept with the transcripts in heard.json
+(remember()), so the cached verdicts can be checked with the standard library
+alone. Words that no ear can tell apart from the word said alone (sea, "see"
+and "C") count only through the reviewed table heard_homophones.txt, and are
+counted apart.
+"""
+import os
 import re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+HOMOPHONES = os.path.join(HERE, "heard_homophones.txt")
+SPELLINGS_FROM = "openai/whisper-small"  # every whisper model ships the same normalizer.json
 
 _NUMBERS = {"0": "zero", "1": "one", "2": "two", "3": "three", "4": "four", "5": "five", "6": "six", "7": "seven",
             "8": "eight", "9": "nine", "10": "ten", "11": "eleven", "12": "twelve", "13": "thirteen",
-            "14": "fourteen", "15": "fifteen", "16": "sixteen", "20": "twenty"}
-# Spellings the recogniser may choose for the same spoken word.
-_SAME = {"grey": "gray", "colour": "color", "okay": "ok", "mum": "mom", "mommy": "mom", "tshirt": "t shirt",
-         "tee": "t", "teddybear": "teddy bear", "ladybird": "ladybug"}
+            "14": "fourteen", "15": "fifteen", "16": "sixteen", "17": "seventeen", "18": "eighteen",
+            "19": "nineteen", "20": "twenty"}
+# British and American words for the same thing, and spellings the normaliser leaves apart.
+_SAME = {"mum": "mom", "mummy": "mom", "mommy": "mom", "okay": "ok", "tshirt": "t shirt", "tee": "t",
+         "teddybear": "teddy bear", "ladybird": "ladybug"}
+
+
+class NotNormalised(Exception):
+    """A text whose normal form is not in the cache, with no normaliser here to make it."""
+
+
+_memo = {}
+_normaliser = None
+
+
+def remember(table):
+    """Use (and fill) this dict of text -> normal form, kept with the transcripts."""
+    global _memo
+    _memo = table
+
+
+def _whisper_normaliser():
+    global _normaliser
+    if _normaliser is None:
+        try:
+            import json
+
+            from huggingface_hub import hf_hub_download
+            from transformers.models.whisper.english_normalizer import EnglishTextNormalizer
+        except ImportError:
+            _normaliser = False
+        else:
+            with open(hf_hub_download(SPELLINGS_FROM, "normalizer.json"), encoding="utf-8") as f:
+                _normaliser = EnglishTextNormalizer(json.load(f))
+    return _normaliser or None
+
+
+def normalised(text):
+    """Whisper's normal form of a text (from the cache when it has it)."""
+    text = text or ""
+    if text not in _memo:
+        n = _whisper_normaliser()
+        if n is None:
+            raise NotNormalised(text)
+        # "+" is a word when said ("seven plus seven"); the normaliser drops the sign
+        _memo[text] = n(text.replace("+", " plus "))
+    return _memo[text]
 
 
 def words_of(text):
-    """Lower-case words without punctuation; digits as number words, hyphens as blanks."""
-    text = (text or "").lower().replace("-", " ").replace("’", "'").replace("+", " plus ")
-    text = re.sub(r"[^a-z0-9' ]+", " ", text)
+    """The normalised words of a text, digits as number words."""
     out = []
-    for w in text.split():
+    for w in re.sub(r"[^a-z0-9' ]+", " ", normalised(text)).split():
         w = re.sub(r"(.)\1\1+", r"\1\1", w.strip("'"))  # "zzzz" and "zzz", "brrr" and "brr" alike
         if w:
             out.extend(_SAME.get(w, _NUMBERS.get(w, w)).split())
@@ -26,7 +83,34 @@ def words_of(text):
 def same_word(heard, word):
     """Heard as the word: the same words, or the same letters once blanks go ("ping pong", "pingpong")."""
     h, w = words_of(heard), words_of(word)
-    return h == w or "".join(h) == "".join(w) or "".join(h) == "".join(words_of(word.replace("-", "")))
+    return bool(h) and (h == w or "".join(h) == "".join(w))
+
+
+def read_homophones(path=HOMOPHONES):
+    """word -> the reviewed forms that sound the same said alone. Lines "word: form, form  # reason";
+    an entry without its reason is refused."""
+    table = {}
+    if not path or not os.path.exists(path):
+        return table
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            body, _, reason = line.partition("#")
+            if not body.strip():
+                continue
+            word, sep, forms = body.partition(":")
+            if not sep or not forms.strip() or not reason.strip():
+                raise ValueError(f"{path}:{n}: want \"word: heard form, ...  # why no ear can tell them apart\"")
+            table[word.strip()] = {f.strip().lower() for f in forms.split(",") if f.strip()}
+    return table
+
+
+def heard_as(heard, word, homophones):
+    """"exact" when heard as the word, "homophone" when heard as a reviewed form that sounds the
+    same, "" otherwise."""
+    if same_word(heard, word):
+        return "exact"
+    h = " ".join(words_of(heard))
+    return "homophone" if h and h in homophones.get(word, ()) else ""
 
 
 def wer(reference, heard):

@@ -14,6 +14,8 @@ setting below (the voice's model file included). tools/content/voices.lock.json
 keeps the key and the hash of each file; a recording whose key and file are
 unchanged is not made again, so a changed word, riddle or sentence re-records
 only its own file. Files no line needs any more are removed. --force records all.
+A file voice_takes.py chose among other takes keeps its take (the lock's "take",
+part of its key) until its line changes; then the line is recorded anew.
 Run it with the tools' virtual environment (install-tools.sh):
   ~/.cache/wordshoot-tools/venv/bin/python tools/content/make_voices.py
 """
@@ -31,7 +33,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from voice_level import LEAD_S, TAIL_S, TARGET_LUFS, PEAK_CEILING_DBTP, first_island, level, measure  # noqa: E402
-from voice_say import said  # noqa: E402
+from voice_say import marks_after_phonemes, said  # noqa: E402
 from voice_texts import FOLDERS, read_lines  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -55,24 +57,49 @@ SETTINGS = {
     "tool": 3,
     # a word alone: only its first stretch of sound (the voice may murmur on after it),
     # trimmed down to the voice's noise floor
-    "word_trim": {"island_gap_s": 0.2, "floor_db": 35.0, "min_s": 0.45},                       # raise when the processing changes in a way the rest does not show
+    "word_trim": {"island_gap_s": 0.2, "floor_db": 35.0, "min_s": 0.45},
+    # A word alone keeps its sound up to 8 kHz: at this quality the encoder would cut at 6.5 kHz,
+    # where the hiss of s, f and th lives (30 hard words, heard open: 5 right with the cut, 10
+    # without, 12 not encoded at all), for 3 % more bytes. Riddles and sentences keep the cut:
+    # their context carries them, and 8 MB would not hold them without it.
+    "word_lowpass_khz": 8,
 }
+# The other takes voice_takes.py may try for a line the checker's ear mishears: the same voice,
+# a little slower or faster within a child's pace, a word said as "book!" rather than "book.",
+# the voice's own noise setting.
+# Each take also draws the voice's noise anew. The lock keeps which take a file is.
+TAKES = {
+    "word": [{}, {"word_end": "!"}, {"length_scale": 1.1}, {"length_scale": 1.35}, {"word_end": "!", "length_scale": 1.1},
+             {"word_end": "!", "length_scale": 1.35}, {}, {"word_end": "!"},
+             # the voice's own livelier noise, and the slowest pace a child still hears as talk
+             {"noise_scale": 0.667, "noise_w": 0.667}, {"noise_scale": 0.667, "noise_w": 0.667, "word_end": "!"},
+             {"length_scale": 1.45}, {"length_scale": 1.45, "word_end": "!"}],
+    "riddle": [{}, {"length_scale": 1.2}, {"length_scale": 1.4}, {}, {"length_scale": 1.2}, {"length_scale": 1.4}],
+}
+TAKES["sentence"] = TAKES["riddle"]
 OGG_SERIAL = "20261223"
 SHIPPED_PEAK_DBTP = -1.2  # what the written file may reach (the checker allows -1)
 
 
-def spoken_text(line):
-    """What the voice is given for a line."""
-    text = said(line.text)
-    return text + SETTINGS["word_end"] if line.kind == "word" else text
-
-
-def key_of(line, model_sha256):
+def settings_of(line, take=None):
+    """The settings of one line's take (None or {}: the first)."""
     s = dict(SETTINGS)
     s["length_scale"] = s["length_scale"][line.kind]
     if line.kind != "word":
-        del s["word_trim"]
-    blob = json.dumps({"say": spoken_text(line), "kind": line.kind, "model": model_sha256, "settings": s},
+        del s["word_trim"], s["word_lowpass_khz"]
+    s.update(take or {})
+    return s
+
+
+def spoken_text(line, take=None):
+    """What the voice is given for a line."""
+    text = said(line.text)
+    return marks_after_phonemes(text + settings_of(line, take)["word_end"]) if line.kind == "word" else text
+
+
+def key_of(line, model_sha256, take=None):
+    s = settings_of(line, take)
+    blob = json.dumps({"say": spoken_text(line, take), "kind": line.kind, "model": model_sha256, "settings": s},
                       sort_keys=True, ensure_ascii=False)
     return hashlib.sha256(blob.encode()).hexdigest()[:20]
 
@@ -82,7 +109,7 @@ def file_hash(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def encode(x, rate, out):
+def encode(x, rate, out, lowpass_khz=None):
     """Mono 16-bit WAV to Vorbis with a fixed stream serial, so a re-run gives the same bytes."""
     import soundfile
 
@@ -90,8 +117,9 @@ def encode(x, rate, out):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "take.wav")
         soundfile.write(wav, np.clip(x, -1, 1), rate, subtype="PCM_16")
-        subprocess.run(["oggenc", "-Q", "-q", str(SETTINGS["vorbis_quality"]), "-s", OGG_SERIAL,
-                        "--discard-comments", "-o", out, wav], check=True)
+        lowpass = ["--advanced-encode-option", f"lowpass_frequency={lowpass_khz}"] if lowpass_khz else []
+        subprocess.run(["oggenc", "-Q", "-q", str(SETTINGS["vorbis_quality"]), *lowpass, "-s", OGG_SERIAL,
+                        "--discard-comments", "-o", out, wav], check=True, capture_output=True)
 
 
 _voice = None
@@ -112,10 +140,10 @@ def record(job):
     import soundfile
     from scipy.signal import resample_poly
 
-    line, out = job
+    line, out, take = job if len(job) == 3 else job + (None,)
+    s = settings_of(line, take)
     v = _worker_voice()
-    x = v.speak(spoken_text(line), SETTINGS["length_scale"][line.kind], SETTINGS["noise_scale"],
-                SETTINGS["noise_w"], SETTINGS["sentence_gap_s"], SETTINGS["seed"])
+    x = v.speak(spoken_text(line, take), s["length_scale"], s["noise_scale"], s["noise_w"], s["sentence_gap_s"], s["seed"])
     floor_db = None
     if line.kind == "word":
         x = first_island(x, v.rate, SETTINGS["word_trim"]["island_gap_s"])
@@ -127,7 +155,7 @@ def record(job):
     target, ceiling = TARGET_LUFS, PEAK_CEILING_DBTP
     for attempt in range(8):
         levelled = level(x, rate, target, ceiling, floor_db)
-        encode(levelled, rate, out)
+        encode(levelled, rate, out, s.get("word_lowpass_khz"))
         y, _rate = soundfile.read(out)
         got = measure(y, rate)
         if abs(got[0] - TARGET_LUFS) <= 0.25 and got[1] <= SHIPPED_PEAK_DBTP:
@@ -137,7 +165,7 @@ def record(job):
     else:
         # the encoder's overshoot at a sharp onset would not settle: the whole take a little softer
         if got[1] > SHIPPED_PEAK_DBTP:
-            encode(levelled * 10 ** ((SHIPPED_PEAK_DBTP - 0.1 - got[1]) / 20), rate, out)
+            encode(levelled * 10 ** ((SHIPPED_PEAK_DBTP - 0.1 - got[1]) / 20), rate, out, s.get("word_lowpass_khz"))
             y, _rate = soundfile.read(out)
             got = measure(y, rate)
     return (out,) + got + (len(y) / rate,)
@@ -167,13 +195,13 @@ def main(argv=None):
         rel = ln.rel_path()
         planned.add(rel)
         path = os.path.join(args.assets, rel)
-        key = key_of(ln, model_sha)
         old = lock.get(rel)
+        key = key_of(ln, model_sha, old.get("take") if old and old.get("text") == ln.text else None)
         if (old and old["key"] == key and rel not in args.again and os.path.exists(path)
                 and file_hash(path) == old["sha256"]):
             new_lock[rel] = old
             continue
-        new_lock[rel] = {"key": key, "text": ln.text}
+        new_lock[rel] = {"key": key_of(ln, model_sha), "text": ln.text}  # made again: the first take
         jobs.append((ln, path))
 
     removed = 0

@@ -10,6 +10,7 @@ import io
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -20,7 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_voices  # noqa: E402
 import voice_level  # noqa: E402
-from heard_text import same_word, wer  # noqa: E402
+import heard_text  # noqa: E402
+from heard_text import heard_as, read_homophones, same_word, wer  # noqa: E402
 from voice_say import said  # noqa: E402
 from voice_texts import Line, fill_sentence, read_lines  # noqa: E402
 
@@ -94,6 +96,12 @@ class Pronunciation(unittest.TestCase):
         self.assertIn("ʃˈɜːt", self.phonemes("I wear a T-shirt in summer."))
         self.assertIn("tˈiːn", self.phonemes("thirteen"))  # thir-TEEN, not THIR-ty
         self.assertIn("pˈɪŋ pˈɒŋ", self.phonemes("ping-pong"))
+        for text, want in [("This person fixes cars with tools.", "kˈɑːɹz"), ("It roars!", "ɹˈɔːɹz"),
+                           ("The cat drinks milk and says meow.", "miːˈaʊ")]:
+            self.assertIn(want, self.phonemes(text), text)
+        # a mark after raw phonemes is not read out ("exclamation")
+        for spoken in [said("It roars!"), make_voices.spoken_text(Line("word", "N", 1, "one", "one"), {"word_end": "!"})]:
+            self.assertNotIn("kləm", " ".join(self.voice.phonemes(spoken)), spoken)
         self.assertEqual(said("one"), "[[ wˈʌn ]]")
         self.assertEqual(said("I have one nose."), "I have one nose.", "a line's own word only")
         self.assertEqual(said("Ready? Bread!"), "Ready? Bread!", "whole words only")
@@ -166,28 +174,78 @@ class Incremental(unittest.TestCase):
             self.assertIn("1 to record, 5 unchanged, 1 old files removed", out)
             self.assertFalse(os.path.exists(extra))
             self.assertEqual(json.loads(read(lock, "r"))["voice"], make_voices.SETTINGS["voice"])
+            # a take chosen by voice_takes.py stays, and a changed line goes back to the first take
+            data = json.loads(read(lock, "r"))
+            take = {"word_end": "!"}
+            dog = Line("word", "Animals", 0, "dog", "dog")
+            data["recordings"]["Sound/Topic/Animals/00_dog.ogg"].update(
+                key=make_voices.key_of(dog, data["model_sha256"], take), take=take)
+            with open(lock, "w", encoding="utf-8") as f:
+                json.dump(data, f)
+            self.assertIn("0 to record", self.run_tool(assets, lock))
+            self.assertEqual(json.loads(read(lock, "r"))["recordings"]["Sound/Topic/Animals/00_dog.ogg"]["take"], take)
 
-    def test_the_key_follows_the_text_and_the_settings(self):
+    def test_the_key_follows_the_text_the_settings_and_the_take(self):
         a = Line("riddle", "Animals", 1, "cat", "It purrs.")
         b = Line("riddle", "Animals", 1, "cat", "It purrs and naps.")
         self.assertEqual(make_voices.key_of(a, "m"), make_voices.key_of(Line(*a.__dict__.values()), "m"))
         self.assertNotEqual(make_voices.key_of(a, "m"), make_voices.key_of(b, "m"))
         self.assertNotEqual(make_voices.key_of(a, "m"), make_voices.key_of(a, "another model"))
+        self.assertEqual(make_voices.key_of(a, "m"), make_voices.key_of(a, "m", {}), "the first take is the plain one")
+        self.assertNotEqual(make_voices.key_of(a, "m"), make_voices.key_of(a, "m", {"length_scale": 1.4}))
+        dog = Line("word", "Animals", 0, "dog", "dog")
+        self.assertEqual(make_voices.spoken_text(dog), "dog.")
+        self.assertEqual(make_voices.spoken_text(dog, {"word_end": "!"}), "dog!")
+        for kind, takes in make_voices.TAKES.items():
+            for take in takes:  # every take keeps a child's pace
+                self.assertTrue(1.05 <= make_voices.settings_of(Line(kind, "A", 0, "w", "w"), take)["length_scale"] <= 1.45)
 
 
 class Comparison(unittest.TestCase):
     def test_word_error_rate_is_the_usual_one(self):
         import jiwer
         for ref, hyp in [("the cat sat on the mat", "the cat sat on mat"), ("a b c", "x a b c y"),
-                         ("one two", "three four five"), ("it is red", "it is red")]:
+                         ("red cat", "big brown dog"), ("it is red", "it is red")]:
             self.assertAlmostEqual(wer(ref, hyp), jiwer.wer(ref, hyp))
         self.assertEqual(wer("What is 7 + 7?", "what is seven plus seven"), 0.0)
 
     def test_words_heard_the_same(self):
         for heard, word, same in [(" T-shirt.", "T-shirt", True), ("tee shirt", "T-shirt", True),
-                                  ("Ping pong!", "ping-pong", True), ("13", "thirteen", True),
-                                  ("grey", "gray", True), ("Rain.", "ring", False), ("cat", "dog", False)]:
+                                  ("Ping pong!", "ping-pong", True), ("13", "thirteen", True), ("1", "one", True),
+                                  ("grey", "gray", True), ("Colourful.", "colorful", True), ("Mum!", "mom", True),
+                                  ("Rain.", "ring", False), ("cat", "dog", False), ("Um.", "arm", False),
+                                  ("", "egg", False), ("Friends.", "friend", False)]:
             self.assertEqual(same_word(heard, word), same, (heard, word))
+        for ref, heard, e in [("I have ten toes.", "I have 10 toes", 0.0), ("It's a grey cat.", "It is a gray cat", 0.0),
+                              ("I have ten toes.", "I have 10 toasts.", 0.25)]:
+            self.assertAlmostEqual(wer(ref, heard), e, msg=(ref, heard))
+
+    def test_homophones_count_only_through_the_reviewed_table(self):
+        table = read_homophones()
+        for heard, word, how in [("See.", "sea", "homophone"), ("C", "sea", "homophone"), ("sea", "sea", "exact"),
+                                 ("Bye.", "eye", ""), ("Right!", "write", "homophone"), ("here", "ear", ""),
+                                 ("See.", "bee", "")]:
+            self.assertEqual(heard_as(heard, word, table), how, (heard, word))
+        words = {ln.word for ln in read_lines(SHIPPED) if ln.kind == "word"}
+        self.assertLessEqual(set(table), words, "an entry for a word the game does not have")
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "h.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("# fine\nsea: see  # same sound\nkey: t\n")
+            with self.assertRaisesRegex(ValueError, r"h\.txt:3"):
+                read_homophones(path)
+
+    def test_normal_forms_come_from_the_cache_without_the_normaliser(self):
+        saved = heard_text._normaliser
+        try:
+            heard_text.remember({"Ten toes.": "10 toes"})
+            heard_text._normaliser = False  # as where the recogniser's packages are not installed
+            self.assertEqual(heard_text.words_of("Ten toes."), ["ten", "toes"])
+            with self.assertRaises(heard_text.NotNormalised):
+                heard_text.words_of("Something never normalised.")
+        finally:
+            heard_text._normaliser = saved
+            heard_text.remember({})
 
 
 @unittest.skipUnless(importlib.util.find_spec("faster_whisper"), "the ear's packages are not installed")
@@ -223,6 +281,40 @@ class Ear(unittest.TestCase):
                 self.assertEqual(hear_voices.main(["--cached-only", "--assets", assets, "--cache", cache,
                                                    "--accepted", ""]), 1)
             self.assertIn("00_dog.ogg: \"dog\" is heard as", again.getvalue())
+            # and so they do with the standard library alone, as CI checks them
+            plain = subprocess.run(["/usr/bin/python3", "-I", os.path.join(HERE, "hear_voices.py"), "--cached-only",
+                                    "--assets", assets, "--cache", cache, "--accepted", ""],
+                                   capture_output=True, text=True)
+            self.assertEqual(plain.returncode, 1, plain.stdout + plain.stderr)
+            self.assertIn("00_dog.ogg: \"dog\" is heard as", plain.stdout)
+
+    def test_a_misheard_word_is_taken_again_and_the_take_kept(self):
+        import hear_voices
+        import voice_takes
+        with tempfile.TemporaryDirectory() as tmp:
+            assets, lock, cache = os.path.join(tmp, "assets"), os.path.join(tmp, "lock.json"), os.path.join(tmp, "h.json")
+            tiny_assets(assets, ["dog"], ["It barks and wags its tail."], ["My ___ says woof woof."])
+            with contextlib.redirect_stdout(io.StringIO()):
+                make_voices.main(["--assets", assets, "--lock", lock, "--jobs", "1"])
+                word = os.path.join(assets, "Sound/Topic/Animals/00_dog.ogg")
+                shutil.copy(os.path.join(SHIPPED, "Sound/Topic/Animals/01_cat.ogg"), word)  # "cat" for dog
+                hear_voices.main(["--assets", assets, "--cache", cache, "--accepted", ""])
+                out = io.StringIO()
+                with contextlib.redirect_stdout(out):
+                    voice_takes.main(["--assets", assets, "--lock", lock, "--cache", cache, "--rounds", "3", "--jobs", "1",
+                                     "Sound/Topic/Animals/00_dog.ogg"])
+            self.assertIn("1 recording(s) to take again", out.getvalue())
+            self.assertIn("1 recording(s) replaced", out.getvalue())
+            entry = json.loads(read(lock, "r"))["recordings"]["Sound/Topic/Animals/00_dog.ogg"]
+            self.assertEqual(entry["sha256"], make_voices.file_hash(word))
+            self.assertIn("take", entry)
+            with contextlib.redirect_stdout(io.StringIO()) as again:  # heard already: no recogniser needed
+                rc = hear_voices.main(["--cached-only", "--assets", assets, "--cache", cache, "--accepted", ""])
+            self.assertNotIn("00_dog.ogg: \"dog\"", again.getvalue())
+            self.assertNotEqual(rc, hear_voices.STALE, again.getvalue())
+            with contextlib.redirect_stdout(io.StringIO()) as plan:  # and make_voices keeps the chosen take
+                make_voices.main(["--assets", assets, "--lock", lock, "--jobs", "1"])
+            self.assertIn("0 to record", plan.getvalue())
 
 
 if __name__ == "__main__":

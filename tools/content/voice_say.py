@@ -27,6 +27,12 @@ SAY = [
     ("fifteen", "[[ fɪftˈiːn ]]"),
     # the voice's "fork" without its r is heard as a swear word
     ("fork", "[[ fˈɔːɹk ]]"),
+    # the voice's phonemes drop an r before a consonant; the recogniser then hears another word
+    # ("fixes cause", "It rolls!")
+    ("cars", "[[ kˈɑːɹz ]]"),
+    ("roars", "[[ ɹˈɔːɹz ]]"),
+    # the voice's "meow" starts with a glide the recogniser hears as "now"
+    ("meow", "[[ miːˈaʊ ]]"),
     # words espeak-ng does not know
     ("taekwondo", "[[ taɪkwˈɒndəʊ ]]"),
     # a word alone, said with its full stress (in a sentence it is lighter)
@@ -41,8 +47,17 @@ _PATTERNS = [(re.compile("^" + re.escape(k[1:]) + "$") if k.startswith("=")
               else re.compile(r"(?<![\w-])" + re.escape(k) + r"(?![\w-])"), v) for k, v in SAY]
 
 
+# After raw phonemes, espeak-ng reads a "!" or "?" out as a word ("exclamation"): the sentence
+# ends there with a plain stop instead.
+_MARK_AFTER_PHONEMES = re.compile(r"\]\]\s*[!?]")
+
+
 def said(text):
     """The text as the voice is given it."""
     for pattern, form in _PATTERNS:
         text = pattern.sub(form, text)
-    return text
+    return marks_after_phonemes(text)
+
+
+def marks_after_phonemes(text):
+    return _MARK_AFTER_PHONEMES.sub("]].", text)
