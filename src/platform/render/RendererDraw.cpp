@@ -40,10 +40,11 @@ void Renderer::Record(DrawCommand&& command) {
         command.clipped = true;
         command.clip = *clip_;
     }
-    if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
+    if ((software_ || windowKeeps_) && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
         // The software renderer copies an unturned picture into whole pixels:
         // keep those, so a picture that moves or breathes by a fraction of a
-        // pixel compares equal to the last frame and is not drawn again.
+        // pixel compares equal to the last frame and is not drawn again. A
+        // page's canvas is drawn in whole pixels the same way.
         const SDL_Rect d = SoftwarePixels(command.dst);
         command.dst = {float(d.x), float(d.y), float(d.w), float(d.h)};
         command.center = {};
