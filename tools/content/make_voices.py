@@ -73,7 +73,10 @@ TAKES = {
              {"word_end": "!", "length_scale": 1.35}, {}, {"word_end": "!"},
              # the voice's own livelier noise, and the slowest pace a child still hears as talk
              {"noise_scale": 0.667, "noise_w": 0.667}, {"noise_scale": 0.667, "noise_w": 0.667, "word_end": "!"},
-             {"length_scale": 1.45}, {"length_scale": 1.45, "word_end": "!"}],
+             {"length_scale": 1.45}, {"length_scale": 1.45, "word_end": "!"},
+             # said after "the", which is cut off again: the word's first sound gets the run-up it
+             # lacks at the start of a breath (bear heard "There", bird "That")
+             {"carrier": "the"}, {"carrier": "the", "length_scale": 1.35}, {"carrier": "the", "word_end": "!"}],
     "riddle": [{}, {"length_scale": 1.2}, {"length_scale": 1.4}, {}, {"length_scale": 1.2}, {"length_scale": 1.4}],
 }
 TAKES["sentence"] = TAKES["riddle"]
@@ -143,7 +146,8 @@ def record(job):
     line, out, take = job if len(job) == 3 else job + (None,)
     s = settings_of(line, take)
     v = _worker_voice()
-    x = v.speak(spoken_text(line, take), s["length_scale"], s["noise_scale"], s["noise_w"], s["sentence_gap_s"], s["seed"])
+    x = v.speak(spoken_text(line, take), s["length_scale"], s["noise_scale"], s["noise_w"], s["sentence_gap_s"], s["seed"],
+                carrier=s.get("carrier"))
     floor_db = None
     if line.kind == "word":
         x = first_island(x, v.rate, SETTINGS["word_trim"]["island_gap_s"])

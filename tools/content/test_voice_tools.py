@@ -196,6 +196,7 @@ class Incremental(unittest.TestCase):
         dog = Line("word", "Animals", 0, "dog", "dog")
         self.assertEqual(make_voices.spoken_text(dog), "dog.")
         self.assertEqual(make_voices.spoken_text(dog, {"word_end": "!"}), "dog!")
+        self.assertNotEqual(make_voices.key_of(dog, "m"), make_voices.key_of(dog, "m", {"carrier": "the"}))
         for kind, takes in make_voices.TAKES.items():
             for take in takes:  # every take keeps a child's pace
                 self.assertTrue(1.05 <= make_voices.settings_of(Line(kind, "A", 0, "w", "w"), take)["length_scale"] <= 1.45)

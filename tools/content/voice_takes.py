@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Takes again the recordings the checker's ear mishears, and keeps the best take.
 
-  voice_takes.py [--rounds N] [--jobs N] [--kinds word,riddle,sentence] [PATH ...]
+  voice_takes.py [--rounds N] [--jobs N] [--kinds word,riddle,sentence] [--takes I,J] [PATH ...]
 
 For every recording whose verdict in heard.json is wrong (a word not heard as
 itself with the topic's words as prompt, or not open; a riddle or sentence over
@@ -50,6 +50,7 @@ def main(argv=None):
     ap.add_argument("--lock", default=make_voices.LOCK)
     ap.add_argument("--cache", default=hear_voices.CACHE)
     ap.add_argument("--kinds", default="word,riddle,sentence", help="take again only these kinds of recording")
+    ap.add_argument("--takes", help="try only these takes of make_voices.TAKES, by number (e.g. 12,13,14)")
     args = ap.parse_args(argv)
 
     with open(args.cache, encoding="utf-8") as f:
@@ -87,7 +88,10 @@ def main(argv=None):
                 break
             jobs = []
             for rel, p in todo:
-                take = make_voices.TAKES[p[0].kind][r % len(make_voices.TAKES[p[0].kind])]
+                takes = make_voices.TAKES[p[0].kind]
+                if args.takes:
+                    takes = [takes[int(i)] for i in args.takes.split(",") if int(i) < len(takes)] or takes
+                take = takes[r % len(takes)]
                 jobs.append((p[0], os.path.join(tmp, f"r{r}", rel), take))
             with cf.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
                 list(pool.map(make_voices.record, jobs, chunksize=2))
