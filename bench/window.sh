@@ -14,8 +14,9 @@
 # BEFORE=path/to/an/older/wordshoot runs it too, as "before", run by run
 # beside the others; the game also runs silent ("game_silent", no sound
 # device, so no music is decoded), as Tux Typing runs with --nosound.
-# KEY=Escape sends that key to the window 3 s after start (xdotool), e.g.
-# the quit question over a level: a still screen.
+# KEY=Escape sends that key to the window (under the pointer, xdotool) 6 s
+# after start, once the logo is over, and measures from 9 s to 19 s: e.g.
+# the quit question over a level, a still screen.
 set -euo pipefail
 BUILD=${1:-build}
 RUNS=${2:-5}
@@ -52,7 +53,7 @@ measure() {
   DISPLAY=:$disp HOME=$WORK/home SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     SDL_AUDIODRIVER=${AUDIO:-dummy} "$@" >"$out" 2>/dev/null & pid=$!
   if [ -n "${KEY:-}" ] && command -v xdotool >/dev/null; then
-    sleep 3; DISPLAY=:$disp xdotool key "$KEY" 2>/dev/null || true; sleep 2
+    sleep 6; DISPLAY=:$disp xdotool key "$KEY" 2>/dev/null || true; sleep 3
   else
     sleep 5
   fi
