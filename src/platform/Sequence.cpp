@@ -1,6 +1,7 @@
 #include "platform/Sequence.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "platform/Time.h"
@@ -14,6 +15,12 @@ std::vector<SequenceOwner*>& Owners() {
     return owners;
 }
 
+// Counts owners gone: while it stands, every owner seen before is still alive.
+uint64_t& OwnersGone() {
+    static uint64_t gone = 0;
+    return gone;
+}
+
 }  // namespace
 
 // The frame count itself, so that resetting the clock (a new game, a new
@@ -25,6 +32,7 @@ SequenceOwner::SequenceOwner() { Owners().push_back(this); }
 SequenceOwner::~SequenceOwner() {
     auto& owners = Owners();
     owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+    ++OwnersGone();
     for (auto& e : entries) {
         e.state->stopRequested = true;
         e.state->finished = true;
@@ -147,9 +155,13 @@ void SequenceOwner::Reap() {
 void SequenceOwner::TickAll(float _gameDt, float _realDt) {
     // Copy: owners may be created or destroyed while sequences run.
     const std::vector<SequenceOwner*> snapshot = Owners();
+    const uint64_t gone = OwnersGone();
     for (SequenceOwner* o : snapshot) {
-        const auto& live = Owners();
-        if (std::find(live.begin(), live.end(), o) == live.end()) continue;
+        // Look whether it still lives only once some owner went during the tick.
+        if (OwnersGone() != gone) {
+            const auto& live = Owners();
+            if (std::find(live.begin(), live.end(), o) == live.end()) continue;
+        }
         o->TickSequences(_gameDt, _realDt);
     }
 }

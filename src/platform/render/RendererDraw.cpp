@@ -166,9 +166,13 @@ Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
 
 const std::vector<uint32_t>* Renderer::PixelsOf(Texture& picture) {
     if (!picture.SoftwarePixels().empty()) return &picture.SoftwarePixels();
+    // A second copy of a large picture (a backdrop faded whole) would cost
+    // more memory than its blend saves time: SDL draws those.
+    constexpr long long kMostPixels = 512 * 512;
+    const int w = picture.Width(), h = picture.Height();
+    if ((long long)w * h > kMostPixels) return nullptr;
     // Copied unblended into a frame of its own and read from there.
     SDL_Renderer* ren = R(renderer_);
-    const int w = picture.Width(), h = picture.Height();
     SDL_Texture* frame = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!frame) return nullptr;
     SDL_Texture* tex = T(picture);
