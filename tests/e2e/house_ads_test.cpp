@@ -59,8 +59,11 @@ TEST(HouseAds, AnInterstitialCardClosesOnlyAfterFiveSeconds) {
     EXPECT_TRUE(game.gm().IsPopUp()) << "throws and pop-ups wait under the card";
     EXPECT_FALSE(CardPart(*card, CLOSE_CHILD)->activeSelf());
     EXPECT_EQ(CardText(*card, COUNTDOWN_CHILD), "You can close this in 5");
+    // A still card wakes the desktop loop for its next whole second.
+    game.Frames(FPS / 4);
+    EXPECT_NEAR(card->SecondsUntilChange(), 0.75, 1e-3);
 
-    game.Frames(FPS * 5 - 10);
+    game.Frames(FPS * 5 - 10 - FPS / 4);
     game.PressBack();
     game.Frames(2);
     ASSERT_EQ(HouseAdCard::Current(), card) << "neither time nor the back key closes it early";
