@@ -12,7 +12,9 @@ with no prompt, and scored by word error rate against its text.
 Transcripts and texts are compared as heard_text.py says (whisper's English
 normaliser); a word heard as a form that no ear can tell from it said alone
 (sea as "see" or "C") counts only through the reviewed heard_homophones.txt,
-and is counted apart ("N exact + M homophones").
+and is counted apart ("N exact + M homophones"). A sound word in a riddle or
+sentence (Brr, Hmm, Chick-a) is left out of both sides of its comparison only
+through the reviewed heard_sounds.txt.
 
 Findings (exit 1), unless the recording is listed, with the hash it had, in
 the --accepted file (kept after listening; a re-recorded file has to pass anew):
@@ -130,7 +132,7 @@ def transcribe_missing(todo, cache, save):
             print(f"  heard {done}/{len(todo)}", file=sys.stderr, flush=True)
 
 
-def verdicts(entries, cache, accepted, homophones):
+def verdicts(entries, cache, accepted, homophones, sounds=()):
     from heard_text import heard_as, wer
 
     rows, findings, flagged = [], [], []
@@ -156,8 +158,10 @@ def verdicts(entries, cache, accepted, homophones):
                 if not kept:
                     findings.append(f"{rel}: \"{ln.word}\" is heard as {heard[0]!r} with the topic's words as prompt")
         else:
-            e = wer(ln.text, heard[0])
-            rows.append(f"{'ok ' if e <= MAX_WER else 'BAD'} {rel}: WER {100 * e:4.1f} % heard {heard[0]!r}")
+            e = wer(ln.text, heard[0], sounds)
+            left_out = [p.pattern for p, _ in sounds if p.search(ln.text)]
+            rows.append(f"{'ok ' if e <= MAX_WER else 'BAD'} {rel}: WER {100 * e:4.1f} % heard {heard[0]!r}"
+                        + (" (a sound word left out)" if left_out else ""))
             if e > MAX_WER:
                 flagged.append((rel, sha, f"WER {100 * e:.0f} %, heard {heard[0]!r}"))
             if e > MAX_WER and not kept:
@@ -178,7 +182,7 @@ def verdicts(entries, cache, accepted, homophones):
     return rows, findings, summary, flagged
 
 
-def second_figures(entries, cache, homophones):
+def second_figures(entries, cache, homophones, sounds=()):
     """The second ear's figures, or None while it has not heard every recording."""
     from heard_text import heard_as, wer
 
@@ -192,7 +196,7 @@ def second_figures(entries, cache, homophones):
             words[heard_as(heard[sha[:24]], ln.word, homophones)] += 1
         else:
             texts += 1
-            under += wer(ln.text, heard[sha[:24]]) <= MAX_WER
+            under += wer(ln.text, heard[sha[:24]], sounds) <= MAX_WER
     n = sum(words.values())
     return (f"second ear ({cache['second'].get('model')}, no prompt): words {words['exact'] + words['homophone']}/{n} "
             f"({words['exact']} exact + {words['homophone']} homophones); riddles and sentences under "
@@ -228,6 +232,7 @@ def main(argv=None):
     ap.add_argument("--kinds", default="word,riddle,sentence", help="hear only these kinds of recording now")
     ap.add_argument("--second", action="store_true", help="also hear every recording with the second ear")
     ap.add_argument("--homophones", default=None, help="the reviewed homophone table (heard_text.HOMOPHONES)")
+    ap.add_argument("--sounds", default=None, help="the reviewed sound words left out of texts (heard_text.SOUNDS)")
     args = ap.parse_args(argv)
 
     import heard_text
@@ -238,6 +243,7 @@ def main(argv=None):
             cache.update(json.load(f))
     heard_text.remember(cache["normalised"])
     homophones = heard_text.read_homophones(args.homophones or heard_text.HOMOPHONES)
+    sounds = heard_text.read_sounds(args.sounds or heard_text.SOUNDS)
     entries, missing_files, todo = [], [], []
     for ln, path, prompts in plan(args.assets):
         if not os.path.exists(path):
@@ -279,8 +285,8 @@ def main(argv=None):
     if args.second and not args.cached_only:
         hear_second(entries, cache, save)
     try:
-        rows, findings, summary, flagged = verdicts(entries, cache, read_accepted(args.accepted), homophones)
-        second = second_figures(entries, cache, homophones)
+        rows, findings, summary, flagged = verdicts(entries, cache, read_accepted(args.accepted), homophones, sounds)
+        second = second_figures(entries, cache, homophones, sounds)
     except heard_text.NotNormalised as e:
         print(f"hear_voices: no normal form cached for {e.args[0]!r} (the recogniser's packages make it)")
         return STALE
@@ -294,11 +300,11 @@ def main(argv=None):
             for rel, sha, what in flagged:
                 f.write(f"{rel} {sha[:16]}  # {what}\n")
         findings = []
+    if second:
+        summary += "\n" + second
     if args.report:
         with open(args.report, "w", encoding="utf-8") as f:
             f.write("\n".join(rows) + "\n" + summary + "\n")
-    if second:
-        summary += "\n" + second
     for f in findings:
         print(f)
     print(summary)

@@ -10,13 +10,15 @@ recogniser's packages; its results are kept with the transcripts in heard.json
 (remember()), so the cached verdicts can be checked with the standard library
 alone. Words that no ear can tell apart from the word said alone (sea, "see"
 and "C") count only through the reviewed table heard_homophones.txt, and are
-counted apart.
+counted apart. Sound words in a text (Brr, Hmm, Chick-a) are left out of both
+sides of its comparison through the reviewed table heard_sounds.txt.
 """
 import os
 import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOMOPHONES = os.path.join(HERE, "heard_homophones.txt")
+SOUNDS = os.path.join(HERE, "heard_sounds.txt")
 SPELLINGS_FROM = "openai/whisper-small"  # every whisper model ships the same normalizer.json
 
 _NUMBERS = {"0": "zero", "1": "one", "2": "two", "3": "three", "4": "four", "5": "five", "6": "six", "7": "seven",
@@ -104,6 +106,38 @@ def read_homophones(path=HOMOPHONES):
     return table
 
 
+def read_sounds(path=SOUNDS):
+    """[(pattern finding the sound word in a text, [its forms as word lists])] from lines
+    "Sound: form, form  # reason"; an entry without its reason is refused."""
+    table = []
+    if not path or not os.path.exists(path):
+        return table
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            body, _, reason = line.partition("#")
+            if not body.strip():
+                continue
+            sound, sep, forms = body.partition(":")
+            if not sep or not sound.strip() or not forms.strip() or not reason.strip():
+                raise ValueError(f"{path}:{n}: want \"Sound: its form, heard form, ...  # why it is a sound, not a word\"")
+            pattern = re.compile(r"(?<![\w-])" + re.escape(sound.strip()) + r"(?![\w-])", re.IGNORECASE)
+            table.append((pattern, [f.split() for f in forms.split(",") if f.strip()]))
+    return table
+
+
+def _without(words, forms):
+    """The words with every run that spells one of the forms taken out."""
+    out, i = [], 0
+    while i < len(words):
+        run = next((len(f) for f in sorted(forms, key=len, reverse=True) if words[i: i + len(f)] == f), 0)
+        if run:
+            i += run
+        else:
+            out.append(words[i])
+            i += 1
+    return out
+
+
 def heard_as(heard, word, homophones):
     """"exact" when heard as the word, "homophone" when heard as a reviewed form that sounds the
     same, "" otherwise."""
@@ -113,10 +147,14 @@ def heard_as(heard, word, homophones):
     return "homophone" if h and h in homophones.get(word, ()) else ""
 
 
-def wer(reference, heard):
+def wer(reference, heard, sounds=()):
     """Word error rate: (substitutions + deletions + insertions) / words of the reference,
-    the Levenshtein distance over words (the same figure as jiwer.wer, checked by the tests)."""
+    the Levenshtein distance over words (the same figure as jiwer.wer, checked by the tests).
+    The reference's sound words (read_sounds()) are left out of both texts."""
     ref, hyp = words_of(reference), words_of(heard or "")
+    forms = [f for pattern, fs in sounds if pattern.search(reference or "") for f in fs]
+    if forms:
+        ref, hyp = _without(ref, forms), _without(hyp, forms)
     hyp, ref = _joined(hyp, set(ref)), _joined(ref, set(hyp))  # "paint brush" for "paintbrush"
     if not ref:
         return 0.0 if not hyp else 1.0

@@ -236,6 +236,33 @@ class Comparison(unittest.TestCase):
             with self.assertRaisesRegex(ValueError, r"h\.txt:3"):
                 read_homophones(path)
 
+    def test_sound_words_are_left_out_only_through_the_reviewed_table(self):
+        sounds = heard_text.read_sounds()
+        for ref, heard, e in [
+            # the sound left out on both sides: left out by the ear, spelt its own way, or heard as written
+            ("You shiver and your face turns blue. Brr!", "You shiver and your face turns blue.", 0.0),
+            ("You shiver and your face turns blue. Brr!", "You shiver and your face turns blue. Brrr!", 0.0),
+            ("You scratch your head and think: Hmm?", "You scratch your head and think hum?", 0.0),
+            ("Shake the maracas! Chick-a, chick-a!", "Shake the maracas. Chiqué. Chiqué.", 0.0),
+            ("Shake the maracas! Chick-a, chick-a!", "Shake the maracas! Chicka chicka!", 0.0),
+            # every other word still counts
+            ("You shiver and your face turns blue. Brr!", "You shiver and your face turns glue.", 1 / 7),
+            ("Shake the maracas! Chick-a, chick-a!", "Shake the bongos. Chiqué. Chiqué.", 1 / 3),
+            # a form is left out only where the text has its sound word: "hum" is a word elsewhere
+            ("I sing a song.", "I hum a song.", 0.25),
+            # a word that only looks like a sound's form is not left out ("a" of "chick a")
+            ("Shake the maracas! Chick-a, chick-a!", "Shake a maracas. Chiqué.", 1 / 3),
+        ]:
+            self.assertAlmostEqual(wer(ref, heard, sounds), e, msg=(ref, heard))
+        self.assertGreater(wer("You scratch your head and think: Hmm?", "You scratch your head and think hum?"), 0.1,
+                           "without the table the sound word counts")
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "s.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("# fine\nBrr: brr  # a shiver\nHmm: hum\n")
+            with self.assertRaisesRegex(ValueError, r"s\.txt:3"):
+                heard_text.read_sounds(path)
+
     def test_normal_forms_come_from_the_cache_without_the_normaliser(self):
         saved = heard_text._normaliser
         try:

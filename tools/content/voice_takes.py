@@ -31,13 +31,13 @@ import heard_text  # noqa: E402
 import make_voices  # noqa: E402
 
 
-def score(line, heard, homophones):
+def score(line, heard, homophones, sounds=()):
     """Larger is better: a word by (heard right with the prompt and open, with the prompt, open,
     with no prompt at all); a text by -WER."""
     if line.kind == "word":
         ok_p, ok_o, ok_bare = (bool(heard_text.heard_as(h, line.word, homophones)) for h in heard)
         return (ok_p and ok_o, ok_p, ok_o, ok_bare)
-    e = heard_text.wer(line.text, heard[0])
+    e = heard_text.wer(line.text, heard[0], sounds)
     return (e <= hear_voices.MAX_WER, -e)
 
 
@@ -58,6 +58,7 @@ def main(argv=None):
     cache.setdefault("normalised", {})
     heard_text.remember(cache["normalised"])
     homophones = heard_text.read_homophones()
+    sounds = heard_text.read_sounds()
     with open(args.lock, encoding="utf-8") as f:
         lock = json.load(f)
     from voice_synth import file_sha256, voice_files
@@ -76,7 +77,7 @@ def main(argv=None):
         heard = heard_of(hear_voices.sha256(path), prompts)
         if any(h is None for h in heard):
             sys.exit(f"voice_takes: {rel} has not been heard: run hear_voices.py first")
-        now = score(line, heard, homophones)
+        now = score(line, heard, homophones, sounds)
         if args.paths or not now[0]:
             pending[rel] = [line, prompts, now, None, None, None]
     print(f"{len(pending)} recording(s) to take again")
@@ -101,7 +102,7 @@ def main(argv=None):
             better = 0
             for (rel, p), (_, out, take), (_, sha, prompts) in zip(todo, jobs, ear):
                 heard = heard_of(sha, prompts)
-                s = score(p[0], heard, homophones)
+                s = score(p[0], heard, homophones, sounds)
                 if s > p[2]:
                     p[2:] = [s, take, out, heard]
                     better += 1
