@@ -1,10 +1,11 @@
 #include "platform/MediaLibraries.h"
 
-#include <future>
-#include <mutex>
-
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+
+#include <future>
+#include <mutex>
+#include <system_error>
 #endif
 
 namespace Engine {
@@ -49,6 +50,13 @@ Loaded LoadBoth() {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// Linked in: nothing to wait for.
+const Loaded& Wait() {
+    static const Loaded linked = LoadBoth();
+    return linked;
+}
+#else
 std::once_flag started;
 std::shared_future<Loaded> loading;
 
@@ -56,6 +64,7 @@ const Loaded& Wait() {
     std::call_once(started, [] { loading = std::async(std::launch::deferred, LoadBoth).share(); });
     return loading.get();
 }
+#endif
 
 }  // namespace
 
@@ -122,7 +131,11 @@ bool OpenMixerLibrary(const std::string& _file, MixerLibrary& _out, std::string&
 
 void StartLoadingMediaLibraries() {
 #ifndef __EMSCRIPTEN__
-    std::call_once(started, [] { loading = std::async(std::launch::async, LoadBoth).share(); });
+    try {
+        std::call_once(started, [] { loading = std::async(std::launch::async, LoadBoth).share(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first picture or sound loads them instead.
+    }
 #endif
 }
 

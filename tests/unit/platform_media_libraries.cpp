@@ -24,6 +24,9 @@ TEST(MediaLibraries, TheInstalledLibrariesOpenWithEveryCall) {
 }
 
 TEST(MediaLibraries, AMissingOrWrongFileIsAnErrorThatNamesIt) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build links both in; there is no file to miss";
+#endif
     struct Case {
         const char* file;
         const char* said;
