@@ -49,9 +49,8 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 # The unit tests that can run under node, on the same libraries. Left out
 # beyond the files web/Web.cmake skips: the desktop's window events (a page
 # ignores focus changes), sound (SDL's dummy audio needs a thread), the
-# locale from the environment, files that are FIFOs (node's file system
-# makes none), and a media library file that is missing (the browser build
-# links SDL_image and SDL_mixer in).
+# locale from the environment, and files that are FIFOs (node's file system
+# makes none).
 unit_tests() {
   local dir=${WEB_TEST_BUILD_DIR:-build-web-tests}
   if [ ! -f "$dir/CMakeCache.txt" ]; then
@@ -60,7 +59,7 @@ unit_tests() {
   fi
   cmake --build "$dir" -j"$(nproc)" --target unit_tests_node
   node --no-experimental-fetch "$dir/unit_tests_node.js" --gtest_brief=1 \
-    --gtest_filter='-Events/LifecycleCases.*:DeviceLanguage.OverrideThenLcAllThenSystem:Sound.*:Settings.OnlyASettingsSizedRegularFileIsRead:WordRecordBackup.AnUnreadableFileIsLeftAloneAndTheBackupReadInItsPlace:PopUps.QuitQuestionStopsTimeAndPausesTheMusic:MediaLibraries.AMissingOrWrongFileIsAnErrorThatNamesIt'
+    --gtest_filter='-Events/LifecycleCases.*:DeviceLanguage.OverrideThenLcAllThenSystem:Sound.*:Settings.OnlyASettingsSizedRegularFileIsRead:WordRecordBackup.AnUnreadableFileIsLeftAloneAndTheBackupReadInItsPlace:PopUps.QuitQuestionStopsTimeAndPausesTheMusic'
 
   # Saves cross between the builds both ways, when the desktop tests are built.
   local desktop=${DESKTOP_BUILD_DIR:-build}/tests/unit_tests
