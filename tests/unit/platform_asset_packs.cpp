@@ -3,7 +3,9 @@
 // once, and a pack that arrives damaged names its files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,31 @@ TEST(AssetPacks, WithoutACatalogEveryFileIsHereAndABadOneIsRefusedByName) {
         EXPECT_FALSE(res.UseCatalog(dir.Str() + "/packs.json", &error)) << bad;
         EXPECT_NE(error.find("packs.json"), std::string::npos) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder's list is kept while the folder is unchanged; a file added or
+// removed later is seen at once.
+TEST(ResourceFolders, AFolderListedBeforeSeesFilesAddedAndRemovedLater) {
+    TempDir dir;
+    Resources res{dir.Str() + "/assets"};
+    dir.Write("assets/Text/a.txt", "first");
+    const auto folder = dir.Path() / "assets/Text";
+    // An old folder: its list may be kept.
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(res.LoadText("Text/a").value_or(""), "first");
+    EXPECT_FALSE(res.LoadText("Text/b").has_value());
+
+    dir.Write("assets/Text/b.txt", "second");
+    EXPECT_EQ(res.LoadText("Text/b").value_or(""), "second");
+
+    std::filesystem::remove(folder / "a.txt");
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(30));
+    EXPECT_FALSE(res.LoadText("Text/a").has_value());
+    EXPECT_EQ(res.LoadText("Text/b").value_or(""), "second");
 }
 
 }  // namespace

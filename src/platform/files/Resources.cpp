@@ -3,6 +3,7 @@
 #include "platform/render/ImageHeader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,15 +31,14 @@ bool HasExt(const fs::path& _p, const char* const* _exts, size_t _n) {
 bool IsImage(const fs::path& _p) { return HasExt(_p, kImageExt, std::size(kImageExt)); }
 bool IsAudio(const fs::path& _p) { return HasExt(_p, kAudioExt, std::size(kAudioExt)); }
 
-// Files directly in a folder, sorted by name (byte order).
-std::vector<fs::path> SortedFiles(const fs::path& _dir) {
-    std::vector<fs::path> out;
+// Names of the files directly in a folder, sorted (byte order).
+std::vector<std::string> SortedNames(const fs::path& _dir) {
+    std::vector<std::string> out;
     std::error_code ec;
     if (!fs::is_directory(_dir, ec)) return out;
     for (const auto& e : fs::directory_iterator(_dir, ec))
-        if (e.is_regular_file()) out.push_back(e.path());
-    std::sort(out.begin(), out.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+        if (e.is_regular_file()) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -54,22 +54,28 @@ Resources::Resources(std::string _root) : root(std::move(_root)) {
 }
 
 std::vector<std::string> Resources::FilesIn(const std::string& _dir) const {
-    std::vector<fs::path> files = SortedFiles(_dir);
-    if (!laterByDir.empty()) {
-        std::string dir = fs::path(_dir).lexically_normal().string();
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        if (auto later = laterByDir.find(dir); later != laterByDir.end()) {
-            for (const auto& name : later->second)
-                if (std::none_of(files.begin(), files.end(), [&](const fs::path& _f) { return _f.filename() == name; }))
-                    files.push_back(fs::path(dir) / name);
-            std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-                return a.filename().string() < b.filename().string();
-            });
-        }
+    std::string dir = fs::path(_dir).lexically_normal().string();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // Every picture, sheet and recording is found through its folder's list, so
+    // a folder is listed once while it stays as it is (its modification time).
+    // A folder changed in the last seconds is listed again each time: a file
+    // added within the same clock tick would not move the time.
+    std::error_code ec;
+    const auto stamp = fs::last_write_time(dir, ec);
+    if (auto cached = listings.find(dir); cached != listings.end() && !ec && cached->second.stamp == stamp)
+        return cached->second.files;
+    std::vector<std::string> names = SortedNames(dir);
+    if (auto later = laterByDir.find(dir); later != laterByDir.end()) {
+        for (const auto& name : later->second) names.push_back(name);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
     }
     std::vector<std::string> out;
-    out.reserve(files.size());
-    for (const auto& f : files) out.push_back(f.string());
+    out.reserve(names.size());
+    for (const auto& name : names) out.push_back((fs::path(dir) / name).string());
+    if (!ec && fs::file_time_type::clock::now() - stamp > std::chrono::seconds(2)) listings[dir] = Listing{stamp, out};
+    else
+        listings.erase(dir);
     return out;
 }
 
@@ -233,6 +239,7 @@ bool Resources::UseCatalog(const std::string& _jsonFile, std::string* _error) {
     }
     laterFiles = std::move(files);
     laterByDir = std::move(byDir);
+    listings.clear();
     packs = std::move(names);
     return true;
 }

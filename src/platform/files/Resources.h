@@ -9,6 +9,7 @@
 // size and, for a picture, its width and height, so folders list and
 // pictures measure as if the file were here; OnHand says whether it is, and
 // asks for its pack when not. Without a catalog (the desktop) every file is.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,6 +85,11 @@ private:
     enum class PackState { NotAsked, Asked, Here };
     std::map<std::string, LaterFile> laterFiles;                 // by full path
     std::map<std::string, std::vector<std::string>> laterByDir;  // full folder -> file names
+    struct Listing {
+        std::filesystem::file_time_type stamp;
+        std::vector<std::string> files;
+    };
+    mutable std::map<std::string, Listing> listings;  // full folder -> FilesIn
     std::map<std::string, PackState> packs;
     std::function<void(const std::string&)> askForPack;
     void Ask(const std::string& _pack);
