@@ -86,6 +86,50 @@ TEST(AssetPacks, FilesStillToComeAreListedMeasuredAndAskedForOnce) {
     EXPECT_EQ(p.asked.size(), 1u);
 }
 
+TEST(AssetPacks, APathNamesTheFirstFileOfItsStemHereOrStillToCome) {
+    Packs p;
+    p.dir.Write("assets/Image/Ball/Ball1.sheet.json", R"({"sprites":[{"name":"Ball_1_0_0","w":4,"h":4}]})");
+    p.dir.Write("assets/Image/Ball/Ball10.png", PngHeader(2, 2));
+    p.dir.Write("assets/Image/Ball/Ball1.txt", "not the picture");
+    p.dir.Write("assets/Image/UI/a.b.png", PngHeader(1, 1));
+    p.dir.Write("assets/CSVData/Plain", "no extension");
+    struct Case {
+        const char* path;
+        const char* file;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"Image/Ball/Ball1", "Image/Ball/Ball1.png"},  // still to come; before Ball1.txt, not the frame list
+        {"Image/Ball/Ball10", "Image/Ball/Ball10.png"},
+        {"Image/Ball/Ball", ""},
+        {"Image/Ball/Ball2", ""},
+        {"Image/Ball/Ball1.sheet", ""},
+        {"Image/Topic/Animals/00_dog", "Image/Topic/Animals/00_dog.png"},
+        {"Image/Topic/Animals/02_pig", "Image/Topic/Animals/02_pig.png"},
+        {"Image/UI/a.b", "Image/UI/a.b.png"},
+        {"Image/UI/a", ""},
+        {"CSVData/Plain", "CSVData/Plain"},
+        {"Nowhere/ok", ""},
+    };
+    for (int arrived = 0; arrived < 2; ++arrived) {
+        if (arrived) p.Arrive();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + (arrived ? ", the pack here" : ""));
+            const auto file = p.res.Resolve(c.path);
+            if (*c.file) {
+                ASSERT_TRUE(file);
+                EXPECT_EQ(*file, p.File(c.file));
+            } else {
+                EXPECT_FALSE(file) << *file;
+            }
+        }
+    }
+    const auto frames = p.res.LoadSheet("Image/Ball/Ball1");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->name, "Ball_1_0_0");
+    EXPECT_EQ(frames[0]->image->width, 8) << "measured by the catalog";
+    EXPECT_TRUE(p.asked.empty()) << "finding and measuring fetch nothing";
+}
+
 TEST(AssetPacks, AMissingOrDamagedFileNamesItselfAndThePackIsNotHere) {
     struct Case {
         const char* what;

@@ -80,12 +80,35 @@ std::vector<std::string> Resources::FilesIn(const std::string& _dir) const {
 }
 
 std::optional<std::string> Resources::Resolve(const std::string& _path) const {
+    // The first file by name whose stem is the one asked for, found without
+    // listing the whole folder: start-up resolves each of some 150 ball skins
+    // in a folder of twice as many files.
     const fs::path full = fs::path(root) / _path;
     const std::string stem = full.filename().string();
-    for (const fs::path f : FilesIn(full.parent_path().string())) {
-        if (IsSheetMeta(f)) continue;
-        if (f.stem().string() == stem) return f.string();
+    const auto named = [&](const std::string& _name) {
+        if (_name.compare(0, stem.size(), stem) != 0) return false;
+        if (_name.size() == stem.size()) return true;  // no extension
+        return _name[stem.size()] == '.' && _name.find('.', stem.size() + 1) == std::string::npos &&
+               !IsSheetMeta(_name);
+    };
+    // The first name that fits, on disk and in the catalog; on a tie the file here.
+    const std::string dir = full.parent_path().string();
+    std::optional<std::string> here, later;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::string name = e.path().filename().string();
+        if (named(name) && (!here || name < *here) && e.is_regular_file(ec)) here = std::move(name);
     }
+    std::string norm;
+    if (!laterByDir.empty()) {
+        norm = fs::path(dir).lexically_normal().string();
+        while (norm.size() > 1 && norm.back() == '/') norm.pop_back();
+        if (auto l = laterByDir.find(norm); l != laterByDir.end())
+            for (const auto& name : l->second)
+                if (named(name) && (!later || name < *later)) later = name;
+    }
+    if (later && (!here || *later < *here)) return (fs::path(norm) / *later).string();
+    if (here) return (fs::path(dir) / *here).string();
     return std::nullopt;
 }
 
