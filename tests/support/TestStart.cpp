@@ -1,5 +1,6 @@
-// What every test starts from, whatever the test before it left: game time
-// runs (a test that opened the pause window or the quit question stops it).
+// What every test starts from, whatever the test before it left: a fresh
+// clock whose game time runs (a test that opened the pause window or the
+// quit question stops it).
 #include <gtest/gtest.h>
 
 #include "platform/Time.h"
@@ -7,7 +8,7 @@
 namespace {
 
 class FreshStart : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { Engine::Time::timeScale = 1; }
+    void OnTestStart(const ::testing::TestInfo&) override { Engine::Time::Reset(); }
 };
 
 const bool registered = [] {

@@ -64,6 +64,9 @@ private:
             if (::poll(&pfd, 1, 20) <= 0) continue;
             int client = ::accept(fd, nullptr, nullptr);
             if (client < 0) continue;
+            // Counted before the thread starts: a server going away waits for
+            // every connection it accepted, even one whose thread has not run yet.
+            ++active;
             std::thread([this, client] { Serve(client); }).detach();
         }
         // Let detached connection threads finish before the object goes away.
@@ -71,7 +74,6 @@ private:
     }
 
     void Serve(int _client) {
-        ++active;
         std::string request;
         char buf[1024];
         while (request.find("\r\n\r\n") == std::string::npos) {
