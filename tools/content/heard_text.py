@@ -88,41 +88,32 @@ def same_word(heard, word):
     return bool(h) and (h == w or "".join(h) == "".join(w))
 
 
-def read_homophones(path=HOMOPHONES):
-    """word -> the reviewed forms that sound the same said alone. Lines "word: form, form  # reason";
-    an entry without its reason is refused."""
-    table = {}
+def read_reviewed(path, want):
+    """(key, [forms]) of a reviewed table's lines "key: form, form  # reason"; a line
+    without its key, forms or reason is refused with `want` (how a line should read)."""
     if not path or not os.path.exists(path):
-        return table
+        return
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             body, _, reason = line.partition("#")
             if not body.strip():
                 continue
-            word, sep, forms = body.partition(":")
-            if not sep or not forms.strip() or not reason.strip():
-                raise ValueError(f"{path}:{n}: want \"word: heard form, ...  # why no ear can tell them apart\"")
-            table[word.strip()] = {f.strip().lower() for f in forms.split(",") if f.strip()}
-    return table
+            key, sep, forms = body.partition(":")
+            if not sep or not key.strip() or not forms.strip() or not reason.strip():
+                raise ValueError(f"{path}:{n}: want \"{want}\"")
+            yield key.strip(), [form.strip() for form in forms.split(",") if form.strip()]
+
+
+def read_homophones(path=HOMOPHONES):
+    """word -> the reviewed forms that sound the same said alone."""
+    return {word: {form.lower() for form in forms}
+            for word, forms in read_reviewed(path, "word: heard form, ...  # why no ear can tell them apart")}
 
 
 def read_sounds(path=SOUNDS):
-    """[(pattern finding the sound word in a text, [its forms as word lists])] from lines
-    "Sound: form, form  # reason"; an entry without its reason is refused."""
-    table = []
-    if not path or not os.path.exists(path):
-        return table
-    with open(path, encoding="utf-8") as f:
-        for n, line in enumerate(f, 1):
-            body, _, reason = line.partition("#")
-            if not body.strip():
-                continue
-            sound, sep, forms = body.partition(":")
-            if not sep or not sound.strip() or not forms.strip() or not reason.strip():
-                raise ValueError(f"{path}:{n}: want \"Sound: its form, heard form, ...  # why it is a sound, not a word\"")
-            pattern = re.compile(r"(?<![\w-])" + re.escape(sound.strip()) + r"(?![\w-])", re.IGNORECASE)
-            table.append((pattern, [f.split() for f in forms.split(",") if f.strip()]))
-    return table
+    """[(pattern finding the sound word in a text, [its forms as word lists])]."""
+    return [(re.compile(r"(?<![\w-])" + re.escape(sound) + r"(?![\w-])", re.IGNORECASE), [form.split() for form in forms])
+            for sound, forms in read_reviewed(path, "Sound: its form, heard form, ...  # why it is a sound, not a word")]
 
 
 def _without(words, forms):
