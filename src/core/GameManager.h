@@ -97,6 +97,8 @@ public:
     // The time-keeping pass: credits the time spent outside the game to the
     // gift and share countdowns once network time has answered.
     void ActiveGameTime();
+    // A time-keeping pass still waits for its own answer (the ads keep their own clock).
+    bool IsAskingTime() const { return isAskingTime; }
     // The share reward sets FB_Share_RemaningTime and calls this to count it down.
     void StartUpdateShareTime();
     Engine::Sequence UpdateGiftTime();

@@ -137,13 +137,15 @@ int ExpectTheGiftFlies(HeadlessGame& _game, int _before) {
 }
 
 // Starts the game and waits for the time-keeping pass to hear from the server.
+// The ads ask the same server on their own, so the first answer may be theirs:
+// wait for the pass itself.
 void StartAndAskTheServer(HeadlessGame& _game) {
     ASSERT_TRUE(_game.RunUntilMenu());
     // Headless frames take no real time: give the answer a few real milliseconds.
     ASSERT_TRUE(_game.RunUntil(
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return _game.gm().IsNetWork();
+            return _game.gm().IsNetWork() && !_game.gm().IsAskingTime();
         },
         1000))
         << "the time server answered";
