@@ -25,13 +25,19 @@ public:
     virtual void Awake() {}
     // Before the first Update of the component.
     virtual void Start() {}
-    virtual void Update() {}
+    // The frame calls Update only on components that have one of their own:
+    // this empty one marks its component, which then leaves the update list.
+    virtual void Update() { hasNoUpdate = true; }
     // Real seconds until this component's Update may change something by
     // itself, not in answer to input or to a change made elsewhere: 0 for
     // the next frame, infinity for never. While nothing anywhere is due and
     // the last frames drew nothing, the desktop host sleeps until input.
     // A component whose Update animates, counts down or polls says so here.
-    virtual double SecondsUntilChange() const { return std::numeric_limits<double>::infinity(); }
+    // (This default marks the component as never due, so it is not asked again.)
+    virtual double SecondsUntilChange() const {
+        neverDue = true;
+        return std::numeric_limits<double>::infinity();
+    }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -61,6 +67,9 @@ private:
     bool destroyed = false;
     bool destroyNotified = false;
     bool enabledWhenDestroyed = false;
+    // Found out by the defaults of Update and SecondsUntilChange, once.
+    bool hasNoUpdate = false;
+    mutable bool neverDue = false;
 };
 
 // Base of the game's behaviours: a component that owns sequences. Sequences

@@ -126,17 +126,31 @@ void World::RunStarts() {
 void World::RunUpdates() {
     if (updatesBuiltAt != Node::TreeVersion()) {
         updates.clear();
+        clocks.clear();
+        clocksToPrune = false;
         VisitActive([&](Node& n) {
-            for (auto& c : n.components)
-                if (c->started && c->isEnabled && !c->destroyed) updates.push_back(c.get());
+            for (auto& c : n.components) {
+                if (!c->started || !c->isEnabled || c->destroyed) continue;
+                if (!c->hasNoUpdate) updates.push_back(c.get());
+                if (!c->neverDue) clocks.push_back(c.get());
+            }
         });
         updatesBuiltAt = Node::TreeVersion();
+    } else if (clocksToPrune) {
+        std::erase_if(clocks, [](const Component* c) { return c->neverDue; });
+        clocksToPrune = false;
     }
     // An Update may change the tree: the list stays as it was at the start
-    // of the pass (nothing is freed before the frame ends), and each
-    // component is asked again before its turn.
-    for (Component* c : updates)
-        if (!c->destroyed && c->isActiveAndEnabled()) c->Update();
+    // of the pass (nothing is freed before the frame ends), and once the
+    // tree moved on each component is asked again before its turn.
+    const uint64_t builtAt = updatesBuiltAt;
+    bool emptyFound = false;
+    for (Component* c : updates) {
+        if (c->destroyed || (Node::TreeVersion() != builtAt && !c->isActiveAndEnabled())) continue;
+        c->Update();
+        emptyFound |= c->hasNoUpdate;
+    }
+    if (emptyFound) std::erase_if(updates, [](const Component* c) { return c->hasNoUpdate; });
 }
 
 void World::Frame(float _realDt) {
@@ -161,9 +175,11 @@ double World::SecondsUntilChange(double _pollSeconds) const {
     if (pendingScene >= 0 || !destroyQueue.empty() || startsCheckedAt != tree || updatesBuiltAt != tree) return 0;
     if (physicsSystem->Moving()) return 0;
     double soonest = SequenceOwner::SecondsUntilAnyResumes(_pollSeconds);
-    for (const Component* c : updates) {
+    // The tree is as it was when the list was built: all listed are active and enabled.
+    for (const Component* c : clocks) {
         if (soonest <= 0) break;
-        if (!c->destroyed && c->isActiveAndEnabled()) soonest = std::min(soonest, c->SecondsUntilChange());
+        soonest = std::min(soonest, c->SecondsUntilChange());
+        clocksToPrune |= c->neverDue;
     }
     return soonest;
 }

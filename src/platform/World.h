@@ -68,6 +68,8 @@ public:
     // network). The desktop host sleeps until then, or until input, once the
     // last frames drew nothing.
     double SecondsUntilChange(double _pollSeconds) const;
+    // Components the update pass visits: those with an Update of their own.
+    size_t UpdatingComponents() const { return updates.size(); }
 
     // Hands a life-cycle event to every active, enabled component, in hierarchy order.
     void SendLifecycle(AppLifecycle _event);
@@ -99,9 +101,15 @@ private:
     int activeScene = -1;
     int pendingScene = -1;
     World* previous = nullptr;
-    // Built from the tree at a Node::TreeVersion (0: never).
+    // Built from the tree at a Node::TreeVersion (0: never): the started,
+    // enabled components of active nodes, in hierarchy order, that have an
+    // Update of their own (updates) or may say when they change (clocks).
+    // While the version stands, every one listed is active and enabled.
     std::vector<Component*> updates;
+    std::vector<Component*> clocks;
     uint64_t updatesBuiltAt = 0;
+    // Some listed component turned out to have no Update / never to be due.
+    mutable bool clocksToPrune = false;
     uint64_t startsCheckedAt = 0;
 };
 

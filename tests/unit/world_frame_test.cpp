@@ -107,4 +107,52 @@ TEST_F(WorldFrame, AComponentAddedOrShownDuringUpdatesWaitsForTheNextFrame) {
     EXPECT_EQ(Frame(), (Log{"late start", "hidden start", "a", "late", "hidden"})) << "in the order of the tree";
 }
 
+// Has no Update of its own; says it changes in a given time.
+class Clock : public Component {
+public:
+    double SecondsUntilChange() const override { return due; }
+    double due = 2.5;
+};
+
+TEST_F(WorldFrame, OnlyComponentsWithAnUpdateAreVisitedAndTheirTurnsStayExact) {
+    Node* a = world.CreateNode("a");
+    for (int i = 0; i < 50; ++i) a->CreateChild("plain")->AddComponent<Component>();
+    auto* ca = a->AddComponent<Counter>(&log, "a");
+    Node* b = a->CreateChild("b");
+    b->AddComponent<Counter>(&log, "b");
+    Node* c = world.CreateNode("c");
+    auto* cc = c->AddComponent<Counter>(&log, "c");
+    auto* clock = c->AddComponent<Clock>();
+    EXPECT_EQ(Frame(), (Log{"a start", "b start", "c start", "a", "b", "c"}));
+    Frame();
+    EXPECT_EQ(world.UpdatingComponents(), 3u) << "the 50 plain components and the clock left the pass";
+    Frame();
+    EXPECT_EQ(world.SecondsUntilChange(0.1), 2.5) << "a component without an Update still says when it changes";
+    clock->due = 0;
+    EXPECT_EQ(world.SecondsUntilChange(0.1), 0);
+
+    // Within one pass: what an Update hides, switches off or destroys loses its turn at once.
+    struct Change {
+        const char* what;
+        std::function<void()> change, undo;
+        Log pass;
+    };
+    const std::vector<Change> changes = {
+        {"b hidden", [&] { b->SetActive(false); }, [&] { b->SetActive(true); }, {"a", "c"}},
+        {"c switched off", [&] { cc->SetEnabled(false); }, [&] { cc->SetEnabled(true); }, {"a", "b"}},
+        {"c's node moved under b", [&] { c->SetParent(b); }, [&] { c->SetParent(nullptr); }, {"a", "b", "c"}},
+        {"an unrelated node hidden", [&] { a->GetChild(3)->SetActive(false); }, [&] { a->GetChild(3)->SetActive(true); },
+         {"a", "b", "c"}},
+    };
+    for (const Change& ch : changes) {
+        ca->onUpdate = ch.change;
+        EXPECT_EQ(Frame(), ch.pass) << ch.what;
+        ca->onUpdate = nullptr;
+        ch.undo();
+        Frame();
+    }
+    ca->onUpdate = [&] { c->Destroy(); };
+    EXPECT_EQ(Frame(), (Log{"a", "b"})) << "destroyed";
+}
+
 }  // namespace
