@@ -1,6 +1,7 @@
 #include "platform/Sequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -9,10 +10,21 @@
 namespace Engine {
 namespace {
 
-// Live owners in creation order. Owners add and remove themselves.
-std::vector<SequenceOwner*>& Owners() {
-    static std::vector<SequenceOwner*> owners;
-    return owners;
+// Owners that have sequences, in creation order: only they are ticked, so
+// a frame costs what runs, not how many behaviours there are. Owners join
+// with their first sequence and leave when their last one is reaped.
+struct BusyOwner {
+    uint64_t serial;
+    SequenceOwner* owner;
+};
+std::vector<BusyOwner>& Busy() {
+    static std::vector<BusyOwner> busy;
+    return busy;
+}
+
+uint64_t& LastSerial() {
+    static uint64_t last = 0;
+    return last;
 }
 
 // Counts owners gone: while it stands, every owner seen before is still alive.
@@ -27,11 +39,10 @@ uint64_t& OwnersGone() {
 // test) can never leave a wait counting from another run's frame.
 long long CurrentSequenceFrame() { return Time::frameCount; }
 
-SequenceOwner::SequenceOwner() { Owners().push_back(this); }
+SequenceOwner::SequenceOwner() : serial(++LastSerial()) {}
 
 SequenceOwner::~SequenceOwner() {
-    auto& owners = Owners();
-    owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+    MarkIdle();
     ++OwnersGone();
     for (auto& e : entries) {
         e.state->stopRequested = true;
@@ -54,7 +65,27 @@ SequenceHandle SequenceOwner::StartSequence(Sequence _sequence) {
         return SequenceHandle(state);
     }
     entries.push_back({h, state});
+    MarkBusy();
     return SequenceHandle(state);
+}
+
+void SequenceOwner::MarkBusy() {
+    if (busy) return;
+    busy = true;
+    auto& list = Busy();
+    // Usually the newest owner: it goes last.
+    auto at = std::upper_bound(list.begin(), list.end(), serial,
+                               [](uint64_t _s, const BusyOwner& _b) { return _s < _b.serial; });
+    list.insert(at, {serial, this});
+}
+
+void SequenceOwner::MarkIdle() {
+    if (!busy) return;
+    busy = false;
+    auto& list = Busy();
+    auto at = std::lower_bound(list.begin(), list.end(), serial,
+                               [](const BusyOwner& _b, uint64_t _s) { return _b.serial < _s; });
+    if (at != list.end() && at->owner == this) list.erase(at);
 }
 
 void SequenceOwner::StopSequence(const SequenceHandle& _handle) {
@@ -83,10 +114,19 @@ size_t SequenceOwner::RunningSequences() const {
     return n;
 }
 
+void WaitUntilOrRealTime::await_suspend(Sequence::Handle _h) {
+    auto& st = *_h.promise().state;
+    st.sinceFrame = CurrentSequenceFrame();
+    st.wait = detail::WaitKind::Until;
+    st.dueAt = at;
+    st.condition = [t = at, c = std::move(condition)] { return Time::unscaledTime >= t || (c && c()); };
+}
+
 void SequenceOwner::Resume(Entry& _e) {
     auto& st = *_e.state;
     st.wait = detail::WaitKind::None;
     st.condition = nullptr;
+    st.dueAt = std::numeric_limits<double>::infinity();
     st.running = true;
     _e.handle.resume();
     st.running = false;
@@ -150,19 +190,24 @@ void SequenceOwner::Reap() {
         return true;
     });
     entries.erase(it, entries.end());
+    if (entries.empty()) MarkIdle();
 }
 
 void SequenceOwner::TickAll(float _gameDt, float _realDt) {
-    // Copy: owners may be created or destroyed while sequences run.
-    const std::vector<SequenceOwner*> snapshot = Owners();
+    // Copy: owners may be created, destroyed, start or end sequences while
+    // sequences run. One without sequences when the tick began has nothing
+    // to resume in it (a sequence started now waits for the next frame).
+    const std::vector<BusyOwner> snapshot = Busy();
     const uint64_t gone = OwnersGone();
-    for (SequenceOwner* o : snapshot) {
+    for (const BusyOwner& b : snapshot) {
         // Look whether it still lives only once some owner went during the tick.
         if (OwnersGone() != gone) {
-            const auto& live = Owners();
-            if (std::find(live.begin(), live.end(), o) == live.end()) continue;
+            const auto& live = Busy();
+            const auto at = std::lower_bound(live.begin(), live.end(), b.serial,
+                                             [](const BusyOwner& _l, uint64_t _s) { return _l.serial < _s; });
+            if (at == live.end() || at->serial != b.serial) continue;
         }
-        o->TickSequences(_gameDt, _realDt);
+        b.owner->TickSequences(_gameDt, _realDt);
     }
 }
 
@@ -174,8 +219,8 @@ double SequenceOwner::SecondsUntilAnyResumes(double _pollSeconds) {
     const double never = std::numeric_limits<double>::infinity();
     const double scale = Time::timeScale;
     double soonest = never;
-    for (const SequenceOwner* o : Owners())
-        for (const Entry& e : o->entries) {
+    for (const BusyOwner& b : Busy())
+        for (const Entry& e : b.owner->entries) {
             const auto& st = *e.state;
             if (st.finished || st.stopRequested) continue;
             double in = 0;
@@ -192,7 +237,10 @@ double SequenceOwner::SecondsUntilAnyResumes(double _pollSeconds) {
                 case detail::WaitKind::Done:
                     in = never;
                     break;
-                default:  // the next frame, or a condition
+                case detail::WaitKind::Until:
+                    in = std::isfinite(st.dueAt) ? std::max(0.0, st.dueAt - Time::unscaledTime) : _pollSeconds;
+                    break;
+                default:  // the next frame
                     in = _pollSeconds;
                     break;
             }

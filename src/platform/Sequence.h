@@ -9,7 +9,9 @@
 //   }
 //   StartSequence(Fade());
 #include <exception>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct SequenceState {
     WaitKind wait = WaitKind::None;
     double remaining = 0;
     std::function<bool()> condition;
+    // A condition that can come true by itself only at this real time
+    // (Time::unscaledTime); infinity: at any time, so it is polled.
+    double dueAt = std::numeric_limits<double>::infinity();
     long long sinceFrame = -1;  // the frame in which the wait began
     bool finished = false;
     bool running = false;
@@ -166,6 +171,18 @@ inline auto WaitUntil(std::function<bool()> _condition) {
     });
 }
 
+// Wait until the real time (Time::unscaledTime) reaches _unscaledTime or,
+// sooner, the condition holds; checked once per frame from the next one.
+// The condition may only look at what the game's own frames change (not at
+// another thread's answer): a still screen then sleeps until the time.
+struct WaitUntilOrRealTime {
+    double at;
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle _h);
+    void await_resume() const noexcept {}
+};
+
 // Wait until another sequence has ended.
 inline auto WaitFor(SequenceHandle _other) {
     return WaitUntil([_other] { return _other.Done(); });
@@ -203,9 +220,14 @@ private:
     };
     void Resume(Entry& _e);
     void Reap();
+    // Joins or leaves the owners that have sequences (the ones ticked).
+    void MarkBusy();
+    void MarkIdle();
 
     std::vector<Entry> entries;
     bool ticking = false;
+    bool busy = false;
+    uint64_t serial = 0;  // creation order
 };
 
 }  // namespace Engine

@@ -123,6 +123,76 @@ TEST_F(SequenceTest, SequenceStartedInAFrameWaitsForTheNextOne) {
     EXPECT_EQ(s->steps, 2);
 }
 
+// A wait for a real time that a game event may cut short: due at its time,
+// not at every poll, and over at the first frame that reaches the time.
+TEST_F(SequenceTest, AWaitForARealTimeIsDueThenOrWhenItsConditionHolds) {
+    struct Case {
+        const char* what;
+        int askAtFrame;  // -1: never
+        int endsAtFrame;
+    };
+    for (const Case c : {Case{"the time reached", -1, 8}, Case{"asked sooner", 3, 3}}) {
+        Time::Reset();
+        Node* n = world.CreateNode("clock");
+        auto* owner = n->AddComponent<Recorder>();
+        int asks = 0, endedAt = -1, frame = 0;
+        owner->StartSequence([](int* _asks, int* _endedAt, int* _frame) -> Sequence {
+            const int asked = *_asks;
+            co_await WaitUntilOrRealTime{Time::unscaledTime + 1.0, [=] { return *_asks != asked; }};
+            *_endedAt = *_frame;
+        }(&asks, &endedAt, &frame));
+        EXPECT_DOUBLE_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 1.0) << c.what;
+        for (frame = 1; frame <= 10 && endedAt < 0; ++frame) {
+            if (frame == c.askAtFrame) ++asks;
+            world.Frame(0.125f);
+            if (endedAt < 0) {
+                EXPECT_DOUBLE_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 1.0 - 0.125 * frame);
+            }
+        }
+        EXPECT_EQ(endedAt, c.endsAtFrame) << c.what;
+        n->Destroy();
+        world.Frame(0.125f);
+    }
+}
+
+// Owners are ticked in the order they were made, whenever they started
+// their sequences; one without sequences is passed over, one destroyed by an
+// earlier one in the same tick is not ticked.
+TEST_F(SequenceTest, OwnersTickInTheOrderTheyWereMade) {
+    std::vector<std::string> log;
+    auto looping = [&log](std::string _name) -> Sequence {
+        for (;;) {
+            co_await NextFrame{};
+            log.push_back(_name);
+        }
+    };
+    Node* n = world.CreateNode("owners");
+    auto* a = n->AddComponent<Recorder>();
+    auto* b = n->AddComponent<Recorder>();
+    auto* c = n->AddComponent<Recorder>();
+    c->StartSequence(looping("c"));
+    const SequenceHandle ha = a->StartSequence(looping("a"));
+    world.Frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+    log.clear();
+    a->StopSequence(ha);
+    b->StartSequence(looping("b"));
+    world.Frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c"}));
+    log.clear();
+    a->StartSequence(looping("a"));
+    world.Frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"})) << "a idle, then busy again, keeps its place";
+    log.clear();
+    b->StartSequence([](Node* _n, Component* _c) -> Sequence {
+        co_await NextFrame{};
+        _n->RemoveComponent(_c);
+    }(n, c));
+    world.Frame(0.1f);
+    world.Frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b"})) << "c removed by b in the first of them";
+}
+
 TEST(NodeTest, ChildOrderTransformsAndActiveState) {
     Resources res{"/nonexistent"};
     World world{res};
