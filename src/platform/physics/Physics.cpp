@@ -28,18 +28,28 @@ void PhysicsWorld::Step() {
     impl_->StepOnce();
 }
 
+void PhysicsWorld::SetSkipStepsAtRest(bool on) { impl_->skipAtRest = on; }
+long long PhysicsWorld::SkippedSteps() const { return impl_->skipped; }
+
 float PhysicsWorld::FixedStep() const { return impl_->step; }
 void PhysicsWorld::SetMaxStepsPerAdvance(int steps) { impl_->maxSteps = std::max(1, steps); }
 Vec2 PhysicsWorld::Gravity() const { return FromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->world.SetGravity(ToB2(gravity)); }
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl_->changed = true;
+    impl_->world.SetGravity(ToB2(gravity));
+}
 void PhysicsWorld::SetContactCallback(ContactCallback callback) { impl_->onContact = std::move(callback); }
-void PhysicsWorld::SetPreSolveFilter(PreSolveFilter filter) { impl_->preSolve = std::move(filter); }
+void PhysicsWorld::SetPreSolveFilter(PreSolveFilter filter) {
+    impl_->changed = true;
+    impl_->preSolve = std::move(filter);
+}
 
 // --- bodies ---
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     Impl& w = *impl_;
     if (w.world.IsLocked()) return {};
+    w.changed = true;
     uint32_t id = w.nextBody++;
     b2BodyDef bd;
     bd.type = ToB2(def.type);
@@ -155,6 +165,7 @@ void PhysicsWorld::SetMass(BodyId body, float mass, float inertia) {
     if (w.world.IsLocked() || !(mass > 0) || !std::isfinite(mass) || !std::isfinite(inertia)) return;
     Impl::BodyRec* rec = w.Body(body);
     if (!rec) return;
+    w.changed = true;
     rec->massFixed = true;
     rec->mass = mass;
     rec->inertia = inertia >= 0 ? inertia : w.ShapeInertiaFor(*rec, mass);
@@ -174,7 +185,16 @@ float PhysicsWorld::GetInertia(BodyId body) const {
 }
 
 void PhysicsWorld::SetAwake(BodyId body, bool awake) {
-    if (b2Body* b = impl_->Writable(body)) b->SetAwake(awake);
+    // Waking an awake body only restarts its sleep timer: a body at rest
+    // never sleeps by itself, so that changes nothing a step would do.
+    Impl& w = *impl_;
+    Impl::BodyRec* rec = w.world.IsLocked() ? nullptr : w.Body(body);
+    if (!rec || rec->body->IsAwake() == awake) {
+        if (rec && awake) rec->body->SetAwake(true);
+        return;
+    }
+    w.changed = true;
+    rec->body->SetAwake(awake);
 }
 
 bool PhysicsWorld::IsAwake(BodyId body) const {

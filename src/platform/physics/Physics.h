@@ -27,6 +27,13 @@ public:
     int Advance(float scaledDt);
     // Runs exactly one fixed step, ignoring the accumulator.
     void Step();
+    // A step is skipped while the world is at rest (no body that is not
+    // static moves or is pulled, none may fall asleep by itself, no solid
+    // contact touches, nothing was changed since two such steps ran): it
+    // would compute the same world again. Skipped steps still count as run.
+    // Off only to compare with every step run.
+    void SetSkipStepsAtRest(bool on);
+    long long SkippedSteps() const;
     float FixedStep() const;
     void SetMaxStepsPerAdvance(int steps);
     Vec2 Gravity() const;

@@ -74,6 +74,7 @@ void PhysicsWorld::RemoveCollider(ColliderId collider) {
     if (w.world.IsLocked()) return;
     Impl::ColliderRec* c = w.Collider(collider);
     if (!c) return;
+    w.changed = true;
     Impl::BodyRec* rec = w.Body(BodyId{c->body});
     b2Fixture* f = c->fixture;
     w.colliders.erase(collider.value);
@@ -91,6 +92,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderId collider, bool enabled) {
     if (w.world.IsLocked()) return;
     Impl::ColliderRec* c = w.Collider(collider);
     if (!c || c->enabled == enabled) return;
+    w.changed = true;
     c->enabled = enabled;
     c->fixture->SetFilterData(enabled ? c->filter : NothingFilter());
     if (enabled) c->fixture->GetBody()->SetAwake(true);
@@ -106,6 +108,7 @@ void PhysicsWorld::SetCircleRadius(ColliderId collider, float radius) {
     if (w.world.IsLocked() || !(radius > 0) || !std::isfinite(radius)) return;
     Impl::ColliderRec* c = w.Collider(collider);
     if (!c || c->fixture->GetType() != b2Shape::e_circle) return;
+    w.changed = true;
     static_cast<b2CircleShape*>(c->fixture->GetShape())->m_radius = radius;
     // Moving the body onto itself refreshes the broad-phase boxes; mass data
     // is left alone on purpose.

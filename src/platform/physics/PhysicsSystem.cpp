@@ -71,8 +71,6 @@ void PhysicsSystem::Step(World&, float _gameDt) {
             const bool moved = !c->ownPlaced || !(p == c->ownPosition), turned = !c->ownPlaced || a != c->ownAngle;
             if (moved) physics->SetPosition(c->ownBody, p);
             if (turned) physics->SetAngle(c->ownBody, a);
-            // Putting a body wakes it; one left in place is kept awake the same way.
-            if (!moved && !turned) physics->SetAwake(c->ownBody, true);
             c->ownPlaced = true;
             c->ownPosition = p;
             c->ownAngle = a;
@@ -228,6 +226,8 @@ void Collider2D::Awake() {
     } else {
         BodyDef def;
         def.type = BodyType::Kinematic;
+        // Never asleep, so its contacts are looked at in every step that runs.
+        def.allowSleep = false;
         def.position = node().Position().xy();
         def.angle = node().Rotation();
         ownBody = sys->world().CreateBody(def);

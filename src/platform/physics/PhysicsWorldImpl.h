@@ -117,6 +117,14 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::unordered_set<b2Contact*> entered;
     bool stepping = false;
     bool delivering = false;
+    // Something that a step looks at was changed since the last step ran.
+    bool changed = true;
+    // Steps in a row that began unchanged, reported nothing and left every
+    // body still (see AtRest). From the second one on, a step would compute
+    // the same world again, so it is skipped until something changes.
+    int quietSteps = 0;
+    bool skipAtRest = true;
+    long long skipped = 0;
 
     Impl(Vec2 gravity, float fixedStep) : world(ToB2(gravity)), step(fixedStep) { world.SetContactListener(this); }
     ~Impl() override { world.SetContactListener(nullptr); }
@@ -141,7 +149,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     b2Body* Writable(BodyId id) {
         if (world.IsLocked()) return nullptr;
         BodyRec* rec = Body(id);
-        return rec ? rec->body : nullptr;
+        if (!rec) return nullptr;
+        changed = true;
+        return rec->body;
     }
 
     // --- contact listener: runs inside b2World::Step, only buffers ---
@@ -187,10 +197,37 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     // --- stepping and delivery ---
 
     void StepOnce() {
+        if (skipAtRest && !changed && quietSteps >= 2) {
+            ++skipped;
+            return;
+        }
+        const bool changedBefore = changed;
+        changed = false;
         stepping = true;
         world.Step(step, kVelocityIterations, kPositionIterations);
         stepping = false;
+        const bool reported = !pending.empty();
         Deliver();
+        quietSteps = !changedBefore && !reported && !changed && AtRest() ? quietSteps + 1 : 0;
+    }
+
+    // Nothing can move or touch in the next step: every awake body that is
+    // not static stands still, is not pulled by gravity and never falls
+    // asleep by itself (its sleep timer would run), and no solid contact
+    // touches (warm starting, the position solver and the pre-solve filter
+    // work only on those). Sensors keep their overlaps while nothing moves.
+    bool AtRest() const {
+        const bool pulled = world.GetGravity().x != 0 || world.GetGravity().y != 0;
+        for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+            if (b->IsSleepingAllowed()) return false;
+            const b2Vec2 v = b->GetLinearVelocity();
+            if (v.x != 0 || v.y != 0 || b->GetAngularVelocity() != 0) return false;
+            if (b->GetType() == b2_dynamicBody && pulled && b->GetGravityScale() != 0) return false;
+        }
+        for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext())
+            if (c->IsTouching() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) return false;
+        return world.GetJointCount() == 0;
     }
 
     void Deliver() {
@@ -261,6 +298,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         if (world.IsLocked()) return {};
         BodyRec* rec = Body(bodyId);
         if (!rec) return {};
+        changed = true;
         b2Filter filter;
         filter.categoryBits = def.categoryBits;
         filter.maskBits = def.maskBits;
