@@ -113,12 +113,13 @@ void GameManager::FitToScreen() {
         mainCamera->orthographicSize = std::max(kFieldHalfHeight, kFieldHalfWidth / std::min(ratio, kFieldMaxAspect));
         // Half the extra height goes below the field: the resting ball stays
         // between the menu's buttons and the topic line under them.
-        mainCamera->node().localPosition.y = 0.5f * (mainCamera->orthographicSize - kFieldHalfHeight);
+        mainCamera->node().localPosition.Change(
+            [&](auto& v_) { v_.y = 0.5f * (mainCamera->orthographicSize - kFieldHalfHeight); });
     }
     if (main_UI_Node)
         if (auto* canvas = main_UI_Node->GetComponent<Engine::Canvas>())
             canvas->matchWidthOrHeight =
-                ratio < canvas->referenceResolution.x / canvas->referenceResolution.y ? 0.0f : 1.0f;
+                ratio < canvas->referenceResolution->x / canvas->referenceResolution->y ? 0.0f : 1.0f;
 }
 
 Engine::Sequence GameManager::WaitSceneLoad() {
@@ -279,8 +280,12 @@ void AssignBallPictures(std::vector<BallData>& _balls, const std::vector<std::ve
     }
 }
 
-void GameManager::SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha) { _sprite.color.a = _alpha; }
-void GameManager::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = _alpha; }
+void GameManager::SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha) {
+    _sprite.color.Change([&](Engine::Color& c) { c.a = _alpha; });
+}
+void GameManager::SetAlpha(Engine::UiImage& _image, float _alpha) {
+    _image.color.Change([&](Engine::Color& c) { c.a = _alpha; });
+}
 
 void GameManager::StartRunAt(int _mode, int _topic, int _level, const std::function<void(GameManager&)>& _arrange) {
     ChoiceTopic(_topic);

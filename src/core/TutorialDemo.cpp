@@ -31,7 +31,8 @@ float CanvasScaleOf(const Engine::Node& _n) {
 
 void SetImageAlpha(Engine::Node* _n, float _a) {
     if (!_n) return;
-    if (auto* img = _n->GetComponent<Engine::UiImage>()) img->color.a = std::clamp(_a, 0.0f, 1.0f);
+    if (auto* img = _n->GetComponent<Engine::UiImage>())
+        img->color.Change([&](auto& v_) { v_.a = std::clamp(_a, 0.0f, 1.0f); });
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ void Ball::Init() {
     if (sprite) sprite->sortingOrder = Defines::BALL_MONO_SORTING_ODER;
     node().localScale = {1, 1};
     ChooseRestX();
-    Shadow->localPosition.x = BallSetPosX;
-    Shadow->localPosition.z = 0;
+    Shadow->localPosition.Change([&](auto& v_) { v_.x = BallSetPosX; });
+    Shadow->localPosition.Change([&](auto& v_) { v_.z = 0; });
     node().localRotation = 0;
     if (rig) rig->MovePosition({BallSetPosX, Defines::BALL_SET_POSTION_Y});
     else
@@ -192,9 +192,11 @@ Engine::Sequence Ball::Faid(Engine::Node* _obj, float _scale, int _type) {
 void Ball::ReducScale(Engine::Node* _obj, float _scale) {
     // Always the ball itself, whatever object is named.
     (void)_obj;
-    node().localScale = {node().localScale.x - _scale, node().localScale.y - _scale};
+    node().localScale = {node().localScale->x - _scale, node().localScale->y - _scale};
 }
 
-void Ball::SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha) { _sprite.color.a = _alpha; }
+void Ball::SetAlpha(Engine::SpriteRenderer& _sprite, float _alpha) {
+    _sprite.color.Change([&](Engine::Color& c) { c.a = _alpha; });
+}
 
 }  // namespace Tavrino

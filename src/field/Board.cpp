@@ -73,9 +73,9 @@ Engine::Sequence Board::FollowBoardAlpha(Engine::Node* _mark, bool _pulse) {
     float t = 0;
     while (sprite && _mark->activeSelf()) {
         const auto* own = OwnSprite();
-        const float boardAlpha = own ? own->color.a : 1.0f;
+        const float boardAlpha = own ? own->color->a : 1.0f;
         const float pulse = _pulse ? 0.7f + 0.3f * std::sin(t * 7.0f) : 1.0f;
-        sprite->color.a = std::clamp(boardAlpha, 0.0f, 1.0f) * pulse;
+        sprite->color.Change([&](auto& v_) { v_.a = std::clamp(boardAlpha, 0.0f, 1.0f) * pulse; });
         t += Engine::Time::deltaTime;
         co_await Engine::NextFrame{};
     }
@@ -121,8 +121,10 @@ std::vector<Engine::SpriteRenderer*> Board::FadeSprites() const {
 bool Board::Stopped() const { return GameMgr->IsLevelEnd() || GameMgr->HP() <= 0; }
 
 void Board::Move(float _dx, float _dy) {
-    node().localPosition.x += _dx;
-    node().localPosition.y += _dy;
+    node().localPosition.Change([&](Engine::Vec3& p) {
+        p.x += _dx;
+        p.y += _dy;
+    });
 }
 
 Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
@@ -130,7 +132,7 @@ Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
     const float v = _velocity * Defines::ACT_VELOCITY_CORRECTION_PERCENT;
     while (!Stopped()) {
         Move(dir * v * Engine::Time::deltaTime, 0);
-        const float x = node().localPosition.x;
+        const float x = node().localPosition->x;
         if (dir > 0 && x >= Defines::BOARD_HOR_ACT_END_POS_X) {
             Move(-Defines::BOARD_HOR_ACT_SET_POS_X, 0);
         } else if (dir < 0 && x <= -Defines::BOARD_HOR_ACT_END_POS_X) {
@@ -155,7 +157,7 @@ Engine::Sequence Board::MoveReverseHorizontal(float _velocity, int _moveType) {
     const float v = _velocity * Defines::ACT_VELOCITY_CORRECTION_PERCENT;
     while (!Stopped()) {
         Move(dir * v * Engine::Time::deltaTime, 0);
-        const float x = node().localPosition.x;
+        const float x = node().localPosition->x;
         if (x <= -Defines::BOARD_REV_HOR_ACT_END_POS_X) dir = 1.0f;
         else if (x >= Defines::BOARD_REV_HOR_ACT_END_POS_X)
             dir = -1.0f;
@@ -168,7 +170,7 @@ Engine::Sequence Board::MoveVertical(float _velocity) {
     const float v = _velocity * Defines::ACT_VELOCITY_CORRECTION_PERCENT;
     while (!Stopped()) {
         Move(0, dir * v * Engine::Time::deltaTime);
-        const float y = node().localPosition.y;
+        const float y = node().localPosition->y;
         if (y <= Defines::BOARD_ACT_UP_END_POS_Y) dir = 1.0f;
         else if (y >= Defines::BOARD_ACT_DOWN_END_POS_Y)
             dir = -1.0f;
@@ -185,11 +187,13 @@ Engine::Sequence Board::MoveRotateAround(float _velocity, int _moveType) {
             // Rotate the position about (0, cy); the board itself stays upright.
             const float a = omega * Engine::Time::deltaTime * Engine::kDeg2Rad;
             const float c = std::cos(a), sn = std::sin(a);
-            const float rx = node().localPosition.x, ry = node().localPosition.y - cy;
-            node().localPosition.x = rx * c - ry * sn;
-            node().localPosition.y = cy + rx * sn + ry * c;
+            const float rx = node().localPosition->x, ry = node().localPosition->y - cy;
+            node().localPosition.Change([&](Engine::Vec3& p) {
+                p.x = rx * c - ry * sn;
+                p.y = cy + rx * sn + ry * c;
+            });
             node().localRotation = 0;
-            const float px = node().localPosition.x, py = node().localPosition.y;
+            const float px = node().localPosition->x, py = node().localPosition->y;
             const float lower = Defines::BOARD_ROT_ACT_ELLIPSE_CRITERIA_PERCENT * cy;
             if (py < lower && px <= 0) {
                 omega -= Defines::BOARD_ROT_ACT_DIS_VELOCITY;

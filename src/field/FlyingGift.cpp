@@ -111,7 +111,7 @@ void FlyingGift::PutAway() {
 }
 
 void FlyingGift::SetAlpha(float _alpha) {
-    if (SpriteRender) SpriteRender->color.a = _alpha;
+    if (SpriteRender) SpriteRender->color.Change([&](auto& v_) { v_.a = _alpha; });
 }
 
 }  // namespace Tavrino

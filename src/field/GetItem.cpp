@@ -77,7 +77,9 @@ Engine::Vec2 GetItem::ToWorld(Engine::Vec2 _screen) const {
     return {_screen.x / ppu, _screen.y / ppu};
 }
 
-void GetItem::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = std::fmin(_alpha, 1.0f); }
+void GetItem::SetAlpha(Engine::UiImage& _image, float _alpha) {
+    _image.color.Change([&](Engine::Color& c) { c.a = std::fmin(_alpha, 1.0f); });
+}
 
 void GetItem::Init(Engine::Vec3 _pos, Defines::GetItem _getItemType, int _value, bool _inBatch) {
     if (!GameMgr) GameMgr = GameManager::Inst();

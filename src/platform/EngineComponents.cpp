@@ -100,14 +100,14 @@ void RegisterEngineComponents() {
     });
     LayoutLoader::Register("Camera", [](Node& n, const json& j, LayoutLoader&) -> Component* {
         auto* c = n.AddComponent<Camera>();
-        c->orthographicSize = j.value("size", c->orthographicSize);
+        c->orthographicSize = j.value("size", c->orthographicSize.get());
         c->background = Col(j, "background", c->background);
         return c;
     });
     LayoutLoader::Register("Canvas", [](Node& n, const json& j, LayoutLoader&) -> Component* {
         auto* c = n.AddComponent<Canvas>();
         c->referenceResolution = V2(j, "reference", c->referenceResolution);
-        c->matchWidthOrHeight = j.value("match", c->matchWidthOrHeight);
+        c->matchWidthOrHeight = j.value("match", c->matchWidthOrHeight.get());
         c->sortingOrder = j.value("order", 0);
         c->drawnWithCamera = j.value("camera", false);
         return c;
@@ -138,17 +138,17 @@ void RegisterEngineComponents() {
     LayoutLoader::Register("Text", [](Node& n, const json& j, LayoutLoader&) -> Component* {
         auto* t = n.AddComponent<Text>();
         t->text = j.value("text", std::string());
-        t->fontSize = j.value("fontSize", t->fontSize);
+        t->fontSize = j.value("fontSize", t->fontSize.get());
         t->color = Col(j, "color", Color::Black());
         t->alignment = Anchor(j.value("align", std::string("MiddleCenter")));
         t->bestFit = j.value("bestFit", false);
-        t->minSize = j.value("minSize", t->minSize);
+        t->minSize = j.value("minSize", t->minSize.get());
         t->shadow = j.value("shadow", false);
         t->shadowColor = Col(j, "shadowColor", t->shadowColor);
         t->shadowOffset = V2(j, "shadowOffset", t->shadowOffset);
         t->outline = j.value("outline", false);
         t->outlineColor = Col(j, "outlineColor", t->outlineColor);
-        t->outlineWidth = j.value("outlineWidth", t->outlineWidth);
+        t->outlineWidth = j.value("outlineWidth", t->outlineWidth.get());
         t->padding = V2(j, "padding", t->padding);
         return t;
     });

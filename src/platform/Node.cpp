@@ -15,6 +15,73 @@ namespace {
 uint64_t gTreeVersion = 1;
 }
 
+namespace {
+
+// The log of drawn fields' changes, with every reader's place in it.
+struct DrawLog {
+    std::vector<DrawChange> entries;
+    uint64_t base = 0;  // sequence number of entries[0]
+    std::vector<uint64_t*> readers;
+};
+DrawLog& TheDrawLog() {
+    static DrawLog log;
+    return log;
+}
+
+void LogDrawChange(const Node* _node, DrawReach _reach) {
+    DrawLog& log = TheDrawLog();
+    if (log.readers.empty()) return;
+    // A node moved by many writes in a row is logged once.
+    if (!log.entries.empty() && log.entries.back().node == _node && log.entries.back().reach == _reach) return;
+    // Nobody read for a long while (a window in the background): one mark
+    // that everything changed says as much.
+    if (log.entries.size() >= (size_t(1) << 16)) {
+        log.base += log.entries.size();
+        log.entries.clear();
+        for (uint64_t* r : log.readers) *r = log.base;
+        log.entries.push_back({nullptr, DrawReach::All});
+    }
+    log.entries.push_back({_node, _reach});
+}
+}  // namespace
+
+void DrawnChange::Of(const Node* _owner, DrawReach _reach) {
+    if (_owner && _owner->inWorld) LogDrawChange(_owner, _reach);
+}
+
+void DrawnChange::Of(const Component* _owner, DrawReach _reach) {
+    if (_owner) Of(_owner->gameObject(), _reach);
+}
+
+DrawChangeReader::DrawChangeReader() {
+    DrawLog& log = TheDrawLog();
+    at = log.base + log.entries.size();
+    log.readers.push_back(&at);
+}
+
+DrawChangeReader::~DrawChangeReader() {
+    auto& r = TheDrawLog().readers;
+    r.erase(std::remove(r.begin(), r.end(), &at), r.end());
+    Skip();
+}
+
+bool DrawChangeReader::Any() const { return Begin() < End(); }
+size_t DrawChangeReader::Begin() const { return size_t(at - TheDrawLog().base); }
+size_t DrawChangeReader::End() const { return TheDrawLog().entries.size(); }
+const DrawChange& DrawChangeReader::At(size_t _i) { return TheDrawLog().entries[_i]; }
+
+void DrawChangeReader::Skip() {
+    DrawLog& log = TheDrawLog();
+    at = log.base + log.entries.size();
+    // What every reader has seen goes.
+    uint64_t seen = at;
+    for (const uint64_t* r : log.readers) seen = std::min(seen, *r);
+    const size_t drop = size_t(seen - log.base);
+    if (drop == 0) return;
+    log.entries.erase(log.entries.begin(), log.entries.begin() + std::ptrdiff_t(drop));
+    log.base = seen;
+}
+
 uint64_t Node::TreeVersion() { return gTreeVersion; }
 void Node::TreeChanged() { ++gTreeVersion; }
 
@@ -37,15 +104,15 @@ Node::~Node() = default;
 Vec2 Node::LocalToWorld(Vec2 _local) const {
     const float rad = localRotation * kDeg2Rad;
     const float c = std::cos(rad), s = std::sin(rad);
-    Vec2 p{_local.x * localScale.x, _local.y * localScale.y};
-    p = Vec2{p.x * c - p.y * s, p.x * s + p.y * c} + localPosition.xy();
+    Vec2 p{_local.x * localScale->x, _local.y * localScale->y};
+    p = Vec2{p.x * c - p.y * s, p.x * s + p.y * c} + localPosition->xy();
     return parent ? parent->LocalToWorld(p) : p;
 }
 
 Vec3 Node::Position() const {
     if (!parent) return localPosition;
-    const Vec2 w = parent->LocalToWorld(localPosition.xy());
-    return {w.x, w.y, localPosition.z + parent->Position().z};
+    const Vec2 w = parent->LocalToWorld(localPosition->xy());
+    return {w.x, w.y, localPosition->z + parent->Position().z};
 }
 
 void Node::SetPosition(Vec3 _world) {
@@ -72,7 +139,7 @@ void Node::SetRotation(float _worldDegrees) {
 Vec2 Node::LossyScale() const {
     if (!parent) return localScale;
     const Vec2 p = parent->LossyScale();
-    return {p.x * localScale.x, p.y * localScale.y};
+    return {p.x * localScale->x, p.y * localScale->y};
 }
 
 Node* Node::GetChild(int _index) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Drawn.h"
 #include "platform/Math.h"
 
 namespace Engine {
@@ -25,9 +26,9 @@ public:
     std::string tag = "Untagged";
 
     // Transform, relative to the parent. Rotation is degrees about z.
-    Vec3 localPosition;
-    Vec2 localScale{1, 1};
-    float localRotation = 0;
+    NodeDrawn<Vec3> localPosition{this};
+    NodeDrawn<Vec2> localScale{this, 1.0f, 1.0f};
+    NodeDrawn<float> localRotation{this, 0.0f};
 
     Vec3 Position() const;
     void SetPosition(Vec3 _world);
@@ -123,6 +124,7 @@ public:
 
 private:
     friend class World;
+    friend void DrawnChange::Of(const Node*, DrawReach);
     [[noreturn]] static void MissingComponent(const Node& _n, const char* _type);
     void Attach(std::unique_ptr<Component> _c);
     void HierarchyActivated();

@@ -37,7 +37,9 @@ void Logo::Awake() {
     StartSequence(SceneLoad());
 }
 
-void Logo::SetAlpha(Engine::UiImage& _image, float _alpha) { _image.color.a = _alpha; }
+void Logo::SetAlpha(Engine::UiImage& _image, float _alpha) {
+    _image.color.Change([&](Engine::Color& c) { c.a = _alpha; });
+}
 
 void Logo::ApplyAlpha(float _alpha) {
     if (!LoadingUI) return;

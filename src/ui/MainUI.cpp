@@ -211,7 +211,7 @@ void MainUI::FitPromptOutline() {
     if (!QrestionText) return;
     bool light = RelativeLuminance(QrestionText->color) > 0.179f;
     for (const char* tag : {"<color=yellow>", "<color=white>", "<color=cyan>", "<color=lime>", "<color=orange>"})
-        light = light || QrestionText->text.find(tag) != std::string::npos;
+        light = light || QrestionText->text->find(tag) != std::string::npos;
     QrestionText->outline = true;
     QrestionText->outlineColor = light ? PROMPT_DARK_OUTLINE : Engine::Color{1, 1, 1, 1};
 }

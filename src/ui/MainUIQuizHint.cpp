@@ -25,7 +25,7 @@ void MainUI::ShowQuizHint() {
 }
 
 bool MainUI::QuizHintOffered() const {
-    return QuizHint && QuizHint->activeSelf() && QuizHintText && !QuizHintText->text.empty();
+    return QuizHint && QuizHint->activeSelf() && QuizHintText && !QuizHintText->text->empty();
 }
 
 bool MainUI::QuizHintShown() const { return QuizHintOffered() && QuizHintText->node().activeSelf(); }

@@ -54,7 +54,8 @@ void ModeWindow::PlaceArrow() {
     const int mode = GameMgr->SyncPlayerData()->current_Mode;
     if (!arrowTr || mode < 0 || mode > 2 || !ModeButtonTr[size_t(mode)]) return;
     // Siblings: the marker keeps its column and sits just below the chosen button.
-    arrowTr->localPosition.y = ModeButtonTr[size_t(mode)]->localPosition.y - ARROW_OFFSET_Y;
+    arrowTr->localPosition.Change(
+        [&](auto& v_) { v_.y = ModeButtonTr[size_t(mode)]->localPosition->y - ARROW_OFFSET_Y; });
 }
 
 void ModeWindow::ChooseMode(int _mode) {

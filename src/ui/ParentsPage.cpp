@@ -204,9 +204,10 @@ void ParentsPage::RefreshChart() {
         const float rate = w.levels > 0 ? float(w.firstRight) / float(w.levels) : 0.0f;
         const float height = w.runs > 0 ? std::max(4.0f, rate * BAR_MAX) : 0.0f;
         if (Engine::Node* column = PartOf(bar, "Column"))
-            if (auto* r = column->GetComponent<Engine::RectTransform>()) r->sizeDelta.y = height;
+            if (auto* r = column->GetComponent<Engine::RectTransform>())
+                r->sizeDelta.Change([&](auto& v_) { v_.y = height; });
         if (Engine::Node* figure = PartOf(bar, "Figure")) {
-            figure->localPosition.y = height + 4;
+            figure->localPosition.Change([&](auto& v_) { v_.y = height + 4; });
             if (auto* t = figure->GetComponent<Engine::Text>())
                 t->text =
                     w.runs > 0 ? std::to_string(w.runs) + " · " + std::to_string(int(rate * 100 + 0.5f)) + "%" : "";

@@ -9,7 +9,7 @@ void ScrollBar::SetValue(float _value) {
     // The bar sits on its page beside the page's content.
     Engine::Node* page = gameObject() ? gameObject()->Parent() : nullptr;
     if (!page) return;
-    page->Part("Content").localPosition.y = (1 - value) * overflow;
+    page->Part("Content").localPosition.Change([&](auto& v_) { v_.y = (1 - value) * overflow; });
 }
 
 }  // namespace Tavrino

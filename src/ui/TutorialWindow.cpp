@@ -62,7 +62,7 @@ void TutorialWindow::PointAt(Engine::Node* _target, Engine::Vec2 _offset) {
     if (!PointAni) return;
     PointAni->SetActive(true);
     if (_target)
-        PointAni->localPosition = {_target->localPosition.x + _offset.x, _target->localPosition.y + _offset.y, 0};
+        PointAni->localPosition = {_target->localPosition->x + _offset.x, _target->localPosition->y + _offset.y, 0};
 }
 
 void TutorialWindow::KeepOnScreen(Engine::Node& _n) {
@@ -71,8 +71,8 @@ void TutorialWindow::KeepOnScreen(Engine::Node& _n) {
     const Engine::UiFrame it = Engine::ComputeUiFrame(_n);
     const float maxX = me.size.x * 0.5f - it.size.x * 0.5f;
     const float maxY = me.size.y * 0.5f - it.size.y * 0.5f;
-    _n.localPosition.x = std::fmax(-maxX, std::fmin(maxX, _n.localPosition.x));
-    _n.localPosition.y = std::fmax(-maxY, std::fmin(maxY, _n.localPosition.y));
+    _n.localPosition.Change([&](auto& v_) { v_.x = std::fmax(-maxX, std::fmin(maxX, _n.localPosition->x)); });
+    _n.localPosition.Change([&](auto& v_) { v_.y = std::fmax(-maxY, std::fmin(maxY, _n.localPosition->y)); });
 }
 
 void TutorialWindow::CatchTouches(bool _on) {
@@ -180,7 +180,7 @@ Engine::Sequence TutorialWindow::TextFadeAction(bool) {
         co_await Engine::NextFrame{};
     }
     isFading = false;
-    if (InfoText) InfoText->text.clear();
+    if (InfoText) InfoText->text = "";
     if (ProgressCount < ToInt(Defines::Tutorial::Control) || ProgressCount == ToInt(Defines::Tutorial::End)) {
         co_await Engine::WaitForSeconds(NEXT_STEP_WAIT);
         SetTutorial();
@@ -214,10 +214,10 @@ void TutorialWindow::OpenReward() {
 }
 
 void TutorialWindow::SetTextAlpha(float _alpha) {
-    if (InfoText) InfoText->color.a = _alpha;
+    if (InfoText) InfoText->color.Change([&](auto& v_) { v_.a = _alpha; });
     // The text's panel fades with it.
-    if (textPanel) textPanel->color.a = _alpha < 0 ? 0 : _alpha;
-    if (tapHint) tapHint->color.a = _alpha;
+    if (textPanel) textPanel->color.Change([&](auto& v_) { v_.a = _alpha < 0 ? 0 : _alpha; });
+    if (tapHint) tapHint->color.Change([&](auto& v_) { v_.a = _alpha; });
 }
 
 }  // namespace Tavrino

@@ -93,8 +93,8 @@ TEST(BackdropContrast, PromptAndCountersReadOnEveryBackdrop) {
         ui.SetQrestionText("", "");  // the backdrop alone behind the prompt
         ui.SetRubyNumber(0);
         ui.SetIceCreamNumber(0);
-        ui.RubyNumber->text.clear();
-        ui.IceCreamNumber->text.clear();
+        ui.RubyNumber->text = "";
+        ui.IceCreamNumber->text = "";
         g.Frames(2);
         if (std::getenv("CONTRAST_DUMP"))
             g.SaveScreenshot(std::string("/tmp/contrast_") + std::to_string(skin) + ".png");
@@ -189,7 +189,7 @@ TEST(BackdropContrast, MenuAndLevelLinesAndButtonLabelsReadOnEveryBackdrop) {
             std::vector<std::string> words;
             ui.SetLevelText("", std::string());
             if (menu)
-                for (auto* l : labels) words.push_back(l->text), l->text.clear();
+                for (auto* l : labels) words.push_back(l->text), l->text = "";
             g.Frames(2);
             Engine::PixelBuffer frame;
             ASSERT_TRUE(g.app().renderer()->ReadPixels(&frame));

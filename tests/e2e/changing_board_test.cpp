@@ -78,9 +78,9 @@ TEST(SixBoards, TheSecondRowDrawsBehindTheFirstRow) {
             b->node().GetComponentsInChildren(parts, true);
             for (auto* s : parts) {
                 if (s->node().name == "WrongMark" || s->node().name == "SuccessEffect") continue;  // marks over it
-                if (b->BoardIndex < 3) lowestFirst = std::min(lowestFirst, s->sortingOrder);
+                if (b->BoardIndex < 3) lowestFirst = std::min(lowestFirst, s->sortingOrder.get());
                 else
-                    highestSecond = std::max(highestSecond, s->sortingOrder);
+                    highestSecond = std::max(highestSecond, s->sortingOrder.get());
             }
         }
         EXPECT_LT(highestSecond, lowestFirst) << "round " << round;

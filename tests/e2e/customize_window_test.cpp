@@ -116,7 +116,7 @@ TEST(CustomizeWindow, GridsGrowByRowsAndTheNewestBallSitsTopLeft) {
             EXPECT_NEAR(next.y, newest.y, 0.01);
         }
         if (c.balls >= 4) {
-            EXPECT_NEAR(f.ButtonOf(rares[rares.size() - 4])->localPosition.y, newest.y - row, 0.01);
+            EXPECT_NEAR(f.ButtonOf(rares[rares.size() - 4])->localPosition->y, newest.y - row, 0.01);
         }
         // The top row sits at the top of the view.
         const Engine::RectF view = w.Scroll[1]->Parent()->GetComponent<Engine::RectTransform>()->CanvasRect();
@@ -205,7 +205,7 @@ TEST(CustomizeWindow, ADragScrollsTheGridAndChoosesNothing) {
     EXPECT_TRUE(w.node().activeSelf()) << "a drag over a ball does not pick it";
     EXPECT_EQ(f.gm().SyncPlayerData()->current_CustomBall, 0);
     EXPECT_LT(scroll->NormalizedPosition(), 1);
-    EXPECT_NEAR(w.Scroll[0]->localPosition.y, 250, 1) << "the grid followed the finger";
+    EXPECT_NEAR(w.Scroll[0]->localPosition->y, 250, 1) << "the grid followed the finger";
 
     // Far past the end it stops at the last row.
     f.game.PointerDown({540, 400});

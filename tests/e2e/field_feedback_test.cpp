@@ -168,7 +168,7 @@ TEST_P(ScreenFit, ABurstingLastHeartStaysOnTheScreen) {
     game.Frames(20);  // past the 0.2 s before it swells
     auto* rect = g.Main_UI()->Heart[4]->GetComponent<Engine::RectTransform>();
     ASSERT_NE(rect, nullptr);
-    ASSERT_FLOAT_EQ(g.Main_UI()->Heart[4]->localScale.x, 2.0f);
+    ASSERT_FLOAT_EQ(g.Main_UI()->Heart[4]->localScale->x, 2.0f);
     const Engine::Vec2 size = g.Main_UI_Node()->GetComponent<Engine::Canvas>()->Size(c.width, c.height);
     const float right = rect->CanvasCenter().x + rect->Size().x;  // half the size, doubled
     const float top = rect->CanvasCenter().y + rect->Size().y;

@@ -53,7 +53,7 @@ TEST_P(GoalEntry, OnlyABallFromAboveIsJudged) {
     bool entered = false;
     for (int f = 0; f < 60; ++f) {
         game.Frames(1);
-        entered = entered || goal->isBallColEnter || ball.sprite->color.a == 0.0f;
+        entered = entered || goal->isBallColEnter || ball.sprite->color->a == 0.0f;
         rig->SetVelocity({0, c.direction * 4.0f});
     }
     ASSERT_GT(c.direction * (ball.node().Position().y - at.y), 1.0f) << "the ball went through the goal";

@@ -58,7 +58,7 @@ TEST_F(Flick, ATapOnTheBallThrowsItStraightUp) {
         },
         300);
     EXPECT_GT(peak, 2.9f) << "a straight throw from rest rises into the fall phase";
-    EXPECT_LT(g->GetBall()->node().localScale.x, 0.8f) << "shrunk on the way up";
+    EXPECT_LT(g->GetBall()->node().localScale->x, 0.8f) << "shrunk on the way up";
 }
 
 TEST_F(Flick, AFlickPastThirtyPercentOfTheScreenThrowsWhileTheFingerIsDown) {

@@ -234,7 +234,7 @@ TEST_F(Gift, ATapCatchesItOnceAndItPaysOneIceCreamOutsideTheRunsCount) {
     ASSERT_TRUE(game->RunUntilIconsLanded());
     EXPECT_EQ(Wallet(), start + 1);
     ASSERT_TRUE(game->RunUntil([&] { return !gift->node().activeSelf(); }, 200)) << "it fades away";
-    EXPECT_EQ(std::fabs(gift->node().localPosition.x), 4.0f);
+    EXPECT_EQ(std::fabs(gift->node().localPosition->x), 4.0f);
 }
 
 TEST_F(Gift, TheBallCatchesItAndATapInTheSameFramePaysOnlyOnce) {

@@ -114,7 +114,7 @@ TEST(Mascot, HeartSignRisesHalfAUnitFadingInThenHides) {
     EXPECT_FALSE(t->Minus->activeSelf());
     EXPECT_NEAR(t->Plus->Position().y, Defines::TAVRINO_HP_POS_Y + 1.0f / 60, 1e-4);
 
-    auto alpha = [&] { return t->Plus->GetComponent<Engine::SpriteRenderer>()->color.a; };
+    auto alpha = [&] { return t->Plus->GetComponent<Engine::SpriteRenderer>()->color->a; };
     g->Frames(10);
     const float halfway = t->Plus->Position().y;
     EXPECT_GT(halfway, Defines::TAVRINO_HP_POS_Y);

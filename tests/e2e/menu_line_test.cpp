@@ -65,7 +65,7 @@ TEST(MenuLine, MovesWithAResizeAndBackToTheTopInPlay) {
     EXPECT_TRUE(line->Part("Plate").activeSelf()) << "the line's plate on the menu";
     game.StartRun(0, 0);
     game.Frames(2);
-    EXPECT_EQ(line->localPosition.y, Tavrino::MainUI::LEVEL_TEXT_PLAY_POS.y);
+    EXPECT_EQ(line->localPosition->y, Tavrino::MainUI::LEVEL_TEXT_PLAY_POS.y);
     EXPECT_FALSE(line->Part("Plate").activeSelf());
 }
 

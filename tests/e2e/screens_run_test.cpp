@@ -83,7 +83,7 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     ASSERT_TRUE(g->IsPlayGame()) << "the play button starts the run";
     EXPECT_FALSE(MenuUp());
     EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
-    EXPECT_EQ(ui->LevelTextShadow->node().localPosition.y, 730.0f);
+    EXPECT_EQ(ui->LevelTextShadow->node().localPosition->y, 730.0f);
 
     const auto wallet = game->dataDir().Path() / "Ansync_Player.bin";
     ASSERT_TRUE(std::filesystem::exists(wallet));
@@ -111,8 +111,8 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     EXPECT_TRUE(MenuUp());
     EXPECT_EQ(g->CurrentModeLevel(), 0);
     EXPECT_EQ(ui->QrestionText->text, "");
-    EXPECT_EQ(ui->LevelTextShadow->node().localPosition.y, -870.0f);
-    EXPECT_NE(ui->LevelText->text.find("Practice Mode"), std::string::npos);
+    EXPECT_EQ(ui->LevelTextShadow->node().localPosition->y, -870.0f);
+    EXPECT_NE(ui->LevelText->text->find("Practice Mode"), std::string::npos);
 
     Tap(ui->MainWnd->node().Find("ModeButton"));
     auto* mode = ui->ModeWnd;
@@ -122,14 +122,14 @@ TEST_F(Run, APerfectPracticeRunEndsWithPerfectAndTheModeWindowShowsTheRate) {
     EXPECT_EQ(mode->topicText->text, g->Topics()[0].Name);
     EXPECT_EQ(mode->successText[0]->text, "Success rate :  100 %");
     EXPECT_EQ(mode->successText[1]->text, "Success rate :  0 %");
-    EXPECT_EQ(mode->arrowTr->localPosition.y, mode->ModeButtonTr[0]->localPosition.y - 6.0f);
+    EXPECT_EQ(mode->arrowTr->localPosition->y, mode->ModeButtonTr[0]->localPosition->y - 6.0f);
 
     Tap(mode->ModeButtonTr[Hard]);
     EXPECT_EQ(g->SyncPlayerData()->current_Mode, Hard);
     EXPECT_FALSE(mode->node().activeSelf());
     EXPECT_FALSE(ui->UseModeWindow);
     EXPECT_TRUE(MenuUp());
-    EXPECT_NE(ui->LevelText->text.find("Hard Mode"), std::string::npos);
+    EXPECT_NE(ui->LevelText->text->find("Hard Mode"), std::string::npos);
 }
 
 TEST_F(Run, ARunLostByHeartsShowsTheFailureWindowAndStoresNoRate) {

@@ -117,7 +117,7 @@ TEST(SaveRangesInGame, AnOutOfRangeModeAndTopicStartOnTheFirstOnes) {
     EXPECT_EQ(gm.SyncPlayerData()->current_Topic, 0);
     game.StartRun(gm.SyncPlayerData()->current_Mode, gm.SyncPlayerData()->current_Topic);
     game.Frames(2);
-    EXPECT_FALSE(gm.Main_UI()->QrestionText->text.empty()) << "the run has a prompt";
+    EXPECT_FALSE(gm.Main_UI()->QrestionText->text->empty()) << "the run has a prompt";
     EXPECT_EQ(gm.SyncPlayerData()->list_TopicSuccess.size(), 20u);
 }
 

@@ -222,7 +222,7 @@ std::vector<float> LogoAlphas(Engine::World& _world) {
     Tavrino::Logo* logo = _world.FindObjectOfType<Tavrino::Logo>();
     if (!logo || !logo->LoadingUI) return out;
     for (int i = 0; i < logo->LoadingUI->ChildCount(); ++i)
-        if (auto* img = logo->LoadingUI->GetChild(i)->GetComponent<Engine::UiImage>()) out.push_back(img->color.a);
+        if (auto* img = logo->LoadingUI->GetChild(i)->GetComponent<Engine::UiImage>()) out.push_back(img->color->a);
     return out;
 }
 

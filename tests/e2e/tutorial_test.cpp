@@ -82,7 +82,7 @@ protected:
     // Frames until the count reaches _count and its text is fully shown.
     bool ShownStep(int _count, int _limit = 600) {
         return game->RunUntil(
-            [&] { return wnd->ProgressCount == _count && !Text().empty() && wnd->InfoText->color.a == 1.0f; }, _limit);
+            [&] { return wnd->ProgressCount == _count && !Text().empty() && wnd->InfoText->color->a == 1.0f; }, _limit);
     }
     ThrowOutcome Aim(const std::function<bool(const ThrowOutcome&)>& _want) {
         auto o = bot->FindAndThrow(_want, kWaits);
@@ -129,8 +129,8 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
         ASSERT_TRUE(wnd->PointAni->activeSelf());
         const Engine::Vec2 off =
             k < 6 ? Tavrino::TutorialWindow::MENU_POINTER_OFFSET : Tavrino::TutorialWindow::PLAY_POINTER_OFFSET;
-        EXPECT_EQ(wnd->PointAni->localPosition.xy().x, target->localPosition.x + off.x);
-        EXPECT_EQ(wnd->PointAni->localPosition.xy().y, target->localPosition.y + off.y);
+        EXPECT_EQ(wnd->PointAni->localPosition->xy().x, target->localPosition->x + off.x);
+        EXPECT_EQ(wnd->PointAni->localPosition->xy().y, target->localPosition->y + off.y);
         EXPECT_EQ(wnd->Panel_Image->raycastTarget, k < 6);
     }
     const auto buttons = MenuButtons();
@@ -146,7 +146,7 @@ TEST_F(Tutorial, ANewPlayerIsTakenThroughEveryStepToTheRewardAndItNeverReturns) 
     EXPECT_EQ(Text(), Row(7));
     EXPECT_TRUE(wnd->InfoAni->activeSelf());
     EXPECT_FALSE(wnd->PointAni->activeSelf());
-    EXPECT_EQ(wnd->InfoText->node().GetComponent<Engine::RectTransform>()->anchoredPosition.y, 100.0f);
+    EXPECT_EQ(wnd->InfoText->node().GetComponent<Engine::RectTransform>()->anchoredPosition->y, 100.0f);
     game->Frames(15);
     {
         // The demo's hand starts with its fingertip on the real ball, whatever

@@ -57,7 +57,7 @@ ThrowOutcome Bot::Throw(const Flick& _flick) {
         if (g.IsColUnderBoard()) out.secondRowRim = true;
         if (g.IsWrong()) out.wrong = true;
         if (g.IsSuccess()) out.success = true;
-        if (out.enteredSlot < 0 && ball.sprite && ball.sprite->color.a == 0.0f && shot) {
+        if (out.enteredSlot < 0 && ball.sprite && ball.sprite->color->a == 0.0f && shot) {
             out.enteredSlot = NearestSlot(g, ball.node().Position().xy());
             out.secondRowRimFirst = out.secondRowRim;
         }

@@ -112,8 +112,8 @@ TEST_F(AnimatorTest, BoolParameterHoldsAStateWhileSet) {
     EXPECT_EQ(a.CurrentStateName(), "Boom");
     Frames(3, 0.25f);
     EXPECT_EQ(a.CurrentStateName(), "Boom") << "a held bool must not restart the state from any state";
-    EXPECT_FLOAT_EQ(heart->localPosition.x, 3.0f);
-    EXPECT_FLOAT_EQ(heart->localPosition.y, 6.0f);
+    EXPECT_FLOAT_EQ(heart->localPosition->x, 3.0f);
+    EXPECT_FLOAT_EQ(heart->localPosition->y, 6.0f);
     a.SetBool("isBoom", false);
     Frames(1, 0.25f);
     EXPECT_EQ(a.CurrentStateName(), "Idle");
@@ -128,7 +128,7 @@ TEST_F(AnimatorTest, TriggerPlaysOnceThenReturnsAtExitTime) {
     EXPECT_EQ(a.CurrentStateName(), "Pulse");
     EXPECT_FALSE(a.GetBool("isIdle")) << "taking the transition consumes the trigger";
     Frames(1, 0.125f);  // 0.125 s into the 0.5 s pulse
-    EXPECT_FLOAT_EQ(heart->localScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(heart->localScale->x, 1.5f);
     Frames(2, 0.125f);  // 0.375 s
     EXPECT_EQ(a.CurrentStateName(), "Pulse");
     Frames(1, 0.125f);  // 0.5 s: the clip is over
@@ -175,21 +175,21 @@ TEST_F(AnimatorTest, FadeFollowsGameTimeUnlessUnscaled) {
     auto* txt = ui->Find("Label")->AddComponent<Text>();
 
     Frames(1, 0.25f);
-    EXPECT_FLOAT_EQ(sr->color.a, 0.75f);
-    EXPECT_FLOAT_EQ(sr->color.r, 0.2f) << "a fade keeps the colour";
-    EXPECT_FLOAT_EQ(label->localScale.x, 3.0f) << "properties without a track stay as code set them";
-    EXPECT_FLOAT_EQ(img->color.a, 0.75f);
-    EXPECT_FLOAT_EQ(txt->color.a, 0.75f);
+    EXPECT_FLOAT_EQ(sr->color->a, 0.75f);
+    EXPECT_FLOAT_EQ(sr->color->r, 0.2f) << "a fade keeps the colour";
+    EXPECT_FLOAT_EQ(label->localScale->x, 3.0f) << "properties without a track stay as code set them";
+    EXPECT_FLOAT_EQ(img->color->a, 0.75f);
+    EXPECT_FLOAT_EQ(txt->color->a, 0.75f);
 
     Time::timeScale = 0;
     Frames(10, 0.25f);
-    EXPECT_FLOAT_EQ(sr->color.a, 0.75f) << "game-time clips stand still while paused";
-    EXPECT_FLOAT_EQ(img->color.a, 0.0f) << "unscaled clips run on while paused";
+    EXPECT_FLOAT_EQ(sr->color->a, 0.75f) << "game-time clips stand still while paused";
+    EXPECT_FLOAT_EQ(img->color->a, 0.0f) << "unscaled clips run on while paused";
     Time::timeScale = 1;
     Frames(2, 0.25f);
-    EXPECT_FLOAT_EQ(sr->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(sr->color->a, 0.25f);
     Frames(4, 0.25f);
-    EXPECT_FLOAT_EQ(sr->color.a, 0.0f) << "a finished clip holds its last value";
+    EXPECT_FLOAT_EQ(sr->color->a, 0.0f) << "a finished clip holds its last value";
 }
 
 TEST_F(AnimatorTest, FramesSwapAtTheirRate) {
@@ -258,7 +258,7 @@ TEST_F(AnimatorTest, DisabledAnimatorLeavesTheNodeAndRestartsWhenEnabled) {
     EXPECT_EQ(a.CurrentStateName(), "Idle");
     a.SetBool("isBoom", true);
     world.Frame(0.25f);
-    EXPECT_FLOAT_EQ(heart->localPosition.x, 0.0f) << "re-entered Boom from its start";
+    EXPECT_FLOAT_EQ(heart->localPosition->x, 0.0f) << "re-entered Boom from its start";
 }
 
 TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
@@ -285,9 +285,9 @@ TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
     for (const auto& st : steps) {
         world.Frame(0.25f);
         EXPECT_FLOAT_EQ(arm->localRotation, st.rot) << "at " << st.at;
-        EXPECT_FLOAT_EQ(sr->color.r, st.col.r) << "at " << st.at;
-        EXPECT_FLOAT_EQ(sr->color.g, st.col.g) << "at " << st.at;
-        EXPECT_FLOAT_EQ(sr->color.a, st.col.a) << "at " << st.at;
+        EXPECT_FLOAT_EQ(sr->color->r, st.col.r) << "at " << st.at;
+        EXPECT_FLOAT_EQ(sr->color->g, st.col.g) << "at " << st.at;
+        EXPECT_FLOAT_EQ(sr->color->a, st.col.a) << "at " << st.at;
         EXPECT_EQ(badge->activeSelf(), st.badge) << "the active flag steps, at " << st.at;
     }
 }

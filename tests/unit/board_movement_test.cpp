@@ -31,8 +31,8 @@ protected:
         board->node().SetActive(true);
     }
     void Place(float _x, float _y) { board->node().localPosition = {_x, _y, 0}; }
-    float X() const { return board->node().localPosition.x; }
-    float Y() const { return board->node().localPosition.y; }
+    float X() const { return board->node().localPosition->x; }
+    float Y() const { return board->node().localPosition->y; }
 
     std::unique_ptr<HeadlessGame> game;
     GameManager* g = nullptr;
@@ -228,9 +228,9 @@ TEST(BoardSetUpAgain, ALevelSetUpAgainStopsTheOldMovements) {
     const float speed = g.LevelVelocity();
     g.SettingBoards(0);
     for (const auto& h : old) EXPECT_TRUE(h.Done());
-    const float x0 = g.ActiveBoards()[1]->node().localPosition.x;
+    const float x0 = g.ActiveBoards()[1]->node().localPosition->x;
     game.Frames(60);
-    EXPECT_NEAR(g.ActiveBoards()[1]->node().localPosition.x - x0, speed * 0.33f, 0.02f) << "one movement per board";
+    EXPECT_NEAR(g.ActiveBoards()[1]->node().localPosition->x - x0, speed * 0.33f, 0.02f) << "one movement per board";
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST(NodeTest, ReparentingKeepsWorldPositionAndMovesBetweenRoots) {
     EXPECT_EQ(world.Roots().size(), 1u);
     EXPECT_EQ(a->GetChild(0), b);
     EXPECT_NEAR(b->Position().x, 1.0f, 1e-5f);
-    EXPECT_NEAR(b->localPosition.x, -2.0f, 1e-5f);
+    EXPECT_NEAR(b->localPosition->x, -2.0f, 1e-5f);
     b->SetParent(nullptr);
     EXPECT_EQ(world.Roots().size(), 2u);
     EXPECT_EQ(a->ChildCount(), 0);

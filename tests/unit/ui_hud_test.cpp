@@ -82,11 +82,11 @@ TEST_F(Hud, LastHeartBurstsAndHides) {
     EXPECT_TRUE(ani->GetBool("isBoom"));
     EXPECT_FALSE(ui->isHeartBoomEnd);
     game.Frames(15);  // 0.25 s
-    EXPECT_FLOAT_EQ(heart->localScale.x, 2.0f);
+    EXPECT_FLOAT_EQ(heart->localScale->x, 2.0f);
     game.Frames(25);  // past 0.6 s
     EXPECT_TRUE(ui->isHeartBoomEnd);
     EXPECT_FALSE(ani->GetBool("isBoom"));
-    EXPECT_FLOAT_EQ(heart->localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(heart->localScale->x, 1.0f);
     EXPECT_FALSE(heart->activeSelf());
 }
 
@@ -171,13 +171,13 @@ TEST_F(Hud, LevelLineColourCycleRunsOnceAndHoldsWhilePaused) {
 TEST_F(Hud, MenuAndPlayLayouts) {
     Engine::Node* level = ui->LevelTextShadow->gameObject();
     ui->SetActiveMainWindow(false);
-    EXPECT_EQ(level->localPosition.y, 730.0f);
+    EXPECT_EQ(level->localPosition->y, 730.0f);
     EXPECT_FALSE(ui->MainWnd->node().activeSelf());
     EXPECT_TRUE(ui->Ruby->activeSelf());
     EXPECT_TRUE(ui->Icecream->activeSelf());
     EXPECT_TRUE(ui->PlaySoundBtn->activeSelf()) << "the word replay belongs to play";
     ui->SetActiveMainWindow(true);
-    EXPECT_EQ(level->localPosition.y, -870.0f);
+    EXPECT_EQ(level->localPosition->y, -870.0f);
     EXPECT_TRUE(ui->MainWnd->node().activeSelf());
     EXPECT_FALSE(ui->Ruby->activeSelf());
     EXPECT_FALSE(ui->PlaySoundBtn->activeSelf());

@@ -35,14 +35,14 @@ TEST_F(Menu, ANeverPlayedTopicShowsZeroForEveryMode) {
 TEST_F(Menu, ChoosingTheChosenModeStillClosesTheWindow) {
     game.gm().ChoiceMode(1);
     ui->MainWnd->ModeButton();
-    EXPECT_EQ(mode->arrowTr->localPosition.y,
-              mode->ModeButtonTr[1]->localPosition.y - Tavrino::ModeWindow::ARROW_OFFSET_Y);
+    EXPECT_EQ(mode->arrowTr->localPosition->y,
+              mode->ModeButtonTr[1]->localPosition->y - Tavrino::ModeWindow::ARROW_OFFSET_Y);
     mode->ChallengeModeButton();
     EXPECT_EQ(game.gm().SyncPlayerData()->current_Mode, 1);
     EXPECT_FALSE(mode->node().activeSelf());
     EXPECT_FALSE(ui->UseModeWindow);
     EXPECT_TRUE(ui->MainWnd->node().activeSelf());
-    EXPECT_NE(ui->LevelText->text.find("Challenge Mode"), std::string::npos);
+    EXPECT_NE(ui->LevelText->text->find("Challenge Mode"), std::string::npos);
 }
 
 TEST_F(Menu, PlayStartsTheRunAndHidesTheMenu) {
@@ -50,7 +50,7 @@ TEST_F(Menu, PlayStartsTheRunAndHidesTheMenu) {
     EXPECT_TRUE(game.gm().IsPlayGame());
     EXPECT_FALSE(ui->MainWnd->node().activeSelf());
     EXPECT_EQ(ui->LevelText->text, "LEVEL ( 1 / 20 )");
-    EXPECT_FALSE(ui->QrestionText->text.empty());
+    EXPECT_FALSE(ui->QrestionText->text->empty());
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(PopUps, ResultWaitsForTheOpenPopUpAndStoresTheRate) {
 
     // The celebration grows for 31 frames, then rests at scale 1.
     game.Frames(40);
-    EXPECT_FLOAT_EQ(pop->SuccessEffectImage->node().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(pop->SuccessEffectImage->node().localScale->x, 1.0f);
 
     // During the bonus flight's second the close buttons only click.
     EXPECT_TRUE(pop->isWaitBounus);
@@ -253,7 +253,7 @@ TEST_F(PopUps, InfoTabsShowOnePageEach) {
         EXPECT_EQ(pop->InfoButton_Text[size_t(i)]->fontSize, i == 2 ? 60 : 50);
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_GT(pop->InfoWndTr->Part<Engine::Text>("Page" + std::to_string(i) + "/Content").text.size(), 200u)
+        EXPECT_GT(pop->InfoWndTr->Part<Engine::Text>("Page" + std::to_string(i) + "/Content").text->size(), 200u)
             << "page " << i;
     pop->InfoExitButton();
     EXPECT_FALSE(pop->isPopInfo);

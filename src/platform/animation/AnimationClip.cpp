@@ -155,9 +155,9 @@ float Held(const std::vector<ClipKey>& _keys, float _time) {
 template <typename F>
 void ForColours(Node& _n, F _fn) {
     for (const auto& c : _n.Components()) {
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) _fn(s->color);
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) s->color.Change(_fn);
         else if (auto* g = dynamic_cast<Graphic*>(c.get()))
-            _fn(g->color);
+            g->color.Change(_fn);
     }
 }
 
@@ -199,8 +199,10 @@ void AnimationClip::Apply(Node& _root, float _time) const {
         Sample(t.keys, _time, v);
         switch (t.property) {
             case ClipProperty::Position:
-                n->localPosition.x = v[0];
-                n->localPosition.y = v[1];
+                n->localPosition.Change([&](Vec3& p) {
+                    p.x = v[0];
+                    p.y = v[1];
+                });
                 break;
             case ClipProperty::Scale:
                 n->localScale = {v[0], v[1]};

@@ -148,13 +148,18 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
         for (size_t i = head; i < head + na; ++i) rects.push_back(a[i].bounds);
         for (size_t i = head; i < head + nb; ++i) rects.push_back(b[i].bounds);
     }
+    return Settle(std::move(rects), b, output, wholeTurned);
+}
+
+std::vector<PixelRect> DrawList::Settle(std::vector<PixelRect> rects, const std::vector<DrawCommand>& commands,
+                                        const PixelRect& output, bool wholeTurned) {
     for (auto& r : rects) r = r.Intersect(output);
     MergeOverlaps(rects);
     if (rects.empty()) return rects;
-    if (wholeTurned) GrowOverTurned(rects, b);
+    if (wholeTurned) GrowOverTurned(rects, commands);
     long long area = 0;
     for (const auto& r : rects) area += r.Area();
-    if (rects.size() > 48 || area * 10 > output.Area() * 7) return whole;
+    if (rects.size() > 48 || area * 10 > output.Area() * 7) return {output};
     return rects;
 }
 

@@ -65,6 +65,11 @@ public:
     // a clear command has the same neighbours below it in both frames.
     static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& after, const PixelRect& output,
                                           bool wholeTurned, std::vector<uint8_t>* changed = nullptr);
+    // The changed rectangles as drawn: cut to the output, merged, grown over
+    // turned commands when `wholeTurned`; many or large ones come back as the
+    // whole output.
+    static std::vector<PixelRect> Settle(std::vector<PixelRect> rects, const std::vector<DrawCommand>& commands,
+                                         const PixelRect& output, bool wholeTurned);
     // Grows each rectangle over the turned commands it cuts, until none is cut.
     static void GrowOverTurned(std::vector<PixelRect>& rects, const std::vector<DrawCommand>& commands);
     // Merges overlapping rectangles until none overlap.

@@ -7,6 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Drawn.h"
+#include "platform/Math.h"
+#include "platform/render/Renderer.h"
+
 namespace Engine {
 
 class World;
@@ -27,31 +31,58 @@ public:
     ~RenderPass();
     void Draw(World& _world);
     TextRenderer& text() { return *textRenderer; }
+    // Pieces (a picture, a label, a sprite, a mask's edge) recorded again in
+    // the last Draw: 0 on a still frame, everything after the tree changed.
+    int RecordedPieces() const { return recordedPieces; }
+    int PieceCount() const { return int(pieces.size()); }
 
 private:
-    // What the tree draws, in order, found again only when the tree changed
-    // (Node::TreeVersion): a still tree is not searched every frame.
-    struct WorldItem {
-        int order;
-        int sequence;
-        SpriteRenderer* sprite;
-        Canvas* canvas;
-    };
-    struct CanvasEntry {
-        enum class Kind : uint8_t { Image, Text, PushMask, PopMask } kind;
+    // What the tree draws, in drawing order, found again only when the tree
+    // changed (Node::TreeVersion) or a drawing order did. Each piece keeps
+    // its commands in the renderer's kept list and is recorded again only
+    // when a drawn field of its node, an ancestor or its component changed.
+    struct Piece {
+        enum class Kind : uint8_t { Sprite, Image, Text, PushMask, PopMask };
+        Piece(Kind _kind, Node* _node, Component* _component, const Canvas* _canvas, int _mask = -1)
+            : kind(_kind), node(_node), component(_component), canvas(_canvas), mask(_mask) {}
+        Kind kind;
         Node* node;
-        Component* component;  // the image or text; the mask's rectangle
+        Component* component;  // the sprite, image or text; the mask's rectangle
+        const Canvas* canvas;  // the canvas it is drawn on (null for sprites)
+        int mask = -1;         // the piece of the innermost mask around it
+        bool field = false;    // a sprite cut to the field's column
+        bool dirty = true;
+        size_t first = 0, count = 0;  // its commands in the kept list
+        RectF clip;                   // PushMask: the cut inside it, output pixels
     };
     void Rebuild(World& _world);
-    void FlattenCanvas(Node& _node, std::vector<CanvasEntry>& _out);
-    void DrawCanvas(const Canvas& _canvas, float _scale, float _screenH);
+    void FlattenCanvas(Node& _node, const Canvas& _canvas, std::vector<int>& _masks);
+    // Marks what a change of the node reaches; false when it moves everything.
+    bool MarkChanged(const Node* _node, DrawReach _reach);
+    void MarkPieces(const Node* _node, bool _subtree);
+    void MarkDirty(size_t _piece);
+    void RecordPiece(Piece& _piece, float _screenH);
+    void DrawImage(const Piece& _piece, float _scale, float _screenH);
     void DrawText(Text& _text, Node& _node, float _scale, float _screenH);
+    void SetDrawn(const Text& _text, bool _drawn);
 
     uint64_t builtAt = 0;
+    PixelSize builtSize;
     Camera* camera = nullptr;
-    std::vector<WorldItem> items;
-    std::vector<Canvas*> overlays;
-    std::unordered_map<const Canvas*, std::vector<CanvasEntry>> canvasEntries;
+    bool banded = false;
+    RectF fieldPixels;
+    std::vector<const Node*> cameraChain;  // the camera's node and its ancestors
+    std::vector<Piece> pieces;
+    // The pieces of each node, as [first, first + count) of pieceOf.
+    std::unordered_map<const Node*, std::pair<uint32_t, uint32_t>> nodePieces;
+    std::vector<uint32_t> pieceOf;
+    std::vector<uint32_t> dirty;    // pieces to record again this frame
+    std::vector<uint32_t> waiting;  // pieces whose picture was still loading
+    bool recordAll = true;
+    uint64_t keptToken = 0;
+    uint64_t pictureGeneration = 0;
+    DrawChangeReader changes;
+    int recordedPieces = 0;
 
     Renderer& renderer;
     std::unique_ptr<TextRenderer> textRenderer;

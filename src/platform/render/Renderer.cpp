@@ -108,6 +108,7 @@ Renderer::~Renderer() {
     // Textures go before their renderer.
     current_.commands.clear();
     previous_.commands.clear();
+    staging_.clear();
     sized_.clear();
     cache_.clear();
     if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
@@ -177,12 +178,113 @@ void Renderer::BeginFrame(Color clear) {
     ++frame_;
     clips_.clear();
     clip_.reset();
+    recorded_ = compared_ = 0;
+    if (keeping_) {
+        // The kept list is the last drawn, unless its edits were never drawn.
+        keeping_ = false;
+        if (!flushed_) invalid_ = true;
+        previous_ = std::move(current_);
+        sizedUsers_.clear();
+    }
+    keptToken_ = NewCacheStamp();
     // A frame begun but never flushed was never drawn: the next one is
     // compared with the last frame that was.
     current_.commands.clear();
     current_.clear = {ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a)};
     frameSize_ = OutputSize();
     flushed_ = false;
+}
+
+bool Renderer::BeginKeptFrame(Color clear, uint64_t& token) {
+    ++frame_;
+    clips_.clear();
+    clip_.reset();
+    recorded_ = compared_ = 0;
+    frameSize_ = OutputSize();
+    if (!keeping_) {
+        // From the last drawn list (a frame begun from scratch and not drawn is dropped).
+        keeping_ = true;
+        current_ = std::move(previous_);
+        previous_.commands.clear();
+        sizedUsers_.clear();
+        for (const DrawCommand& c : current_.commands) CountSizedUser(c, 1);
+        keptToken_ = NewCacheStamp();
+        flushed_ = true;
+    }
+    if (flushed_) {
+        // Edits of a frame begun and not drawn add up with this one's.
+        changed_.assign(current_.commands.size(), 0);
+        keptRects_.clear();
+        gone_.clear();
+    }
+    flushed_ = false;
+    const std::array<uint8_t, 4> rgba{ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a)};
+    if (rgba != current_.clear) {
+        current_.clear = rgba;
+        keptWhole_ = true;
+    }
+    if (token == keptToken_) return true;
+    token = keptToken_;
+    return false;
+}
+
+void Renderer::CountSizedUser(const DrawCommand& command, int delta) {
+    const auto key = SizedKeyOf(command);
+    if (!key) return;
+    auto it = sizedUsers_.emplace(*key, 0).first;
+    it->second += delta;
+    if (it->second <= 0) sizedUsers_.erase(it);
+}
+
+void Renderer::BeginReplace(size_t first, size_t count) {
+    auto& list = current_.commands;
+    first = std::min(first, list.size());
+    replaceFirst_ = first;
+    replaceCount_ = std::min(count, list.size() - first);
+    staging_.clear();
+    replacing_ = true;
+}
+
+size_t Renderer::EndReplace() {
+    replacing_ = false;
+    auto& list = current_.commands;
+    const size_t first = replaceFirst_, count = replaceCount_, n = staging_.size();
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    if (n == count) {
+        // Pair by pair: an unchanged command stays as it was.
+        for (size_t i = 0; i < n; ++i) {
+            ++compared_;
+            DrawCommand& old = list[first + i];
+            if (old.SameAs(staging_[i])) continue;
+            keptRects_.push_back(old.bounds);
+            keptRects_.push_back(staging_[i].bounds);
+            gone_.push_back({first + i, old.bounds});
+            changed_[first + i] = 1;
+            CountSizedUser(old, -1);
+            CountSizedUser(staging_[i], 1);
+            old = std::move(staging_[i]);
+        }
+    } else {
+        // The commands from here on lie over the old ones.
+        for (Gone& g : gone_)
+            if (g.at > first) g.at = g.at >= first + count ? g.at + n - count : first;
+        for (size_t i = first; i < first + count; ++i) {
+            keptRects_.push_back(list[i].bounds);
+            gone_.push_back({first, list[i].bounds});
+            CountSizedUser(list[i], -1);
+        }
+        for (const DrawCommand& c : staging_) {
+            keptRects_.push_back(c.bounds);
+            CountSizedUser(c, 1);
+        }
+        list.erase(list.begin() + at, list.begin() + at + static_cast<std::ptrdiff_t>(count));
+        list.insert(list.begin() + at, std::make_move_iterator(staging_.begin()),
+                    std::make_move_iterator(staging_.end()));
+        changed_.erase(changed_.begin() + at, changed_.begin() + at + static_cast<std::ptrdiff_t>(count));
+        changed_.insert(changed_.begin() + at, n, 1);
+    }
+    staging_.clear();
+    return n;
 }
 
 bool Renderer::EnsureTarget() {
@@ -229,6 +331,10 @@ void Renderer::FillArea(const PixelRect& area, const std::array<uint8_t, 4>& rgb
 
 void Renderer::Flush() {
     if (flushed_) return;
+    if (keeping_) {
+        FlushKept();
+        return;
+    }
     flushed_ = true;
     const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
     const bool kept = EnsureTarget();
@@ -242,6 +348,39 @@ void Renderer::Flush() {
         areas = DrawList::Changes(previous_, current_, out, software_, &changed_);
     }
     invalid_ = false;
+    compared_ += int(std::min(previous_.commands.size(), current_.commands.size()));
+    if (!whole && current_.commands.size() == previous_.commands.size()) {
+        gone_.clear();
+        for (size_t j = 0; j < current_.commands.size(); ++j)
+            if (changed_[j]) gone_.push_back({j, previous_.commands[j].bounds});
+    }
+    DrawAreas(areas, whole);
+    std::swap(previous_, current_);
+    current_.commands.clear();
+}
+
+void Renderer::FlushKept() {
+    flushed_ = true;
+    const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
+    const bool kept = EnsureTarget();
+    const bool whole = invalid_ || !kept || !partial_ || keptWhole_;
+    std::vector<PixelRect> areas;
+    if (whole) {
+        if (invalid_ || !kept || keptWhole_ || !keptRects_.empty()) areas.push_back(out);
+        ForgetUnders();
+    } else {
+        areas = DrawList::Settle(std::move(keptRects_), current_.commands, out, software_);
+    }
+    invalid_ = false;
+    keptWhole_ = false;
+    DrawAreas(areas, whole);
+    keptRects_.clear();
+    gone_.clear();
+    std::fill(changed_.begin(), changed_.end(), 0);
+}
+
+void Renderer::DrawAreas(const std::vector<PixelRect>& areas, bool whole) {
+    const PixelRect out{0, 0, frameSize_.w, frameSize_.h};
     // Bound again only for a frame that draws: binding a texture checks its framebuffer.
     if (!areas.empty()) BindTarget();
     redrawnPixels_ = 0;
@@ -253,21 +392,22 @@ void Renderer::Flush() {
     }
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     if (!areas.empty()) drewSincePresent_ = true;
+    if (keeping_)
+        for (auto& [key, entry] : sized_)
+            if (sizedUsers_.count(key)) entry.listed = frame_;
     ForgetUnlistedCopies();
     // Under-copies not drawn from for a second go.
     unders_.erase(
         std::remove_if(unders_.begin(), unders_.end(), [this](const Under& u) { return frame_ - u.used > 60; }),
         unders_.end());
-    std::swap(previous_, current_);
-    current_.commands.clear();
 }
 
 std::vector<PixelRect> Renderer::Uncovered(const PixelRect& area) const {
     std::vector<PixelRect> parts{area};
     const auto& now = current_.commands;
-    const auto& before = previous_.commands;
-    // Commands pair up one to one only when the frames have as many.
-    if (!software_ || !TargetSurface() || now.size() != before.size()) return parts;
+    // Commands pair up one to one only when the frames have as many (a kept
+    // list knows where the replaced ones were).
+    if (!software_ || !TargetSurface() || (!keeping_ && now.size() != previous_.commands.size())) return parts;
     size_t top = now.size();
     for (size_t i = 0; i < now.size(); ++i)
         if (changed_[i] && now[i].bounds.Overlaps(area)) top = i;
@@ -285,7 +425,9 @@ std::vector<PixelRect> Renderer::Uncovered(const PixelRect& area) const {
         core = core.Intersect(c.bounds);
         // What changed over it, or moved away from over it, still shows there.
         for (size_t j = i + 1; j < now.size() && !core.Empty(); ++j)
-            if (changed_[j] && (now[j].bounds.Overlaps(core) || before[j].bounds.Overlaps(core))) core = {};
+            if (changed_[j] && now[j].bounds.Overlaps(core)) core = {};
+        for (const Gone& g : gone_)
+            if (g.at > i && g.bounds.Overlaps(core)) core = {};
         if (core.Empty()) continue;
         // Under an unchanged opaque picture with nothing changed over it the
         // pixels stay as they are: only the parts around it are drawn.

@@ -63,6 +63,28 @@ public:
 
     // Starts recording a frame cleared to the colour.
     void BeginFrame(Color clear);
+    // Kept frames: the list drawn last stays, and the caller records again
+    // only what changed, each piece in place of the commands it had there
+    // (BeginReplace ... EndReplace), so a still frame records and compares
+    // nothing. False when the kept list is not the one the caller built
+    // (`token` differs: none yet, or a frame was recorded from scratch
+    // since); the caller then records it all, Replace(0, DrawCount()).
+    bool BeginKeptFrame(Color clear, uint64_t& token);
+    // What is recorded until EndReplace takes the place of `count` commands
+    // of the kept list from `first`; EndReplace says how many were recorded.
+    void BeginReplace(size_t first, size_t count);
+    size_t EndReplace();
+    // Commands recorded so far within the current BeginReplace.
+    size_t ReplaceRecorded() const { return staging_.size(); }
+    // Commands recorded, and commands compared with their look in the last
+    // frame, since the frame began.
+    int RecordedCount() const { return recorded_; }
+    int ComparedCount() const { return compared_; }
+    // Counts the pictures the cache gave back at another size than before
+    // (kept commands of the old size are recorded again) and the draws
+    // skipped because a picture was still loading (drawn when it is here).
+    uint64_t PictureGeneration() const { return pictureGeneration_; }
+    uint64_t PicturesWaited() const { return picturesWaited_; }
     // Draws what changed since the last drawn frame (ReadPixels and EndFrame call it).
     void Flush();
     // Flushes and presents a window when anything was drawn or the window
@@ -79,7 +101,7 @@ public:
     // Output pixels the last Flush redrew (0 when the frame looked the same).
     long long RedrawnPixels() const { return redrawnPixels_; }
     // The list the last Flush drew.
-    const DrawList& LastDrawn() const { return previous_; }
+    const DrawList& LastDrawn() const { return keeping_ ? current_ : previous_; }
     // Off: every changed frame is drawn whole (to compare against).
     void SetPartialRedraw(bool on) { partial_ = on; }
 
@@ -176,6 +198,11 @@ private:
         TexturePtr copy;
         uint64_t listed = 0;  // last frame a command needed it
     };
+    // The scaled copy a command is drawn through on the software renderer, if any.
+    std::optional<SizedKey> SizedKeyOf(const DrawCommand& command) const;
+    void CountSizedUser(const DrawCommand& command, int delta);
+    void FlushKept();
+    void DrawAreas(const std::vector<PixelRect>& areas, bool whole);
 
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
@@ -208,6 +235,23 @@ private:
     };
     std::vector<Under> unders_;
     std::vector<uint8_t> changed_;  // per command of the frame being flushed
+    // Kept frames: the list lives in current_; what replaced commands
+    // covered before and cover now, and where the old ones were.
+    bool keeping_ = false;
+    bool keptWhole_ = false;
+    uint64_t keptToken_ = 0;
+    bool replacing_ = false;
+    size_t replaceFirst_ = 0, replaceCount_ = 0;
+    std::vector<DrawCommand> staging_;
+    std::vector<PixelRect> keptRects_;
+    struct Gone {
+        size_t at;  // index in the list where it lay (commands from here on lie over it)
+        PixelRect bounds;
+    };
+    std::vector<Gone> gone_;
+    std::map<SizedKey, int> sizedUsers_;  // kept commands drawn through each scaled copy
+    int recorded_ = 0, compared_ = 0;
+    uint64_t pictureGeneration_ = 0, picturesWaited_ = 0;
     struct BlendTable {
         uint32_t pixel, format;
         std::array<uint8_t, 4> rgba;

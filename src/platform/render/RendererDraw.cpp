@@ -51,16 +51,18 @@ void Renderer::Record(DrawCommand&& command) {
     }
     command.ComputeBounds({0, 0, frameSize_.w, frameSize_.h});
     if (command.bounds.Empty()) return;
-    if (software_ && command.kind == DrawCommand::Kind::Picture && !command.Turned()) {
-        const SDL_Rect d = SoftwarePixels(command.dst);
-        if (d.w != command.src.w || d.h != command.src.h) {
-            const SDL_Rect t = Tile(command, d);
-            auto it =
-                sized_.find({command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, t.w, t.h});
-            if (it != sized_.end()) it->second.listed = frame_;
-        }
-    }
-    current_.commands.push_back(std::move(command));
+    if (const auto key = SizedKeyOf(command))
+        if (auto it = sized_.find(*key); it != sized_.end()) it->second.listed = frame_;
+    ++recorded_;
+    (replacing_ ? staging_ : current_.commands).push_back(std::move(command));
+}
+
+std::optional<Renderer::SizedKey> Renderer::SizedKeyOf(const DrawCommand& command) const {
+    if (!software_ || command.kind != DrawCommand::Kind::Picture || command.Turned()) return std::nullopt;
+    const SDL_Rect d = SoftwarePixels(command.dst);
+    if (d.w == command.src.w && d.h == command.src.h) return std::nullopt;
+    const SDL_Rect t = Tile(command, d);
+    return SizedKey{command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, t.w, t.h};
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, Vec2 centerPx, Vec2 sizePx, float rotationDeg, Color tint, bool flipX,

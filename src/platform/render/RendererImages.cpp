@@ -170,7 +170,12 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     float floorScale = 0;
     if (known) floorScale = std::min(1.0f, known->scale * 4);
     // A picture still on its way is drawn once it is here.
-    if (Resources* res = Services::Get().resources; res && !res->OnHand(image.file)) return nullptr;
+    if (Resources* res = Services::Get().resources; res && !res->OnHand(image.file)) {
+        ++picturesWaited_;
+        return nullptr;
+    }
+    // Commands kept from earlier frames still hold the old size: they are recorded again.
+    if (known) ++pictureGeneration_;
     CacheEntry entry;
     entry.lastUsed = frame_;
     // The size comes from the header before anything is decoded.
@@ -246,7 +251,8 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
 
 void Renderer::ReleaseUnused(uint64_t framesUnused) {
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastUsed >= framesUnused) {
+        // A picture in the kept list is still drawn, even if not recorded for a while.
+        if (frame_ - it->second.lastUsed >= framesUnused && it->second.texture.use_count() <= 1) {
             it = cache_.erase(it);
             cacheStamp_ = NewCacheStamp();
         } else {
@@ -257,6 +263,7 @@ void Renderer::ReleaseUnused(uint64_t framesUnused) {
 
 void Renderer::ClearCache() {
     cache_.clear();
+    ++pictureGeneration_;
     cacheStamp_ = NewCacheStamp();
     sized_.clear();
 }

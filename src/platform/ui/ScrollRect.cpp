@@ -37,7 +37,7 @@ float ScrollRect::Overflow() const {
 }
 
 void ScrollRect::MoveTo(float _offset) {
-    if (Node* c = Content()) c->localPosition.y = std::clamp(_offset, 0.0f, Overflow());
+    if (Node* c = Content()) c->localPosition.Change([&](auto& v_) { v_.y = std::clamp(_offset, 0.0f, Overflow()); });
 }
 
 void ScrollRect::SetNormalizedPosition(float _value) { MoveTo((1 - std::clamp(_value, 0.0f, 1.0f)) * Overflow()); }
@@ -45,7 +45,7 @@ void ScrollRect::SetNormalizedPosition(float _value) { MoveTo((1 - std::clamp(_v
 float ScrollRect::NormalizedPosition() const {
     const float o = Overflow();
     const Node* c = Content();
-    return o <= 0 || !c ? 1.0f : 1 - c->localPosition.y / o;
+    return o <= 0 || !c ? 1.0f : 1 - c->localPosition->y / o;
 }
 
 void ScrollRect::Update() {
@@ -66,7 +66,7 @@ void ScrollRect::Update() {
             dragged = false;
             finger = t.fingerId;
             startY = p.y;
-            startOffset = c->localPosition.y;
+            startOffset = c->localPosition->y;
         } else if (dragging && t.fingerId == finger) {
             const float moved = p.y - startY;
             if (std::abs(moved) >= dragThreshold) dragged = true;

@@ -10,14 +10,14 @@
 namespace Engine {
 
 Vec2 SpriteRenderer::WorldSize() const {
-    if (size.x > 0 || size.y > 0) return size;
+    if (size->x > 0 || size->y > 0) return size;
     if (!sprite) return {0, 0};
     return {sprite->rect.w / sprite->pixelsPerUnit, sprite->rect.h / sprite->pixelsPerUnit};
 }
 
 float Canvas::ScaleFactor(int _screenW, int _screenH) const {
-    const float lw = std::log2(float(_screenW) / referenceResolution.x);
-    const float lh = std::log2(float(_screenH) / referenceResolution.y);
+    const float lw = std::log2(float(_screenW) / referenceResolution->x);
+    const float lh = std::log2(float(_screenH) / referenceResolution->y);
     return std::pow(2.0f, Lerp(lw, lh, matchWidthOrHeight));
 }
 
@@ -45,17 +45,17 @@ UiFrame ComputeUiFrame(const Node& _node) {
     if (const Node* p = _node.Parent()) parent = ComputeUiFrame(*p);
     // The parent's rectangle relative to its pivot, unscaled.
     const Vec2 pMin{-parent.size.x * parent.pivot.x, -parent.size.y * parent.pivot.y};
-    Vec2 local = _node.localPosition.xy();
+    Vec2 local = _node.localPosition->xy();
     if (auto* rt = _node.GetComponent<RectTransform>()) {
-        const Vec2 aMin{pMin.x + parent.size.x * rt->anchorMin.x, pMin.y + parent.size.y * rt->anchorMin.y};
-        const Vec2 aMax{pMin.x + parent.size.x * rt->anchorMax.x, pMin.y + parent.size.y * rt->anchorMax.y};
-        f.size = {aMax.x - aMin.x + rt->sizeDelta.x, aMax.y - aMin.y + rt->sizeDelta.y};
+        const Vec2 aMin{pMin.x + parent.size.x * rt->anchorMin->x, pMin.y + parent.size.y * rt->anchorMin->y};
+        const Vec2 aMax{pMin.x + parent.size.x * rt->anchorMax->x, pMin.y + parent.size.y * rt->anchorMax->y};
+        f.size = {aMax.x - aMin.x + rt->sizeDelta->x, aMax.y - aMin.y + rt->sizeDelta->y};
         f.pivot = rt->pivot;
-        local = local + Vec2{aMin.x + (aMax.x - aMin.x) * rt->pivot.x, aMin.y + (aMax.y - aMin.y) * rt->pivot.y} +
+        local = local + Vec2{aMin.x + (aMax.x - aMin.x) * rt->pivot->x, aMin.y + (aMax.y - aMin.y) * rt->pivot->y} +
                 rt->anchoredPosition;
     }
     f.pivotPoint = parent.ToCanvas(local);
-    f.scale = {parent.scale.x * _node.localScale.x, parent.scale.y * _node.localScale.y};
+    f.scale = {parent.scale.x * _node.localScale->x, parent.scale.y * _node.localScale->y};
     return f;
 }
 

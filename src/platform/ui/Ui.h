@@ -8,19 +8,20 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
+#include "platform/Drawn.h"
 #include "platform/Math.h"
 
 namespace Engine {
 
 class Canvas : public Component {
 public:
-    Vec2 referenceResolution{1080, 1920};
+    Drawn<Vec2, DrawReach::Subtree> referenceResolution{this, 1080.0f, 1920.0f};
     // 0 matches the width, 1 the height (log blend between, as usual for canvas scalers).
-    float matchWidthOrHeight = 1.0f;
-    int sortingOrder = 0;
+    Drawn<float, DrawReach::Subtree> matchWidthOrHeight{this, 1.0f};
+    Drawn<int, DrawReach::All> sortingOrder{this, 0};
     // A canvas drawn with a camera goes behind the play field's sprites when its
     // sortingOrder is below theirs (the background); otherwise it overlays the screen.
-    bool drawnWithCamera = false;
+    Drawn<bool, DrawReach::All> drawnWithCamera{this, false};
 
     float ScaleFactor(int _screenW, int _screenH) const;
     // Canvas size in canvas units.
@@ -32,11 +33,11 @@ public:
 // rectangle and everything below it about the pivot.
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};
+    Drawn<Vec2, DrawReach::Subtree> anchorMin{this, 0.5f, 0.5f};
+    Drawn<Vec2, DrawReach::Subtree> anchorMax{this, 0.5f, 0.5f};
+    Drawn<Vec2, DrawReach::Subtree> pivot{this, 0.5f, 0.5f};
+    Drawn<Vec2, DrawReach::Subtree> anchoredPosition{this, 0.0f, 0.0f};
+    Drawn<Vec2, DrawReach::Subtree> sizeDelta{this, 100.0f, 100.0f};
 
     // Unscaled width and height.
     Vec2 Size() const;
@@ -60,14 +61,14 @@ UiFrame ComputeUiFrame(const Node& _node);
 
 class Graphic : public Component {
 public:
-    Color color = Color::White();
+    Drawn<Color> color{this, Color::White()};
     bool raycastTarget = true;
 };
 
 class UiImage : public Graphic {
 public:
-    SpritePtr sprite;
-    bool preserveAspect = false;
+    Drawn<SpritePtr> sprite{this};
+    Drawn<bool> preserveAspect{this, false};
     // 0..1 of the picture shown from the left (horizontal fill); 1 = whole.
     float fillAmount = 1.0f;
 };
@@ -86,19 +87,19 @@ enum class TextAnchor {
 
 class Text : public Graphic {
 public:
-    std::string text;
-    int fontSize = 40;
-    TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool bestFit = false;
-    int minSize = 10;
-    bool shadow = false;
-    Color shadowColor{0, 0, 0, 0.5f};
-    Vec2 shadowOffset{3, -3};
-    bool outline = false;
-    Color outlineColor{0, 0, 0, 1};
-    float outlineWidth = 1;  // reference pixels
+    Drawn<std::string> text{this};
+    Drawn<int> fontSize{this, 40};
+    Drawn<TextAnchor> alignment{this, TextAnchor::MiddleCenter};
+    Drawn<bool> bestFit{this, false};
+    Drawn<int> minSize{this, 10};
+    Drawn<bool> shadow{this, false};
+    Drawn<Color> shadowColor{this, Color{0, 0, 0, 0.5f}};
+    Drawn<Vec2> shadowOffset{this, 3.0f, -3.0f};
+    Drawn<bool> outline{this, false};
+    Drawn<Color> outlineColor{this, Color{0, 0, 0, 1}};
+    Drawn<float> outlineWidth{this, 1.0f};  // reference pixels
     // Canvas units kept free inside the rectangle, left and right (x) and top and bottom (y).
-    Vec2 padding{0, 0};
+    Drawn<Vec2> padding{this, 0.0f, 0.0f};
     Text() { raycastTarget = false; }
 };
 
