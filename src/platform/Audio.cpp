@@ -1,11 +1,15 @@
 // Mixer channels for the game's audio sources. Clips are decoded on first
 // use and cached by file; a clip that cannot be read is reported once and
-// then stays silent.
+// then stays silent. In the browser the music track is the page's to decode
+// and loop (platform/web/BrowserSound.h); effects go through the mixer there too.
 #include "platform/Audio.h"
 
 #include "platform/MediaLibraries.h"
 #include "platform/Services.h"
 #include "platform/files/Resources.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserSound.h"
+#endif
 
 #include <SDL.h>
 
@@ -20,6 +24,40 @@ namespace Engine {
 namespace {
 // Only called on an open system, which was opened with the library at hand.
 const MixerLibrary& Mix() { return *Mixer(); }
+
+// The one music stream.
+namespace music {
+#ifdef __EMSCRIPTEN__
+using Track = Browser::MusicTrack*;
+Track Load(const std::string& _file) { return Browser::LoadMusic(_file); }
+void Free(Track _track) { Browser::FreeMusic(_track); }
+void Play(Track _track, bool _loop) { Browser::PlayMusic(_track, _loop); }
+void Halt() { Browser::HaltMusic(); }
+void Pause() { Browser::PauseMusic(); }
+void Resume() { Browser::ResumeMusic(); }
+void Volume(int _level) { Browser::SetMusicVolume(_level); }
+bool Playing() { return Browser::MusicPlaying(); }
+bool Paused() { return Browser::MusicPaused(); }
+#else
+using Track = Mix_Music*;
+Track Load(const std::string& _file) { return Mix().LoadMUS(_file.c_str()); }
+void Free(Track _track) { Mix().FreeMusic(_track); }
+void Play(Track _track, bool _loop) { Mix().PlayMusic(_track, _loop ? -1 : 1); }
+void Halt() { Mix().HaltMusic(); }
+void Pause() { Mix().PauseMusic(); }
+void Resume() { Mix().ResumeMusic(); }
+void Volume(int _level) { Mix().VolumeMusic(_level); }
+bool Playing() { return Mix().PlayingMusic() != 0; }
+bool Paused() { return Mix().PausedMusic() != 0; }
+#endif
+}  // namespace music
+
+// Before an effect starts or resumes: the page may have let go of the mixer's output.
+void EffectsWanted() {
+#ifdef __EMSCRIPTEN__
+    Browser::EffectsWanted();
+#endif
+}
 }  // namespace
 
 struct AudioSystem::Impl {
@@ -37,7 +75,7 @@ struct AudioSystem::Impl {
     bool OpenDevice();
     std::vector<bool> channelUsed;
     std::map<std::string, Mix_Chunk*> chunks;
-    std::map<std::string, Mix_Music*> music;
+    std::map<std::string, music::Track> music;
     const AudioSource* musicOwner = nullptr;
 
     int AcquireChannel() {
@@ -81,11 +119,11 @@ struct AudioSystem::Impl {
         return chunk;
     }
 
-    Mix_Music* Music(const AudioClip& _clip) {
+    music::Track Music(const AudioClip& _clip) {
         auto it = music.find(_clip.file);
         if (it != music.end()) return it->second;
         if (!OnHand(_clip)) return nullptr;
-        Mix_Music* track = Mix().LoadMUS(_clip.file.c_str());
+        music::Track track = music::Load(_clip.file);
         if (!track)
             std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << SDL_GetError()
                       << "\n";
@@ -130,15 +168,18 @@ bool AudioSystem::Impl::OpenDevice() {
         return false;
     }
     channelUsed.assign(static_cast<size_t>(Mix().AllocateChannels(16)), false);
+#ifdef __EMSCRIPTEN__
+    Browser::WatchEffects();
+#endif
     return true;
 }
 
 AudioSystem::~AudioSystem() {
     if (!impl->open) return;
-    Mix().HaltMusic();
+    music::Halt();
     Mix().HaltChannel(-1);
     for (auto& [file, track] : impl->music)
-        if (track) Mix().FreeMusic(track);
+        if (track) music::Free(track);
     for (auto& [file, chunk] : impl->chunks)
         if (chunk) Mix().FreeChunk(chunk);
     Mix().CloseAudio();
@@ -171,7 +212,7 @@ void AudioSystem::ReleaseIdleClips() {
         it = impl->chunks.erase(it);
     }
     // Only the music that is not on the stream can go.
-    const bool streaming = Mix().PlayingMusic() != 0;
+    const bool streaming = music::Playing();
     for (auto it = impl->music.begin(); it != impl->music.end();) {
         const bool current =
             streaming && impl->musicOwner && impl->musicOwner->Clip() && impl->musicOwner->Clip()->file == it->first;
@@ -179,7 +220,7 @@ void AudioSystem::ReleaseIdleClips() {
             ++it;
             continue;
         }
-        if (it->second) Mix().FreeMusic(it->second);
+        if (it->second) music::Free(it->second);
         it = impl->music.erase(it);
     }
 }
@@ -188,10 +229,11 @@ void AudioSystem::PauseAll(bool _paused) {
     if (!impl->open) return;  // nothing plays yet
     if (_paused) {
         Mix().Pause(-1);
-        Mix().PauseMusic();
+        music::Pause();
     } else {
+        if (Mix().Playing(-1) > 0) EffectsWanted();
         Mix().Resume(-1);
-        Mix().ResumeMusic();
+        music::Resume();
     }
 }
 
@@ -204,7 +246,7 @@ AudioSource::~AudioSource() {
     if (kind == Kind::Effect) {
         system->impl->ReleaseChannel(channel);
     } else if (OwnsMusic()) {
-        Mix().HaltMusic();
+        music::Halt();
         system->impl->musicOwner = nullptr;
     }
 }
@@ -223,13 +265,14 @@ void AudioSource::Play() {
         Mix_Chunk* chunk = sys.Chunk(*clip);
         if (!chunk) return;
         ApplyVolume();
+        EffectsWanted();
         Mix().PlayChannel(channel, chunk, loop ? -1 : 0);
     } else {
-        Mix_Music* track = sys.Music(*clip);
+        music::Track track = sys.Music(*clip);
         if (!track) return;
         sys.musicOwner = this;
         ApplyVolume();
-        Mix().PlayMusic(track, loop ? -1 : 1);
+        music::Play(track, loop);
     }
 }
 
@@ -239,7 +282,7 @@ void AudioSource::Stop() {
     if (kind == Kind::Effect) {
         if (channel >= 0) Mix().HaltChannel(channel);
     } else if (OwnsMusic()) {
-        Mix().HaltMusic();
+        music::Halt();
     }
 }
 
@@ -248,7 +291,7 @@ void AudioSource::Pause() {
     paused = true;
     if (kind == Kind::Effect) Mix().Pause(channel);
     else
-        Mix().PauseMusic();
+        music::Pause();
 }
 
 void AudioSource::UnPause() {
@@ -256,16 +299,19 @@ void AudioSource::UnPause() {
     paused = false;
     if (!system->impl->Ready()) return;
     if (kind == Kind::Effect) {
-        if (channel >= 0) Mix().Resume(channel);
+        if (channel >= 0) {
+            EffectsWanted();
+            Mix().Resume(channel);
+        }
     } else if (OwnsMusic()) {
-        Mix().ResumeMusic();
+        music::Resume();
     }
 }
 
 bool AudioSource::IsPlaying() const {
     if (!system->impl->Ready() || paused) return false;
     if (kind == Kind::Effect) return channel >= 0 && Mix().Playing(channel) != 0 && Mix().Paused(channel) == 0;
-    return OwnsMusic() && Mix().PlayingMusic() != 0 && Mix().PausedMusic() == 0;
+    return OwnsMusic() && music::Playing() && !music::Paused();
 }
 
 void AudioSource::SetMute(bool _mute) {
@@ -289,7 +335,7 @@ void AudioSource::ApplyVolume() const {
     if (kind == Kind::Effect) {
         if (channel >= 0) Mix().Volume(channel, level);
     } else if (OwnsMusic()) {
-        Mix().VolumeMusic(level);
+        music::Volume(level);
     }
 }
 

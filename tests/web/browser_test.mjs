@@ -252,6 +252,66 @@ try {
     }
   });
 
+  await check('the page loops the music, muted by its switch and held by the quit question; the mixer runs only for effects', async () => {
+    const own = await serveSite(site);
+    servers.push(own);
+    const p = await openPage(browser);
+    try {
+      await phone(p, 540, 960, 1);
+      await startGame(p, own.base, '?lang=en&play=practice,0');
+      await waitForText(p, levelLine(1), 'level 1');
+      const state = async () => JSON.parse(await p.evaluate(`JSON.stringify((() => {
+        const m = Module.wsMusic, t = m.current;
+        return { state: m.state, sounding: !!m.node, loop: m.loop, gain: m.gain.gain.value, at: m.position(),
+          seconds: t && t.buffer && t.buffer.duration, sameContext: m.ctx === Module.SDL2.audioContext,
+          mixer: Module.wsEffects.connected };
+      })())`));
+      // The word is said through the mixer; a moment after it the mixer's output is let go.
+      await p.waitFor('Module.wsMusic && Module.wsMusic.node && !Module.wsEffects.connected', 10000, 'the music alone');
+      let s = await state();
+      assert(s.state === 'playing' && s.loop && s.gain === 1 && s.sameContext, `the music: ${JSON.stringify(s)}`);
+      assert(Math.abs(s.seconds - 20.87) < 0.05, `the track lasts ${s.seconds} s`);
+
+      // The pointer moves onto the button first, as a real one does (SDL takes a button's
+      // place from the last motion).
+      const tap = async (name) => {
+        const n = (await probe(p, `nodes ${name}`))[0];
+        assert(n, `no ${name} on screen`);
+        await p.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: n.x, y: n.y });
+        await click(p, n.x, n.y);
+      };
+      await tap('Pause');
+      await waitForText(p, (t) => t.includes('Option'), 'the pause window');
+      // The switch clicks (an effect: the mixer's output comes back), and mutes the music, which goes on silently.
+      await tap('MusicToggle');
+      await p.waitFor('Module.wsMusic.gain.gain.value === 0 && Module.wsEffects.connected', 5000, 'the music muted, the click heard');
+      s = await state();
+      assert(s.sounding && s.state === 'playing', `muted music stopped: ${JSON.stringify(s)}`);
+      await tap('MusicToggle');
+      await p.waitFor('Module.wsMusic.gain.gain.value === 1', 5000, 'the music back on');
+
+      for (const back of [0, 1]) {
+        for (const type of ['keyDown', 'keyUp'])
+          await p.send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+        if (!back) await sleep(500);
+      }
+      await waitForText(p, (t) => t.includes('Yes'), 'the quit question');
+      await p.waitFor("Module.wsMusic.state === 'paused'", 5000, 'the music held');
+      const heldAt = (await state()).at;
+      await sleep(500);
+      s = await state();
+      assert(!s.sounding && s.at === heldAt, `held music moved on: ${JSON.stringify(s)} from ${heldAt}`);
+      await tap('No');
+      await p.waitFor("Module.wsMusic.state === 'playing' && !!Module.wsMusic.node", 5000, 'the music going on');
+      s = await state();
+      assert(s.at >= heldAt && s.at < heldAt + 2, `the music went on at ${s.at} s, held at ${heldAt} s`);
+      await p.waitFor('!Module.wsEffects.connected', 5000, 'the mixer let go after the clicks');
+      assert(errorsOf(p).length === 0, `errors: ${errorsOf(p).join('\n')}`);
+    } finally {
+      await p.close();
+    }
+  });
+
   await check('the chosen mode survives a reload right after it changed, with no wait', async () => {
     await startGame(page, main.base, '?lang=en&play=challenge,1');
     await waitForText(page, levelLine(1), 'level 1 of the challenge run');
