@@ -98,7 +98,9 @@ public:
     friend bool operator==(const Drawn& _a, const Drawn& _b) { return _a.value == _b.value; }
     template <class U>
     friend bool operator==(const Drawn& _a,
-                           const U& _b) requires(!std::is_same_v<U, Drawn> && std::equality_comparable_with<T, U>) {
+                           const U& _b) requires(!std::is_same_v<U, Drawn> && requires(const T& _t, const U& _u) {
+        { _t == _u } -> std::convertible_to<bool>;
+    }) {
         return _a.value == _b;
     }
     template <class U>

@@ -52,7 +52,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ws_probe(const char* _query) {
     if (q == "texts") {
         for (const auto& root : world->Roots())
             Walk(*root, [&](Engine::Node& _n) {
-                if (auto* t = _n.GetComponent<Engine::Text>(); t && t->enabled() && !t->text.empty()) {
+                if (auto* t = _n.GetComponent<Engine::Text>(); t && t->enabled() && !t->text->empty()) {
                     out << (first ? "" : ",") << '"' << Escape(t->text) << '"';
                     first = false;
                 }
