@@ -2,8 +2,8 @@
 // What one frame draws, as a list of commands in drawing order, and which
 // parts of the output differ between two frames' lists. The renderer records
 // a frame's list, compares it with the last one and redraws only the changed
-// rectangles (or nothing), so any change to any node shows up without the
-// node having to say so.
+// rectangles (or nothing). The scene's draw pass keeps its list instead and
+// replaces only the commands of what changed (see Drawn.h).
 #include <array>
 #include <cstdint>
 #include <vector>

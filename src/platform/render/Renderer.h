@@ -8,6 +8,8 @@
 // kept from before (the window surface on the software renderer, a target
 // texture on a GPU). A frame that looks like the last is neither drawn nor
 // presented. The result is the same, pixel for pixel, as drawing everything.
+// Kept frames (the scene's draw pass) go further: the list stays from frame
+// to frame and only the pieces that changed are recorded again and compared.
 #include <array>
 #include <cstdint>
 #include <map>
