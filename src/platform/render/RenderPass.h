@@ -80,7 +80,6 @@ private:
     std::vector<uint32_t> waiting;  // pieces whose picture was still loading
     bool recordAll = true;
     uint64_t keptToken = 0;
-    [[maybe_unused]] uint64_t pictureGeneration = 0;
     DrawChangeReader changes;
     int recordedPieces = 0;
 
