@@ -127,86 +127,51 @@ TEST(KeptDrawing, EveryDrawnFieldOfTheInterfaceShowsInTheNextFrame) {
     Engine::Canvas* canvas = nullptr;
     for (Node* n = &image->node(); n && !canvas; n = n->Parent()) canvas = n->GetComponent<Engine::Canvas>();
     ASSERT_TRUE(canvas);
+    // clang-format off
     CheckEachChange(game, {
-                              {"label text", [&] { text->text = text->text.get() + "!"; }},
-                              {"label colour",
-                               [&] {
-                                   text->color = Color{1, 0, 0, 1};
-                               }},
-                              {"label size", [&] { text->fontSize += 8; }},
-                              {"label outline",
-                               [&] {
-                                   text->outline = true;
-                                   text->outlineColor = Color{0, 0, 1, 1};
-                                   text->outlineWidth = 4;
-                               }},
-                              {"label outline colour",
-                               [&] {
-                                   text->outlineColor = Color{0, 1, 0, 1};
-                               }},
-                              {"label shadow",
-                               [&] {
-                                   text->outline = false;
-                                   text->shadow = true;
-                                   text->shadowColor = Color{0, 0, 0, 1};
-                                   text->shadowOffset = Vec2{6, -6};
-                               }},
-                              {"label alignment", [&] { text->alignment = Engine::TextAnchor::UpperLeft; }},
-                              {"label padding",
-                               [&] {
-                                   text->padding = Vec2{30, 10};
-                               }},
-                              {"label node moved",
-                               [&] {
-                                   text->node().localPosition = text->node().localPosition + Vec3{12, -7, 0};
-                               }},
-                              {"label node scaled",
-                               [&] {
-                                   text->node().localScale = Vec2{1.3f, 1.3f};
-                               }},
-                              {"picture colour",
-                               [&] {
-                                   image->color = Color{1, 0.2f, 0.2f, 1};
-                               }},
-                              {"picture faded", [&] { image->color.Change([](Color& c) { c.a = 0.4f; }); }},
-                              {"picture sprite", [&] { image->sprite = other->sprite.get(); }},
-                              {"picture turned", [&] { image->node().localRotation = 15.0f; }},
-                              {"picture node moved",
-                               [&] {
-                                   image->node().localPosition = image->node().localPosition + Vec3{-9, 14, 0};
-                               }},
-                              {"picture's parent moved",
-                               [&] {
-                                   image->node().Parent()->localPosition += Vec3{10, 10, 0};
-                               }},
-                              {"picture's parent scaled",
-                               [&] {
-                                   image->node().Parent()->localScale = Vec2{0.9f, 0.9f};
-                               }},
-                              {"rectangle size",
-                               [&] {
-                                   rect->sizeDelta += Vec2{-20, 25};
-                               }},
-                              {"picture aspect kept", [&] { image->preserveAspect = !image->preserveAspect; }},
-                              {"rectangle position",
-                               [&] {
-                                   rect->anchoredPosition += Vec2{15, 0};
-                               }},
-                              {"rectangle pivot",
-                               [&] {
-                                   rect->pivot = Vec2{0.1f, 0.9f};
-                               }},
-                              {"rectangle anchors",
-                               [&] {
-                                   rect->anchorMin = Vec2{0.3f, 0.3f};
-                                   rect->anchorMax = Vec2{0.3f, 0.3f};
-                               }},
-                              {"canvas reference size",
-                               [&] {
-                                   canvas->referenceResolution = Vec2{1000, 1800};
-                               }},
-                              {"canvas match", [&] { canvas->matchWidthOrHeight = 0.0f; }},
-                          });
+        {"label text", [&] { text->text = text->text.get() + "!"; }},
+        {"label colour", [&] { text->color = Color{1, 0, 0, 1}; }},
+        {"label size", [&] { text->fontSize += 8; }},
+        {"label outline", [&] {
+            text->outline = true;
+            text->outlineColor = Color{0, 0, 1, 1};
+            text->outlineWidth = 4;
+        }},
+        {"label outline colour", [&] { text->outlineColor = Color{0, 1, 0, 1}; }},
+        {"label shadow", [&] {
+            text->outline = false;
+            text->shadow = true;
+            text->shadowColor = Color{0, 0, 0, 1};
+            text->shadowOffset = Vec2{6, -6};
+        }},
+        {"label alignment", [&] { text->alignment = Engine::TextAnchor::UpperLeft; }},
+        {"label padding", [&] { text->padding = Vec2{30, 10}; }},
+        {"label node moved", [&] { text->node().localPosition += Vec3{12, -7, 0}; }},
+        {"label node scaled", [&] { text->node().localScale = Vec2{1.3f, 1.3f}; }},
+        // A piece with fewer or more commands than before: the list closes up or opens.
+        {"label emptied", [&] { text->text = ""; }},
+        {"label written again", [&] { text->text = "12345"; }},
+        {"picture hidden", [&] { image->color.Change([](Color& c) { c.a = 0; }); }},
+        {"picture shown again", [&] { image->color = Color{1, 1, 1, 1}; }},
+        {"picture colour", [&] { image->color = Color{1, 0.2f, 0.2f, 1}; }},
+        {"picture faded", [&] { image->color.Change([](Color& c) { c.a = 0.4f; }); }},
+        {"picture sprite", [&] { image->sprite = other->sprite.get(); }},
+        {"picture turned", [&] { image->node().localRotation = 15.0f; }},
+        {"picture node moved", [&] { image->node().localPosition += Vec3{-9, 14, 0}; }},
+        {"picture's parent moved", [&] { image->node().Parent()->localPosition += Vec3{10, 10, 0}; }},
+        {"picture's parent scaled", [&] { image->node().Parent()->localScale = Vec2{0.9f, 0.9f}; }},
+        {"rectangle size", [&] { rect->sizeDelta += Vec2{-20, 25}; }},
+        {"picture aspect kept", [&] { image->preserveAspect = !image->preserveAspect; }},
+        {"rectangle position", [&] { rect->anchoredPosition += Vec2{15, 0}; }},
+        {"rectangle pivot", [&] { rect->pivot = Vec2{0.1f, 0.9f}; }},
+        {"rectangle anchors", [&] {
+            rect->anchorMin = Vec2{0.3f, 0.3f};
+            rect->anchorMax = Vec2{0.3f, 0.3f};
+        }},
+        {"canvas reference size", [&] { canvas->referenceResolution = Vec2{1000, 1800}; }},
+        {"canvas match", [&] { canvas->matchWidthOrHeight = 0.0f; }},
+    });
+    // clang-format on
 }
 
 TEST(KeptDrawing, EveryDrawnFieldOfTheFieldShowsInTheNextFrame) {
@@ -223,38 +188,24 @@ TEST(KeptDrawing, EveryDrawnFieldOfTheFieldShowsInTheNextFrame) {
     Node* cameraNode = game.world().FindWithTag("MainCamera");
     Engine::Camera* camera = cameraNode ? cameraNode->GetComponent<Engine::Camera>() : nullptr;
     ASSERT_TRUE(sprite && other && camera);
+    // clang-format off
     CheckEachChange(game, {
-                              {"sprite colour",
-                               [&] {
-                                   sprite->color = Color{0.3f, 1, 0.3f, 1};
-                               }},
-                              {"sprite mirrored", [&] { sprite->flipX = !sprite->flipX; }},
-                              {"sprite upside down", [&] { sprite->flipY = !sprite->flipY; }},
-                              {"sprite picture", [&] { sprite->sprite = other->sprite.get(); }},
-                              {"sprite size",
-                               [&] {
-                                   sprite->size = Vec2{2.5f, 1.5f};
-                               }},
-                              {"sprite order", [&] { sprite->sortingOrder = sprite->sortingOrder - 50; }},
-                              {"sprite node moved",
-                               [&] {
-                                   sprite->node().localPosition = sprite->node().localPosition + Vec3{0.4f, 0.3f, 0};
-                               }},
-                              {"sprite node turned", [&] { sprite->node().localRotation = 30.0f; }},
-                              {"sprite's parent moved",
-                               [&] {
-                                   sprite->node().Parent()->localPosition += Vec3{-0.5f, 0, 0};
-                               }},
-                              {"sprite's parent scaled",
-                               [&] {
-                                   sprite->node().Parent()->localScale = Vec2{1.2f, 1.2f};
-                               }},
-                              {"camera size", [&] { camera->orthographicSize = camera->orthographicSize * 1.1f; }},
-                              {"camera moved",
-                               [&] {
-                                   camera->node().localPosition = camera->node().localPosition + Vec3{0.3f, 0, 0};
-                               }},
-                          });
+        {"sprite colour", [&] { sprite->color = Color{0.3f, 1, 0.3f, 1}; }},
+        {"sprite mirrored", [&] { sprite->flipX = !sprite->flipX; }},
+        {"sprite upside down", [&] { sprite->flipY = !sprite->flipY; }},
+        {"sprite picture", [&] { sprite->sprite = other->sprite.get(); }},
+        {"sprite size", [&] { sprite->size = Vec2{2.5f, 1.5f}; }},
+        {"sprite order", [&] { sprite->sortingOrder = sprite->sortingOrder - 50; }},
+        {"sprite node moved", [&] { sprite->node().localPosition += Vec3{0.4f, 0.3f, 0}; }},
+        {"sprite node turned", [&] { sprite->node().localRotation = 30.0f; }},
+        {"sprite's parent moved", [&] { sprite->node().Parent()->localPosition += Vec3{-0.5f, 0, 0}; }},
+        {"sprite's parent scaled", [&] { sprite->node().Parent()->localScale = Vec2{1.2f, 1.2f}; }},
+        {"sprite hidden", [&] { sprite->color.Change([](Color& c) { c.a = 0; }); }},
+        {"sprite shown again", [&] { sprite->color = Color{1, 1, 1, 1}; }},
+        {"camera size", [&] { camera->orthographicSize = camera->orthographicSize * 1.1f; }},
+        {"camera moved", [&] { camera->node().localPosition += Vec3{0.3f, 0, 0}; }},
+    });
+    // clang-format on
 }
 
 TEST(KeptDrawing, AStillScreenRecordsAndComparesNothing) {
