@@ -267,7 +267,10 @@ void App::PollEvents() {
     Input& in = worldPtr->input();
     const float h = float(worldPtr->screenHeight);
     const float k = rendererPtr ? rendererPtr->PixelsPerPoint() : 1.0f;  // mouse points to drawn pixels
-    while (SDL_PollEvent(&e)) {
+    // One pump per frame, however many events it brings (each SDL_PollEvent
+    // would pump the window system again).
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             // The life cycle reaches behaviours only through SendLifecycle. SDL turns
             // SIGINT and SIGTERM into SDL_QUIT; closing the last window sends both.
