@@ -104,7 +104,10 @@ void MainUI::Awake() {
     if (Engine::Node* l = Child(Defines::UI_Childs::LevelText)) {
         LevelTextShadow = TextOf(l);
         LevelText = TextOf(&l->Part("LevelText"));
+        levelLine = l;
+        levelLineRect = l->GetComponent<Engine::RectTransform>();
     }
+    ownCanvas = node().GetComponent<Engine::Canvas>();
     RubyNumber = TextOf(Child(Defines::UI_Childs::RubyNunber));
     IceCreamNumber = TextOf(Child(Defines::UI_Childs::IcecreamNumber));
 
@@ -141,11 +144,11 @@ void MainUI::Update() {
 }
 
 void MainUI::PlaceMenuLine() {
-    Engine::Node* line = Child(Defines::UI_Childs::LevelText);
+    Engine::Node* line = levelLine;
     if (!line) return;
     Engine::Vec2 p = LEVEL_TEXT_MENU_POS;
-    auto* rt = line->GetComponent<Engine::RectTransform>();
-    auto* canvas = node().GetComponent<Engine::Canvas>();
+    Engine::RectTransform* rt = levelLineRect;
+    Engine::Canvas* canvas = ownCanvas;
     Engine::Camera* cam = GameMgr ? GameMgr->MainCamera() : nullptr;
     Ball* ball = GameMgr ? GameMgr->GetBall() : nullptr;
     const auto& w = Engine::World::Current();

@@ -13,7 +13,9 @@
 
 namespace Engine {
 class Camera;
+class Canvas;
 class Node;
+class RectTransform;
 class Text;
 }  // namespace Engine
 
@@ -146,6 +148,10 @@ private:
     bool HeartBooming(int _index) const;
 
     int neonGeneration = 0;
+    // Looked up once: the menu places the level line every frame.
+    Engine::Node* levelLine = nullptr;
+    Engine::RectTransform* levelLineRect = nullptr;
+    Engine::Canvas* ownCanvas = nullptr;
 };
 
 }  // namespace Tavrino
