@@ -49,7 +49,7 @@ void Ball::Update() {
     if (!covered && !hiddenByWindow) return;
     hiddenByWindow = covered;
     // Every frame while covered: a reset under the window shows the shadow again.
-    node().Part("Sprite").SetActive(!covered);
+    (sprite ? sprite->node() : node().Part("Sprite")).SetActive(!covered);
     if (Shadow) Shadow->SetActive(!covered);
 }
 
