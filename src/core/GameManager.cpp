@@ -125,7 +125,8 @@ void GameManager::FitToScreen() {
 Engine::Sequence GameManager::WaitSceneLoad() {
     isLoading = true;
     auto& world = Engine::World::Current();
-    while (world.ActiveSceneIndex() != ToInt(Defines::Scene::Play)) co_await Engine::NextFrame{};
+    if (world.ActiveSceneIndex() != ToInt(Defines::Scene::Play))
+        co_await Engine::WaitUntilGameState([&world] { return world.ActiveSceneIndex() == ToInt(Defines::Scene::Play); });
     Init();
 }
 

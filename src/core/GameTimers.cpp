@@ -106,7 +106,8 @@ Engine::Sequence GameManager::UpdateGiftTime() {
             if (timeText) timeText->text = CountdownText(syncPlayerData->getGift_RemaningTime);
             accumulator = 0;
         }
-        co_await Engine::NextFrame{};
+        // A paused frame changes nothing here unless the time was set from outside.
+        co_await Engine::NextGameFrameOr([this] { return !(syncPlayerData->getGift_RemaningTime > 0); });
     }
     isUpdateGiftTime = false;
     syncPlayerData->getGift_RemaningTime = 0;
@@ -120,7 +121,7 @@ Engine::Sequence GameManager::UpdateShareTime() {
     isUpdateShareTime = true;
     while (syncPlayerData->FB_Share_RemaningTime > 0) {
         syncPlayerData->FB_Share_RemaningTime -= Engine::Time::deltaTime;
-        co_await Engine::NextFrame{};
+        co_await Engine::NextGameFrameOr([this] { return !(syncPlayerData->FB_Share_RemaningTime > 0); });
     }
     isUpdateShareTime = false;
 }

@@ -92,7 +92,8 @@ Engine::Sequence GameManager::StartFlyingGift() {
         }
         if (!isPlayGame) co_return;
         elapsed += Engine::Time::deltaTime;
-        co_await Engine::NextFrame{};
+        // A paused frame changes nothing here unless the gift is due or the game ended.
+        co_await Engine::NextGameFrameOr([&] { return elapsed >= float(wait) || !isPlayGame; });
     }
 }
 

@@ -79,7 +79,8 @@ Engine::Sequence GameManager::WaitForTopicMedia() {
 }
 
 Engine::Sequence GameManager::GameRoutine() {
-    while (!isSuccess && hp > 0) co_await Engine::NextFrame{};
+    // Won or lost only in a frame: a still screen (the pause window) need not look.
+    if (!isSuccess && hp > 0) co_await Engine::WaitUntilGameState([this] { return isSuccess || hp <= 0; });
     bool failed = false;
     isPlayControl = false;
     const Step progress = TutorialProgress(*this);

@@ -148,7 +148,12 @@ Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
                 }
             }
         }
-        co_await Engine::NextFrame{};
+        // Paused, a frame changes nothing here unless the level ends or the board stands past an end.
+        co_await Engine::NextGameFrameOr([this, dir] {
+            const float at = node().localPosition.x;
+            return Stopped() || (dir > 0 && at >= Defines::BOARD_HOR_ACT_END_POS_X) ||
+                   (dir < 0 && at <= -Defines::BOARD_HOR_ACT_END_POS_X);
+        });
     }
 }
 
@@ -161,7 +166,13 @@ Engine::Sequence Board::MoveReverseHorizontal(float _velocity, int _moveType) {
         if (x <= -Defines::BOARD_REV_HOR_ACT_END_POS_X) dir = 1.0f;
         else if (x >= Defines::BOARD_REV_HOR_ACT_END_POS_X)
             dir = -1.0f;
-        co_await Engine::NextFrame{};
+        // Paused, a frame changes nothing here unless the level ends or the board must turn.
+        co_await Engine::NextGameFrameOr([this, &dir] {
+            const float at = node().localPosition.x;
+            return Stopped() || (at <= -Defines::BOARD_REV_HOR_ACT_END_POS_X ? dir != 1.0f
+                                 : at >= Defines::BOARD_REV_HOR_ACT_END_POS_X ? dir != -1.0f
+                                                                              : false);
+        });
     }
 }
 
@@ -174,7 +185,13 @@ Engine::Sequence Board::MoveVertical(float _velocity) {
         if (y <= Defines::BOARD_ACT_UP_END_POS_Y) dir = 1.0f;
         else if (y >= Defines::BOARD_ACT_DOWN_END_POS_Y)
             dir = -1.0f;
-        co_await Engine::NextFrame{};
+        // Paused, a frame changes nothing here unless the level ends or the board must turn.
+        co_await Engine::NextGameFrameOr([this, &dir] {
+            const float at = node().localPosition.y;
+            return Stopped() || (at <= Defines::BOARD_ACT_UP_END_POS_Y     ? dir != 1.0f
+                                 : at >= Defines::BOARD_ACT_DOWN_END_POS_Y ? dir != -1.0f
+                                                                           : false);
+        });
     }
 }
 
@@ -206,7 +223,8 @@ Engine::Sequence Board::MoveRotateAround(float _velocity, int _moveType) {
                 omega = _velocity * s;
             }
         }
-        co_await Engine::NextFrame{};
+        // Paused (time scale 0), a frame changes nothing here unless the level ends.
+        co_await Engine::NextGameFrameOr([this] { return Stopped() || Engine::Time::timeScale != 0.0f; });
     }
 }
 

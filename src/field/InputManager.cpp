@@ -161,7 +161,7 @@ void InputManager::BackAction() {
 }
 
 Engine::Sequence InputManager::LateBackButtonUp() {
-    while (BackHeld()) co_await Engine::NextFrame{};
+    if (BackHeld()) co_await Engine::WaitUntilGameState([this] { return !BackHeld(); });
     isBackButton = false;
 }
 

@@ -114,19 +114,21 @@ size_t SequenceOwner::RunningSequences() const {
     return n;
 }
 
-void WaitUntilOrRealTime::await_suspend(Sequence::Handle _h) {
-    auto& st = *_h.promise().state;
-    st.sinceFrame = CurrentSequenceFrame();
-    st.wait = detail::WaitKind::Until;
-    st.dueAt = at;
-    st.condition = [t = at, c = std::move(condition)] { return Time::unscaledTime >= t || (c && c()); };
+std::function<bool()> detail::RealTimeOr(double _unscaledTime, std::function<bool()> _condition) {
+    return [t = _unscaledTime, c = std::move(_condition)] { return Time::unscaledTime >= t || (c && c()); };
+}
+
+std::function<bool()> detail::GameTimeMovesOr(std::function<bool()> _condition) {
+    return [c = std::move(_condition)] { return Time::deltaTime > 0 || (c && c()); };
 }
 
 void SequenceOwner::Resume(Entry& _e) {
     auto& st = *_e.state;
     st.wait = detail::WaitKind::None;
     st.condition = nullptr;
+    st.pollCondition = true;
     st.dueAt = std::numeric_limits<double>::infinity();
+    st.orGameFrame = false;
     st.running = true;
     _e.handle.resume();
     st.running = false;
@@ -238,7 +240,9 @@ double SequenceOwner::SecondsUntilAnyResumes(double _pollSeconds) {
                     in = never;
                     break;
                 case detail::WaitKind::Until:
-                    in = std::isfinite(st.dueAt) ? std::max(0.0, st.dueAt - Time::unscaledTime) : _pollSeconds;
+                    in = st.pollCondition || (st.orGameFrame && scale > 0)
+                             ? _pollSeconds
+                             : std::max(0.0, st.dueAt - Time::unscaledTime);
                     break;
                 default:  // the next frame
                     in = _pollSeconds;

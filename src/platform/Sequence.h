@@ -29,9 +29,13 @@ struct SequenceState {
     WaitKind wait = WaitKind::None;
     double remaining = 0;
     std::function<bool()> condition;
-    // A condition that can come true by itself only at this real time
-    // (Time::unscaledTime); infinity: at any time, so it is polled.
+    // A condition looked at on a still screen every poll (it may hang on
+    // another thread), or else one that comes true by itself only at dueAt
+    // (Time::unscaledTime; infinity: never, only by what frames change).
+    bool pollCondition = true;
     double dueAt = std::numeric_limits<double>::infinity();
+    // Also over in the next frame in which game time moves.
+    bool orGameFrame = false;
     long long sinceFrame = -1;  // the frame in which the wait began
     bool finished = false;
     bool running = false;
@@ -171,17 +175,46 @@ inline auto WaitUntil(std::function<bool()> _condition) {
     });
 }
 
+namespace detail {
+// The conditions of the waits below, with what they read of the clock.
+std::function<bool()> RealTimeOr(double _unscaledTime, std::function<bool()> _condition);
+std::function<bool()> GameTimeMovesOr(std::function<bool()> _condition);
+}  // namespace detail
+
 // Wait until the real time (Time::unscaledTime) reaches _unscaledTime or,
 // sooner, the condition holds; checked once per frame from the next one.
 // The condition may only look at what the game's own frames change (not at
 // another thread's answer): a still screen then sleeps until the time.
-struct WaitUntilOrRealTime {
-    double at;
-    std::function<bool()> condition;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle _h);
-    void await_resume() const noexcept {}
-};
+inline auto WaitUntilOrRealTime(double _unscaledTime, std::function<bool()> _condition) {
+    return detail::MakeWait(
+        [t = _unscaledTime, c = detail::RealTimeOr(_unscaledTime, std::move(_condition))](
+            detail::SequenceState& st) mutable {
+            st.wait = detail::WaitKind::Until;
+            st.pollCondition = false;
+            st.dueAt = t;
+            st.condition = std::move(c);
+        });
+}
+
+// Wait until a condition on the game's own state holds (what frames change,
+// not another thread's answer); checked once per frame from the next one. A
+// still screen sleeps through it until input or something else is due.
+inline auto WaitUntilGameState(std::function<bool()> _condition) {
+    return WaitUntilOrRealTime(std::numeric_limits<double>::infinity(), std::move(_condition));
+}
+
+// Wait until the next frame in which game time moves or, sooner, a frame
+// in which the condition on the game's own state holds: for a loop that
+// counts game time frame by frame and has nothing to do in a paused frame
+// unless the condition holds. Paused, a still screen sleeps through it.
+inline auto NextGameFrameOr(std::function<bool()> _condition) {
+    return detail::MakeWait([c = detail::GameTimeMovesOr(std::move(_condition))](detail::SequenceState& st) mutable {
+        st.wait = detail::WaitKind::Until;
+        st.pollCondition = false;
+        st.orGameFrame = true;
+        st.condition = std::move(c);
+    });
+}
 
 // Wait until another sequence has ended.
 inline auto WaitFor(SequenceHandle _other) {

@@ -124,7 +124,7 @@ Engine::Sequence GameManager::KeepAdTime() {
         const int asked = adTimeAsks;
         const double until = Engine::Time::unscaledTime + AdClock::REFRESH_SECONDS;
         // Due again at that time, or sooner when the game asks for the time.
-        co_await Engine::WaitUntilOrRealTime{until, [this, asked] { return asked != adTimeAsks; }};
+        co_await Engine::WaitUntilOrRealTime(until, [this, asked] { return asked != adTimeAsks; });
     }
 }
 

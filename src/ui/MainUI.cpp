@@ -298,7 +298,7 @@ Engine::Sequence MainUI::HeartIdle() {
 }
 
 Engine::Sequence MainUI::InitHearts() {
-    while (!isHeartBoomEnd) co_await Engine::NextFrame{};
+    if (!isHeartBoomEnd) co_await Engine::WaitUntilGameState([this] { return isHeartBoomEnd; });
     for (Engine::Node* heart : Heart)
         if (heart) heart->SetActive(true);
 }

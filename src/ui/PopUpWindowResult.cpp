@@ -28,7 +28,7 @@ const char* PopUpWindow::ResultWord(float _rate) {
 
 Engine::Sequence PopUpWindow::PopResultWnd(float _sucRate, int _iceCount, int _bounusCount, bool isFailed) {
     Setup();
-    while (GameMgr->IsPopUp()) co_await Engine::NextFrame{};
+    if (GameMgr->IsPopUp()) co_await Engine::WaitUntilGameState([this] { return !GameMgr->IsPopUp(); });
     Show(true);
     Engine::Node* wnd = isFailed ? ResultFailedWndTr : ResultWndTr;
     ListPopUpAction.push_back([this, wnd](bool) { ResultClose(wnd); });

@@ -186,7 +186,7 @@ Engine::Sequence TutorialWindow::TextFadeAction(bool) {
         SetTutorial();
     } else if (ProgressCount > ToInt(Defines::Tutorial::End)) {
         // Another pop-up may be open (a result): the reward waits for it.
-        while (GameMgr->IsPopUp()) co_await Engine::NextFrame{};
+        if (GameMgr->IsPopUp()) co_await Engine::WaitUntilGameState([this] { return !GameMgr->IsPopUp(); });
         OpenReward();
     }
 }

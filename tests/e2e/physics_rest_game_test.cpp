@@ -12,6 +12,7 @@
 
 #include "core/GameManager.h"
 #include "field/Ball.h"
+#include "field/Board.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
 #include "platform/World.h"
@@ -46,13 +47,17 @@ struct Played {
     long long skipped = 0;
 };
 
-Played Play(bool _skip, int _mode, int _topic) {
+Played Play(bool _skip, int _mode, int _topic, bool _circling) {
     // The shared generator as a fresh process has it, for both runs alike.
     Engine::Random::InitState(5489u);
     HeadlessGame game;
     game.world().physics().world().SetSkipStepsAtRest(_skip);
     EXPECT_TRUE(game.RunUntilMenu());
     game.StartRun(_mode, _topic);
+    if (_circling) {
+        game.Frames(2);
+        for (Tavrino::Board* b : game.gm().ActiveBoards()) game.gm().ArrangeBoardMove(b->MoveRotateAround(50, 4));
+    }
     Bot bot(game);
     Played p;
     const long long skippedAtStart = game.world().physics().world().SkippedSteps();
@@ -70,15 +75,16 @@ Played Play(bool _skip, int _mode, int _topic) {
 struct LevelCase {
     const char* what;
     int mode, topic;
-    bool rests;  // the field rests between throws
+    bool circling;  // the boards circle
+    bool rests;     // the field rests between throws
 };
 
 class RestInTheGame : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(RestInTheGame, ThrowsFlyAndAreJudgedAsWithEveryStepRun) {
     const LevelCase& c = GetParam();
-    const Played all = Play(false, c.mode, c.topic);
-    const Played skipping = Play(true, c.mode, c.topic);
+    const Played all = Play(false, c.mode, c.topic, c.circling);
+    const Played skipping = Play(true, c.mode, c.topic, c.circling);
     EXPECT_EQ(all.skipped, 0);
     EXPECT_TRUE(all.trace == skipping.trace) << c.what << "\nevery step:\n" << all.trace << "skipping:\n" << skipping.trace;
     if (c.rests) {
@@ -87,8 +93,8 @@ TEST_P(RestInTheGame, ThrowsFlyAndAreJudgedAsWithEveryStepRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RestInTheGame,
-                         ::testing::Values(LevelCase{"practice, still boards", 0, 0, true},
-                                           LevelCase{"hard, moving boards", 2, 1, false}),
+                         ::testing::Values(LevelCase{"practice, still boards", 0, 0, false, true},
+                                           LevelCase{"hard, circling boards", 2, 1, true, false}),
                          [](const ::testing::TestParamInfo<LevelCase>& _i) { return _i.index == 0 ? "Still" : "Moving"; });
 
 }  // namespace

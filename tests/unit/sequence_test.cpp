@@ -138,7 +138,7 @@ TEST_F(SequenceTest, AWaitForARealTimeIsDueThenOrWhenItsConditionHolds) {
         int asks = 0, endedAt = -1, frame = 0;
         owner->StartSequence([](int* _asks, int* _endedAt, int* _frame) -> Sequence {
             const int asked = *_asks;
-            co_await WaitUntilOrRealTime{Time::unscaledTime + 1.0, [=] { return *_asks != asked; }};
+            co_await WaitUntilOrRealTime(Time::unscaledTime + 1.0, [=] { return *_asks != asked; });
             *_endedAt = *_frame;
         }(&asks, &endedAt, &frame));
         EXPECT_DOUBLE_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), 1.0) << c.what;
@@ -153,6 +153,51 @@ TEST_F(SequenceTest, AWaitForARealTimeIsDueThenOrWhenItsConditionHolds) {
         n->Destroy();
         world.Frame(0.125f);
     }
+}
+
+// A frame-by-frame count of game time that has nothing to do while paused:
+// paused it is never due and resumes only when its condition holds; running
+// it resumes every frame, as a frame wait would. A wait on the game's own
+// state is never due by itself and resumes in the first frame it holds.
+TEST_F(SequenceTest, GameFrameAndGameStateWaitsSayWhenTheyAreDue) {
+    const double never = std::numeric_limits<double>::infinity();
+    bool flag = false, state = false;
+    int counted = 0, seen = 0;
+    rec->StartSequence([](bool* _flag, int* _counted) -> Sequence {
+        for (;;) {
+            co_await NextGameFrameOr([_flag] { return *_flag; });
+            ++*_counted;
+        }
+    }(&flag, &counted));
+    rec->StartSequence([](bool* _state, int* _seen) -> Sequence {
+        co_await WaitUntilGameState([_state] { return *_state; });
+        ++*_seen;
+    }(&state, &seen));
+    struct Step {
+        const char* what;
+        float timeScale;
+        bool flag, state;
+        int counted, seen;
+        double due;
+    };
+    const Step steps[] = {
+        {"running", 1, false, false, 1, 0, 0.1},
+        {"running again", 1, false, false, 2, 0, 0.1},
+        {"paused", 0, false, false, 2, 0, never},
+        {"paused, the condition holds", 0, true, false, 3, 0, never},
+        {"paused, the game's state changed", 0, false, true, 3, 1, never},
+        {"running on", 1, false, false, 4, 1, 0.1},
+    };
+    for (const Step& st : steps) {
+        Time::timeScale = st.timeScale;
+        flag = st.flag;
+        state = st.state;
+        world.Frame(0.1f);
+        EXPECT_EQ(counted, st.counted) << st.what;
+        EXPECT_EQ(seen, st.seen) << st.what;
+        EXPECT_EQ(SequenceOwner::SecondsUntilAnyResumes(0.1), st.due) << st.what;
+    }
+    Time::timeScale = 1;
 }
 
 // Owners are ticked in the order they were made, whenever they started
