@@ -150,7 +150,7 @@ Engine::Sequence Board::MoveHorizontal(float _velocity, int _moveType) {
         }
         // Paused, a frame changes nothing here unless the level ends or the board stands past an end.
         co_await Engine::NextGameFrameOr([this, dir] {
-            const float at = node().localPosition.x;
+            const float at = node().localPosition->x;
             return Stopped() || (dir > 0 && at >= Defines::BOARD_HOR_ACT_END_POS_X) ||
                    (dir < 0 && at <= -Defines::BOARD_HOR_ACT_END_POS_X);
         });
@@ -168,7 +168,7 @@ Engine::Sequence Board::MoveReverseHorizontal(float _velocity, int _moveType) {
             dir = -1.0f;
         // Paused, a frame changes nothing here unless the level ends or the board must turn.
         co_await Engine::NextGameFrameOr([this, &dir] {
-            const float at = node().localPosition.x;
+            const float at = node().localPosition->x;
             return Stopped() || (at <= -Defines::BOARD_REV_HOR_ACT_END_POS_X ? dir != 1.0f
                                  : at >= Defines::BOARD_REV_HOR_ACT_END_POS_X ? dir != -1.0f
                                                                               : false);
@@ -187,7 +187,7 @@ Engine::Sequence Board::MoveVertical(float _velocity) {
             dir = -1.0f;
         // Paused, a frame changes nothing here unless the level ends or the board must turn.
         co_await Engine::NextGameFrameOr([this, &dir] {
-            const float at = node().localPosition.y;
+            const float at = node().localPosition->y;
             return Stopped() || (at <= Defines::BOARD_ACT_UP_END_POS_Y     ? dir != 1.0f
                                  : at >= Defines::BOARD_ACT_DOWN_END_POS_Y ? dir != -1.0f
                                                                            : false);
