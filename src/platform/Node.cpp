@@ -24,8 +24,9 @@ struct DrawLog {
     std::vector<uint64_t*> readers;
 };
 DrawLog& TheDrawLog() {
-    static DrawLog log;
-    return log;
+    // Never destroyed: a reader may go after the static objects do.
+    static DrawLog* log = new DrawLog;
+    return *log;
 }
 
 void LogDrawChange(const Node* _node, DrawReach _reach) {
