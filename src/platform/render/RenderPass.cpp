@@ -1,6 +1,7 @@
 #include "platform/render/RenderPass.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/Node.h"
@@ -110,7 +111,8 @@ void RenderPass::Rebuild(World& _world) {
                 owned.emplace_back(a, kNoPiece);
             }
     }
-    std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(owned.begin(), owned.end(),
+                     [](const auto& a, const auto& b) { return std::less<const Node*>()(a.first, b.first); });
     nodePieces.clear();
     pieceOf.clear();
     for (size_t i = 0; i < owned.size();) {
