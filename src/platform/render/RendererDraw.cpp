@@ -220,8 +220,9 @@ bool Renderer::BlendTintedPicture(const DrawCommand& command, Texture& picture, 
 void Renderer::ForgetUnlistedCopies() {
     // A picture that breathes (scaled up and down in a loop) comes back to
     // the same few sizes: copies not needed this frame stay for a while,
-    // within a small budget, so each size is scaled once per loop at most.
-    constexpr size_t kSpareBytes = 512 * 1024;
+    // within a budget that holds a glow's whole pulse (15 sizes of about
+    // 127x127, 1 MB), so each size is scaled once and not once per loop.
+    constexpr size_t kSpareBytes = 1280 * 1024;
     constexpr uint64_t kSpareFrames = 120;
     std::vector<std::pair<uint64_t, std::map<SizedKey, SizedEntry>::iterator>> spare;
     for (auto it = sized_.begin(); it != sized_.end();) {
