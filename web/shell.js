@@ -381,14 +381,15 @@
     });
   }
 
-  // Sound stops with the page hidden and comes back with it.
+  // Sound stops with the page hidden and comes back with it (unless the
+  // game had put it to sleep, with nothing to play).
   function audioContext() { return window.Module && Module.SDL2 && Module.SDL2.audioContext; }
   document.addEventListener('visibilitychange', () => {
     const ctx = audioContext();
     if (document.visibilityState === 'hidden') {
       if (ctx && ctx.state === 'running') ctx.suspend();
       if (window.FS) flushStorage();
-    } else if (ctx && ctx.state === 'suspended') {
+    } else if (ctx && ctx.state === 'suspended' && !Module.wsAudioAsleep) {
       ctx.resume();
     }
   });

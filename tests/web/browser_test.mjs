@@ -252,7 +252,7 @@ try {
     }
   });
 
-  await check('the page loops the music, muted by its switch and held by the quit question; the mixer runs only for effects', async () => {
+  await check('the page loops the music, muted by its switch and held by the quit question; the mixer runs only for effects, the audio context only while something sounds', async () => {
     const own = await serveSite(site);
     servers.push(own);
     const p = await openPage(browser);
@@ -297,12 +297,16 @@ try {
       }
       await waitForText(p, (t) => t.includes('Yes'), 'the quit question');
       await p.waitFor("Module.wsMusic.state === 'paused'", 5000, 'the music held');
+      // Nothing to play: the audio context sleeps, and wakes for the next sound.
+      await p.waitFor("Module.wsAudioAsleep && Module.SDL2.audioContext.state === 'suspended'", 5000,
+        'the audio context asleep under the quit question');
       const heldAt = (await state()).at;
       await sleep(500);
       s = await state();
       assert(!s.sounding && s.at === heldAt, `held music moved on: ${JSON.stringify(s)} from ${heldAt}`);
       await tap('No');
-      await p.waitFor("Module.wsMusic.state === 'playing' && !!Module.wsMusic.node", 5000, 'the music going on');
+      await p.waitFor("Module.wsMusic.state === 'playing' && !!Module.wsMusic.node && !Module.wsAudioAsleep &&" +
+        " Module.SDL2.audioContext.state === 'running'", 5000, 'the music going on');
       s = await state();
       assert(s.at >= heldAt && s.at < heldAt + 2, `the music went on at ${s.at} s, held at ${heldAt} s`);
       await p.waitFor('!Module.wsEffects.connected', 5000, 'the mixer let go after the clicks');

@@ -19,7 +19,10 @@ namespace {
 // AudioBufferSourceNode cannot pause: pausing keeps the position and stops
 // it, resuming starts a new one there. Module.wsEffects connects and
 // disconnects SDL's script processor, which Chromium runs only while it is
-// connected.
+// connected. With neither sounding (the music muted, paused or over, no
+// effect) for a second, the context itself is suspended (Module.wsAudioAsleep,
+// which the page's own suspend on hide leaves alone) and wakes before the
+// next sound: its audio thread costs about as much as the processor.
 EM_JS(void, ws_sound_setup, (), {
     if (Module.wsMusic) return;
     const m = Module.wsMusic = {
@@ -46,10 +49,11 @@ EM_JS(void, ws_sound_setup, (), {
             n.buffer = t.buffer;
             n.loop = m.loop;
             n.connect(m.gain);
-            n.onended = () => { if (m.node === n) { m.node = null; m.state = 'stopped'; } };
+            n.onended = () => { if (m.node === n) { m.node = null; m.state = 'stopped'; fx.settle(); } };
             n.start(0, offset);
             m.node = n;
             m.startedAt = m.ctx.currentTime - offset;
+            fx.settle();
         },
         stopNode() {
             const n = m.node;
@@ -94,12 +98,13 @@ EM_JS(void, ws_sound_setup, (), {
             m.state = t && !t.failed ? 'playing' : 'stopped';
             if (m.state === 'playing') m.start(0);
         },
-        halt() { m.stopNode(); m.state = 'stopped'; m.offset = 0; },
+        halt() { m.stopNode(); m.state = 'stopped'; m.offset = 0; fx.settle(); },
         pause() {
             if (m.state !== 'playing') return;
             m.offset = m.position();
             m.stopNode();
             m.state = 'paused';
+            fx.settle();
         },
         resume() {
             if (m.state !== 'paused') return;
@@ -110,10 +115,12 @@ EM_JS(void, ws_sound_setup, (), {
         volume(level) {
             m.level = level;
             if (m.gain) m.gain.gain.value = level / 128;
+            fx.settle();
         },
+        audible() { return !!m.node && m.level > 0; },
     };
     const fx = Module.wsEffects = {
-        connected: true, timer: 0, quiet: null,
+        connected: true, timer: 0, sleepTimer: 0, quiet: null,
         node() { const a = Module.SDL2 && Module.SDL2.audio; return a && a.scriptProcessorNode; },
         want() {
             clearTimeout(fx.timer);
@@ -121,6 +128,25 @@ EM_JS(void, ws_sound_setup, (), {
             const n = fx.node();
             if (n && !fx.connected) n.connect(Module.SDL2.audioContext.destination);
             fx.connected = true;
+            fx.settle();
+        },
+        // Suspends the context a second after the last sound; wakes it at once for the next.
+        settle() {
+            const ctx = Module.SDL2 && Module.SDL2.audioContext;
+            if (!ctx) return;
+            clearTimeout(fx.sleepTimer);
+            if (fx.connected || m.audible()) {
+                if (Module.wsAudioAsleep) {
+                    Module.wsAudioAsleep = false;
+                    if (document.visibilityState !== 'hidden') ctx.resume();
+                }
+                return;
+            }
+            fx.sleepTimer = setTimeout(() => {
+                if (fx.connected || m.audible() || Module.wsAudioAsleep) return;
+                Module.wsAudioAsleep = true;
+                ctx.suspend();
+            }, 1000);
         },
         // A moment after the last channel went quiet: what it mixed last has been heard.
         quietSoon() {
@@ -131,6 +157,7 @@ EM_JS(void, ws_sound_setup, (), {
                 if (!n || !fx.connected || !fx.quiet()) return;
                 n.disconnect();
                 fx.connected = false;
+                fx.settle();
             }, 250);
         },
     };
