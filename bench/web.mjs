@@ -11,6 +11,12 @@
 // in which the canvas was drawn into on still screens.
 //   node --experimental-websocket bench/web.mjs build-web/site [runs] [load|idle]
 // BEFORE=other/site adds an older build's page to the idle runs, in turn with the others.
+//   node --experimental-websocket bench/web.mjs build-web/site [runs] threads
+// where the renderer's time goes at the idle menu: its CPU per thread (from
+// /proc, Linux only) for the game's page and the clearing page in turn, then
+// the DevTools sampling profile of the game's main thread by kind of code
+// (names of the game's functions need a build linked with --profiling-funcs).
+import { readFileSync, readdirSync } from 'node:fs';
 import { readFile, readdir, writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { gzipSync } from 'node:zlib';
@@ -35,8 +41,11 @@ const MENU = "window.Module && Module.ccall && Module.ccall('ws_probe','string',
 const START = "(() => { const b = document.getElementById('start-button'); return b && !b.classList.contains('hidden'); })()";
 const probe = (page, q) => page.evaluate(`Module.ccall('ws_probe','string',['string'],[${JSON.stringify(q)}])`);
 
-if (only !== 'idle') await loadFigures();
-if (only !== 'load') await idleFigures();
+if (only === 'threads') await threadFigures();
+else {
+  if (only !== 'idle') await loadFigures();
+  if (only !== 'load') await idleFigures();
+}
 
 async function loadFigures() {
   const files = [];
@@ -241,4 +250,109 @@ async function idleFigures() {
   for (const [name, xs] of [['the menu at rest', still.menu], ['a window over the menu', still.window],
     ['the pause window', still.pause], ['the quit question', still.quit]])
     console.log(`  ${name.padEnd(24)} ${median(xs).toFixed(1).padStart(5)}  (${xs.map((x) => x.toFixed(1)).join(', ')})`);
+}
+
+
+// CPU seconds of each thread of the given processes, by thread name (numbers at the end dropped).
+function threadTimes(pids) {
+  const out = new Map();
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = readdirSync(`/proc/${pid}/task`); } catch { continue; }
+    for (const t of tasks) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/\d+$/, '');
+        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        out.set(`${pid}/${t}`, { name, seconds: (Number(f[11]) + Number(f[12])) / 100 });
+      } catch { /* the thread ended */ }
+    }
+  }
+  return out;
+}
+
+// Samples of the main thread by kind: the game's frame split into WebAssembly,
+// WebGL calls and emscripten's glue; the mixer's script processor; the rest.
+function profileKinds(profile) {
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
+  const under = (id, name) => { for (; id !== undefined; id = parent.get(id)) if (byId.get(id).callFrame.functionName.includes(name)) return true; return false; };
+  const kinds = {};
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const d = profile.timeDeltas[i] || 0;
+    total += d;
+    const { functionName: f, url } = byId.get(id).callFrame;
+    let k;
+    if (/^\((idle|program|garbage collector)\)$/.test(f)) k = f === '(idle)' ? 'idle' : 'browser code outside JavaScript';
+    else if (under(id, 'onaudioprocess')) k = "the mixer's script processor";
+    else if (!under(id, 'Browser_mainLoop_runner')) k = 'other JavaScript';
+    else if (/^(invoke_|js-to-wasm|wasm-to-js|getWasmTableEntry|stackSave|stackRestore|_setThrew|dynCall)/.test(f)) k = 'frame: exception trampolines, calls between JS and wasm';
+    else if (url.startsWith('wasm://')) k = 'frame: WebAssembly';
+    else if (!url && f !== 'requestAnimationFrame') k = 'frame: WebGL and other browser calls';
+    else k = 'frame: emscripten glue, requestAnimationFrame';
+    kinds[k] = (kinds[k] || 0) + d;
+  });
+  return Object.entries(kinds).map(([k, v]) => [k, (100 * v) / total]).sort((a, b) => b[1] - a[1]);
+}
+
+async function threadFigures() {
+  const SECONDS = 10;
+  const THREAD_NAMES = { chromium: 'main', Compositor: 'compositor', Chrome_ChildIOT: 'IO (GPU and audio messages)',
+    AudioOutputDevi: 'audio output (Web Audio)', ThreadPoolForeg: 'thread pool' };
+  const clearDir = await mkdtemp(join(tmpdir(), 'ws-clear-'));
+  await writeFile(join(clearDir, 'index.html'), CLEARING_PAGE);
+  const clearing = await serveSite(clearDir, { prefix: '/clear/' });
+  const { browser, close } = await launchChromium();
+  const sums = { game: new Map(), clear: new Map() };
+  let kinds = null;
+  try {
+    for (let r = 0; r < runs; r++) {
+      for (const kind of r % 2 ? ['clear', 'game'] : ['game', 'clear']) {
+        const site = kind === 'clear' ? clearing : await serveSite(dir);
+        const page = await openPage(browser);
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 540, height: 960, deviceScaleFactor: 1, mobile: false });
+        const t0 = Date.now();
+        await page.send('Page.navigate', { url: kind === 'clear' ? site.base : `${site.base}?lang=en&autostart=1` });
+        if (kind === 'game') {
+          await page.waitFor(MENU, 60000);
+          await sleep(Math.max(0, t0 + 12000 - Date.now()));
+          await page.waitFor("document.getElementById('packs').classList.contains('hidden') && Module.arrivedPacks.length === 0", 60000);
+        }
+        await sleep(3000);
+        const { processInfo } = await browser.send('SystemInfo.getProcessInfo');
+        const pids = processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
+        const a = threadTimes(pids);
+        await sleep(SECONDS * 1000);
+        for (const [key, t] of threadTimes(pids)) {
+          const used = t.seconds - (a.get(key)?.seconds || 0);
+          sums[kind].set(t.name, (sums[kind].get(t.name) || 0) + used / runs);
+        }
+        if (kind === 'game' && r === 0) {
+          await page.send('Profiler.enable');
+          await page.send('Profiler.start');
+          await sleep(SECONDS * 1000);
+          kinds = profileKinds((await page.send('Profiler.stop')).profile);
+        }
+        await page.close();
+        if (kind === 'game') await site.close();
+      }
+    }
+  } finally {
+    await close();
+    await clearing.close();
+    await rm(clearDir, { recursive: true, force: true });
+  }
+  const pct = (x) => `${((100 * x) / SECONDS).toFixed(1)} %`.padStart(8);
+  console.log(`renderer threads at the idle menu, ${SECONDS} s, mean of ${runs} runs in turn; CPU % of a core`);
+  console.log('                                 game  clearing page');
+  const names = [...new Set([...sums.game.keys(), ...sums.clear.keys()])]
+    .filter((n) => (sums.game.get(n) || 0) + (sums.clear.get(n) || 0) >= 0.02);
+  for (const n of names.sort((x, y) => (sums.game.get(y) || 0) - (sums.game.get(x) || 0)))
+    console.log(`  ${(THREAD_NAMES[n] || n).padEnd(28)} ${pct(sums.game.get(n) || 0)} ${pct(sums.clear.get(n) || 0)}`);
+  const total = (m) => [...m.values()].reduce((x, y) => x + y, 0);
+  console.log(`  ${'all'.padEnd(28)} ${pct(total(sums.game))} ${pct(total(sums.clear))}`);
+  console.log(`the game's main thread, DevTools sampling profile over ${SECONDS} s (% of wall time)`);
+  for (const [k, v] of kinds) console.log(`  ${v.toFixed(2).padStart(6)} %  ${k}`);
 }
