@@ -26,7 +26,8 @@ public:
     // Before the first Update of the component.
     virtual void Start() {}
     // The frame calls Update only on components that have one of their own:
-    // this empty one marks its component, which then leaves the update list.
+    // this empty one marks its component, which then leaves the update list
+    // (so an override never calls it).
     virtual void Update() { hasNoUpdate = true; }
     // Real seconds until this component's Update may change something by
     // itself, not in answer to input or to a change made elsewhere: 0 for
