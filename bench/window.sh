@@ -9,7 +9,9 @@
 # timed alike), RssAnon and VmHWM 5 s after start, CPU % of a core of the
 # program and of the X server from 5 s to 15 s (the idle menu), and frames
 # presented per second over those 10 s (counted by the program, printed at
-# exit; "-" for Tux Typing, which does not count them).
+# exit; "-" for Tux Typing, which does not count them). "areas" is the same
+# minimal program presenting, each frame, only two areas the size of the idle
+# menu's moving parts: the least a 60 Hz animation of that size costs here.
 # Extra game options (e.g. --play hard,0,6) measure other screens.
 # BEFORE=path/to/an/older/wordshoot runs it too, as "before", run by run
 # beside the others; the game also runs silent ("game_silent", no sound
@@ -78,13 +80,14 @@ measure() {
 }
 
 printf "%-5s %-14s %10s %10s %10s %8s %8s %10s\n" run program first_ms RssAnon_kB VmHWM_kB cpu_% X_cpu_% presents/s
-PROGS=(reference game game_silent)
+PROGS=(reference areas game game_silent)
 [ -n "${BEFORE:-}" ] && PROGS+=(before)
 [ -n "$TUX" ] && PROGS+=(tuxtype)
 mkdir -p "$WORK/home"
 for run in $(seq "$RUNS"); do
   for prog in "${PROGS[@]}"; do
     if [ $prog = reference ]; then line=$(KEY= measure "$REF")
+    elif [ $prog = areas ]; then line=$(KEY= measure "$REF" --areas)
     elif [ $prog = tuxtype ]; then line=$(KEY= measure "$TUX" --window --nosound)
     elif [ $prog = before ]; then line=$(measure "$BEFORE" --frame-stats --data "$WORK/before$run" "${GAME_ARGS[@]}")
     elif [ $prog = game_silent ]; then
