@@ -126,7 +126,8 @@ Engine::Sequence GameManager::WaitSceneLoad() {
     isLoading = true;
     auto& world = Engine::World::Current();
     if (world.ActiveSceneIndex() != ToInt(Defines::Scene::Play))
-        co_await Engine::WaitUntilGameState([&world] { return world.ActiveSceneIndex() == ToInt(Defines::Scene::Play); });
+        co_await Engine::WaitUntilGameState(
+            [&world] { return world.ActiveSceneIndex() == ToInt(Defines::Scene::Play); });
     Init();
 }
 

@@ -169,7 +169,7 @@ Engine::Sequence Board::MoveReverseHorizontal(float _velocity, int _moveType) {
         // Paused, a frame changes nothing here unless the level ends or the board must turn.
         co_await Engine::NextGameFrameOr([this, &dir] {
             const float at = node().localPosition->x;
-            return Stopped() || (at <= -Defines::BOARD_REV_HOR_ACT_END_POS_X ? dir != 1.0f
+            return Stopped() || (at <= -Defines::BOARD_REV_HOR_ACT_END_POS_X  ? dir != 1.0f
                                  : at >= Defines::BOARD_REV_HOR_ACT_END_POS_X ? dir != -1.0f
                                                                               : false);
         });

@@ -8,8 +8,8 @@
 //       while (alpha > 0) { alpha -= Time::deltaTime; co_await Engine::NextFrame{}; }
 //   }
 //   StartSequence(Fade());
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -186,14 +186,13 @@ std::function<bool()> GameTimeMovesOr(std::function<bool()> _condition);
 // The condition may only look at what the game's own frames change (not at
 // another thread's answer): a still screen then sleeps until the time.
 inline auto WaitUntilOrRealTime(double _unscaledTime, std::function<bool()> _condition) {
-    return detail::MakeWait(
-        [t = _unscaledTime, c = detail::RealTimeOr(_unscaledTime, std::move(_condition))](
-            detail::SequenceState& st) mutable {
-            st.wait = detail::WaitKind::Until;
-            st.pollCondition = false;
-            st.dueAt = t;
-            st.condition = std::move(c);
-        });
+    return detail::MakeWait([t = _unscaledTime, c = detail::RealTimeOr(_unscaledTime, std::move(_condition))](
+                                detail::SequenceState& st) mutable {
+        st.wait = detail::WaitKind::Until;
+        st.pollCondition = false;
+        st.dueAt = t;
+        st.condition = std::move(c);
+    });
 }
 
 // Wait until a condition on the game's own state holds (what frames change,

@@ -86,7 +86,9 @@ TEST_P(RestInTheGame, ThrowsFlyAndAreJudgedAsWithEveryStepRun) {
     const Played all = Play(false, c.mode, c.topic, c.circling);
     const Played skipping = Play(true, c.mode, c.topic, c.circling);
     EXPECT_EQ(all.skipped, 0);
-    EXPECT_TRUE(all.trace == skipping.trace) << c.what << "\nevery step:\n" << all.trace << "skipping:\n" << skipping.trace;
+    EXPECT_TRUE(all.trace == skipping.trace) << c.what << "\nevery step:\n"
+                                             << all.trace << "skipping:\n"
+                                             << skipping.trace;
     if (c.rests) {
         EXPECT_GT(skipping.skipped, 10) << c.what;
     }
@@ -95,6 +97,8 @@ TEST_P(RestInTheGame, ThrowsFlyAndAreJudgedAsWithEveryStepRun) {
 INSTANTIATE_TEST_SUITE_P(Levels, RestInTheGame,
                          ::testing::Values(LevelCase{"practice, still boards", 0, 0, false, true},
                                            LevelCase{"hard, circling boards", 2, 1, true, false}),
-                         [](const ::testing::TestParamInfo<LevelCase>& _i) { return _i.index == 0 ? "Still" : "Moving"; });
+                         [](const ::testing::TestParamInfo<LevelCase>& _i) {
+                             return _i.index == 0 ? "Still" : "Moving";
+                         });
 
 }  // namespace

@@ -74,18 +74,19 @@ TEST_P(StillLevel, NothingIsDueUntilInputAndTheLevelGoesOnAfter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, StillLevel,
-    ::testing::Values(StillCase{"quit question, still boards", true, {}},
-                      StillCase{"pause window, still boards", false, {}},
-                      StillCase{"quit question, sliding boards", true,
-                                [](Tavrino::Board& _b) { return _b.MoveHorizontal(3, 1); }},
-                      StillCase{"pause window, boards sliding to and fro", false,
-                                [](Tavrino::Board& _b) { return _b.MoveReverseHorizontal(3, 1); }},
-                      StillCase{"quit question, boards going up and down", true,
-                                [](Tavrino::Board& _b) { return _b.MoveVertical(3); }},
-                      StillCase{"pause window, boards circling", false,
-                                [](Tavrino::Board& _b) { return _b.MoveRotateAround(50, 4); }}),
-    [](const ::testing::TestParamInfo<StillCase>& _i) { return "Case" + std::to_string(_i.index); });
+INSTANTIATE_TEST_SUITE_P(Windows, StillLevel,
+                         ::testing::Values(StillCase{"quit question, still boards", true, {}},
+                                           StillCase{"pause window, still boards", false, {}},
+                                           StillCase{"quit question, sliding boards", true,
+                                                     [](Tavrino::Board& _b) { return _b.MoveHorizontal(3, 1); }},
+                                           StillCase{"pause window, boards sliding to and fro", false,
+                                                     [](Tavrino::Board& _b) { return _b.MoveReverseHorizontal(3, 1); }},
+                                           StillCase{"quit question, boards going up and down", true,
+                                                     [](Tavrino::Board& _b) { return _b.MoveVertical(3); }},
+                                           StillCase{"pause window, boards circling", false,
+                                                     [](Tavrino::Board& _b) { return _b.MoveRotateAround(50, 4); }}),
+                         [](const ::testing::TestParamInfo<StillCase>& _i) {
+                             return "Case" + std::to_string(_i.index);
+                         });
 
 }  // namespace

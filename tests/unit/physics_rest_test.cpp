@@ -99,43 +99,46 @@ TEST_P(StepsAtRest, GiveTheWorldOfEveryStepRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, StepsAtRest,
-    ::testing::Values(
-        RestCase{"still throughout", [](Scene&, int) {}, true, 2},
-        RestCase{"flicked from rest through the zone onto the floor",
-                 [](Scene& s, int f) {
-                     if (f == 120) {
-                         s.world.SetVelocity(s.bodies[1], {0.5f, 3});
-                         s.world.SetGravityScale(s.bodies[1], 1);
-                     }
-                 },
-                 true, 6},
-        RestCase{"the hoop put by hand onto the resting ball, then away",
-                 [](Scene& s, int f) {
-                     if (f == 100) s.world.SetPosition(s.bodies[3], {0.6f, 0});
-                     if (f == 160) s.world.SetPosition(s.bodies[3], {4, 0});
-                 },
-                 true, 6},
-        RestCase{"the hoop turned and the zone switched off and on",
-                 [](Scene& s, int f) {
-                     if (f == 80) s.world.SetAngle(s.bodies[3], 30);
-                     if (f == 90) s.world.SetColliderEnabled(s.world.GetColliders(s.bodies[2]).at(0), false);
-                     if (f == 150) s.world.SetColliderEnabled(s.world.GetColliders(s.bodies[2]).at(0), true);
-                 },
-                 true, 6},
-        RestCase{"the hoop sliding at a speed of its own",
-                 [](Scene& s, int f) {
-                     if (f == 50) s.world.SetVelocity(s.bodies[3], {-1, 0});
-                     if (f == 240) s.world.SetVelocity(s.bodies[3], {0, 0});
-                 },
-                 true, 4},
-        RestCase{"the ball pushed once by a force", [](Scene& s, int f) {
-                     if (f == 60) s.world.ApplyForce(s.bodies[1], {20, 0});
-                 },
-                 true, 4},
-        RestCase{"falling at once: nothing rests", [](Scene& s, int f) {
-                     if (f == 0) s.world.SetGravityScale(s.bodies[1], 1);
-                 },
-                 false, 6}),
+    ::testing::Values(RestCase{"still throughout", [](Scene&, int) {}, true, 2},
+                      RestCase{"flicked from rest through the zone onto the floor",
+                               [](Scene& s, int f) {
+                                   if (f == 120) {
+                                       s.world.SetVelocity(s.bodies[1], {0.5f, 3});
+                                       s.world.SetGravityScale(s.bodies[1], 1);
+                                   }
+                               },
+                               true, 6},
+                      RestCase{"the hoop put by hand onto the resting ball, then away",
+                               [](Scene& s, int f) {
+                                   if (f == 100) s.world.SetPosition(s.bodies[3], {0.6f, 0});
+                                   if (f == 160) s.world.SetPosition(s.bodies[3], {4, 0});
+                               },
+                               true, 6},
+                      RestCase{"the hoop turned and the zone switched off and on",
+                               [](Scene& s, int f) {
+                                   if (f == 80) s.world.SetAngle(s.bodies[3], 30);
+                                   if (f == 90)
+                                       s.world.SetColliderEnabled(s.world.GetColliders(s.bodies[2]).at(0), false);
+                                   if (f == 150)
+                                       s.world.SetColliderEnabled(s.world.GetColliders(s.bodies[2]).at(0), true);
+                               },
+                               true, 6},
+                      RestCase{"the hoop sliding at a speed of its own",
+                               [](Scene& s, int f) {
+                                   if (f == 50) s.world.SetVelocity(s.bodies[3], {-1, 0});
+                                   if (f == 240) s.world.SetVelocity(s.bodies[3], {0, 0});
+                               },
+                               true, 4},
+                      RestCase{"the ball pushed once by a force",
+                               [](Scene& s, int f) {
+                                   if (f == 60) s.world.ApplyForce(s.bodies[1], {20, 0});
+                               },
+                               true, 4},
+                      RestCase{"falling at once: nothing rests",
+                               [](Scene& s, int f) {
+                                   if (f == 0) s.world.SetGravityScale(s.bodies[1], 1);
+                               },
+                               false, 6}),
     [](const ::testing::TestParamInfo<RestCase>& _i) { return "Case" + std::to_string(_i.index); });
 
 TEST(StepsAtRestCount, TheySkipOnlyAfterTwoQuietStepsAndRunAgainAtAChange) {

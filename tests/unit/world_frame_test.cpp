@@ -141,7 +141,9 @@ TEST_F(WorldFrame, OnlyComponentsWithAnUpdateAreVisitedAndTheirTurnsStayExact) {
         {"b hidden", [&] { b->SetActive(false); }, [&] { b->SetActive(true); }, {"a", "c"}},
         {"c switched off", [&] { cc->SetEnabled(false); }, [&] { cc->SetEnabled(true); }, {"a", "b"}},
         {"c's node moved under b", [&] { c->SetParent(b); }, [&] { c->SetParent(nullptr); }, {"a", "b", "c"}},
-        {"an unrelated node hidden", [&] { a->GetChild(3)->SetActive(false); }, [&] { a->GetChild(3)->SetActive(true); },
+        {"an unrelated node hidden",
+         [&] { a->GetChild(3)->SetActive(false); },
+         [&] { a->GetChild(3)->SetActive(true); },
          {"a", "b", "c"}},
     };
     for (const Change& ch : changes) {
