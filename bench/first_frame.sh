@@ -16,13 +16,10 @@ TUX=$(command -v tuxtype || true); [ -n "$TUX" ] || TUX=$( [ -x /usr/games/tuxty
 command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)"; exit 1; }
 [ -x "$GAME" ] && [ -x "$REF" ] && [ -x "$PROBE" ] || { echo "build first: $GAME, $REF and $PROBE"; exit 1; }
 
-disp=90
-while [ -e /tmp/.X11-unix/X$disp ] || [ -e /tmp/.X$disp-lock ]; do disp=$((disp + 1)); done
-# A black root, so the first lit pixel is the program's.
-Xvfb :$disp -screen 0 700x1000x24 -br -nolisten tcp >/dev/null 2>&1 & xpid=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 WORK=$(mktemp -d)
 trap 'kill $xpid 2>/dev/null || true; rm -rf "$WORK"' EXIT
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
 mkdir -p "$WORK/home"
 
 # One launch: prints the milliseconds to the first lit pixel (-1: none in 5 s).

@@ -49,13 +49,11 @@ summarise() {
 
 if [ -n "${REPORT:-}" ]; then summarise "$REPORT"; exit; fi
 
-disp=90
-while [ -e /tmp/.X11-unix/X$disp ] || [ -e /tmp/.X$disp-lock ]; do disp=$((disp + 1)); done
-Xvfb :$disp -screen 0 700x1000x24 -br -nolisten tcp >/dev/null 2>&1 & xpid=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 WORK=${KEEP:-$(mktemp -d)}
 mkdir -p "$WORK"
 trap 'kill $xpid 2>/dev/null || true; [ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
 
 mkdir -p "$WORK/home"
 DISPLAY=:$disp HOME=$WORK/home SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \

@@ -130,18 +130,7 @@ TEST_F(FrameCache, MovingBoardLevelFramesEqualFramesDrawnWhole) {
 TEST_F(FrameCache, AStillScreenIsNeitherDrawnNorPresented) {
     ASSERT_TRUE(game.RunUntilMenu());
     Frames(10);
-    // Stop everything that moves: sequences, behaviours, animators. Only what
-    // the renderer reads stays on.
-    game.world().VisitActive([](Engine::Node& n) {
-        for (const auto& c : n.Components()) {
-            Engine::Component* k = c.get();
-            if (auto* b = dynamic_cast<Engine::Behaviour*>(k)) b->StopAllSequences();
-            const bool drawn = dynamic_cast<Engine::Graphic*>(k) || dynamic_cast<Engine::SpriteRenderer*>(k) ||
-                               dynamic_cast<Engine::Canvas*>(k) || dynamic_cast<Engine::RectTransform*>(k) ||
-                               dynamic_cast<Engine::Camera*>(k);
-            if (!drawn) k->SetEnabled(false);
-        }
-    });
+    game.StopEverythingButDrawing();
     Frames(120);
     unchanged = 0;
     Frames(30);

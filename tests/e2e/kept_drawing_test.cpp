@@ -35,19 +35,9 @@ TestSupport::HeadlessOptions Options() {
     return o;
 }
 
-// Stops everything that moves by itself (sequences, behaviours, animators);
-// what the renderer reads stays on. Then runs until nothing is drawn.
+// Stops everything that moves by itself, then runs until nothing is drawn.
 void Freeze(HeadlessGame& _game) {
-    _game.world().VisitActive([](Node& n) {
-        for (const auto& c : n.Components()) {
-            Engine::Component* k = c.get();
-            if (auto* b = dynamic_cast<Engine::Behaviour*>(k)) b->StopAllSequences();
-            const bool drawn = dynamic_cast<Engine::Graphic*>(k) || dynamic_cast<Engine::SpriteRenderer*>(k) ||
-                               dynamic_cast<Engine::Canvas*>(k) || dynamic_cast<Engine::RectTransform*>(k) ||
-                               dynamic_cast<Engine::Camera*>(k);
-            if (!drawn) k->SetEnabled(false);
-        }
-    });
+    _game.StopEverythingButDrawing();
     _game.Frames(60);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/net/FakeTimeServer.h"
 #include "platform/net/FakeWebFetch.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Ui.h"
 #include "support/SaveFolder.h"
@@ -100,6 +101,19 @@ bool HeadlessGame::RunUntilMenu(int _limit) {
 
 void HeadlessGame::Frames(int _n) {
     for (int i = 0; i < _n; ++i) appPtr->RunFrame();
+}
+
+void HeadlessGame::StopEverythingButDrawing() {
+    world().VisitActive([](Engine::Node& n) {
+        for (const auto& c : n.Components()) {
+            Engine::Component* k = c.get();
+            if (auto* b = dynamic_cast<Engine::Behaviour*>(k)) b->StopAllSequences();
+            const bool drawn = dynamic_cast<Engine::Graphic*>(k) || dynamic_cast<Engine::SpriteRenderer*>(k) ||
+                               dynamic_cast<Engine::Canvas*>(k) || dynamic_cast<Engine::RectTransform*>(k) ||
+                               dynamic_cast<Engine::Camera*>(k);
+            if (!drawn) k->SetEnabled(false);
+        }
+    });
 }
 
 bool HeadlessGame::RunUntil(const std::function<bool()>& _done, int _limit) {

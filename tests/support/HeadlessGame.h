@@ -84,6 +84,9 @@ public:
     // Frames until the play scene's Init has run; false past the limit.
     bool RunUntilMenu(int _limit = 900);
     void Frames(int _n);
+    // Stops everything that moves by itself (sequences, behaviours, animators);
+    // what the renderer reads stays on.
+    void StopEverythingButDrawing();
     // Frames until the condition holds (checked before each frame); false past the limit.
     bool RunUntil(const std::function<bool()>& _done, int _limit = 3000);
 

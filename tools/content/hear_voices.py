@@ -221,6 +221,14 @@ def hear_second(entries, cache, save):
         save()
 
 
+def write_cache(path, cache):
+    """Writes the ear's cache whole or not at all (one key per line, sorted: small diffs)."""
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(cache, f, indent=0, ensure_ascii=False, sort_keys=True)
+        f.write("\n")
+    os.replace(path + ".tmp", path)
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--cached-only", action="store_true", help="never run the recogniser: exit 3 when a transcript is missing")
@@ -274,10 +282,7 @@ def main(argv=None):
             texts |= set(second["heard"].values())
             out["normalised"] = {k: v for k, v in sorted(cache["normalised"].items()) if k in texts}
             out["second"] = dict(second, heard={k: v for k, v in sorted(second["heard"].items()) if k in shas})
-        with open(args.cache + ".tmp", "w", encoding="utf-8") as f:
-            json.dump(out, f, indent=0, ensure_ascii=False, sort_keys=True)
-            f.write("\n")
-        os.replace(args.cache + ".tmp", args.cache)
+        write_cache(args.cache, out)
 
     if todo:
         print(f"hearing {len(todo)} recording(s) with {os.environ.get('EAR_MODEL', 'openai/whisper-small')}", file=sys.stderr)

@@ -175,6 +175,13 @@ def record(job):
     return (out,) + got + (len(y) / rate,)
 
 
+def write_lock(path, lock):
+    """Writes the lock file: the voice, its model's hash and each recording's key, text and hash."""
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(lock, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--force", action="store_true", help="record every line again")
@@ -231,10 +238,8 @@ def main(argv=None):
                 new_lock[rel]["sha256"] = file_hash(row[0])
                 print(f"  {rel}: {row[1]:6.2f} LUFS, peak {row[2]:6.2f} dBTP, lead {row[3] * 1000:3.0f} ms, "
                       f"tail {row[4] * 1000:3.0f} ms, {row[5]:4.2f} s")
-    with open(args.lock, "w", encoding="utf-8") as f:
-        json.dump({"voice": SETTINGS["voice"], "model_sha256": model_sha,
-                   "recordings": dict(sorted(new_lock.items()))}, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_lock(args.lock, {"voice": SETTINGS["voice"], "model_sha256": model_sha,
+                           "recordings": dict(sorted(new_lock.items()))})
     total = sum(os.path.getsize(os.path.join(args.assets, r)) for r in planned if os.path.exists(os.path.join(args.assets, r)))
     print(f"recorded {len(rows)}; all recordings together {total / 1e6:.2f} MB")
     return 0

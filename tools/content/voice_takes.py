@@ -120,12 +120,8 @@ def main(argv=None):
             for prompt, text in zip(prompts, heard):
                 cache["heard"][hear_voices.cache_key(sha, prompt)] = text
             kept += 1
-    with open(args.lock, "w", encoding="utf-8") as f:
-        json.dump(lock, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    with open(args.cache, "w", encoding="utf-8") as f:  # hear_voices.py drops what no file needs
-        json.dump(cache, f, indent=0, ensure_ascii=False, sort_keys=True)
-        f.write("\n")
+    make_voices.write_lock(args.lock, lock)
+    hear_voices.write_cache(args.cache, cache)  # hear_voices.py drops what no file needs
     print(f"{kept} recording(s) replaced by a better take; "
           f"{sum(1 for p in pending.values() if not p[2][0])} still heard wrong")
     return 0
