@@ -392,10 +392,19 @@ void Renderer::DrawAreas(const std::vector<PixelRect>& areas, bool whole) {
     }
     SDL_RenderSetClipRect(R(renderer_), nullptr);
     if (!areas.empty()) drewSincePresent_ = true;
-    if (keeping_)
-        for (auto& [key, entry] : sized_)
-            if (sizedUsers_.count(key)) entry.listed = frame_;
-    ForgetUnlistedCopies();
+    // Copies still in use are kept whatever their age; a picture drawn
+    // through one stamps it as it draws. Looking the whole cache over every
+    // frame would cost more than a frame of the menu's animation draws, so
+    // it is done when a copy was made, or every kSizedSweepFrames.
+    constexpr uint64_t kSizedSweepFrames = 30;
+    if (sizedMade_ || frame_ >= sizedSweepAt_) {
+        if (keeping_)
+            for (auto& [key, entry] : sized_)
+                if (sizedUsers_.count(key)) entry.listed = frame_;
+        ForgetUnlistedCopies();
+        sizedMade_ = false;
+        sizedSweepAt_ = frame_ + kSizedSweepFrames;
+    }
     // Under-copies not drawn from for a second go.
     unders_.erase(
         std::remove_if(unders_.begin(), unders_.end(), [this](const Under& u) { return frame_ - u.used > 60; }),

@@ -228,6 +228,8 @@ private:
     int undersUsed_ = 0;
     std::vector<PixelRect> presentAreas_;  // drawn since the last present
     std::map<SizedKey, SizedEntry> sized_;
+    bool sizedMade_ = false;     // a sized copy was made since the cache was last looked over
+    uint64_t sizedSweepAt_ = 0;  // the frame by which it is looked over again
     struct Under {
         PixelRect rect;
         size_t level = 0;  // commands below this index are in the copy

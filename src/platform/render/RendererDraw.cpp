@@ -163,6 +163,7 @@ Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
     entry.copy->SetOpaque(command.texture->Opaque());
     entry.listed = frame_;
+    sizedMade_ = true;
     return sized_.emplace(key, std::move(entry)).first->second.copy.get();
 }
 

@@ -1,7 +1,13 @@
 #include "platform/render/TintedBlend.h"
 
+#include <atomic>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_BLENDS 1
+#include <immintrin.h>
 #endif
 
 namespace Engine {
@@ -45,72 +51,188 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod) {
 }
 #endif
 
+#if defined(WIDE_BLENDS)
+// The same sums eight pixels at a time where the processor has AVX2; the
+// lanes hold the same numbers as the four-pixel kernels', so the bytes agree.
+#define WIDE __attribute__((target("avx2")))
+
+WIDE inline __m256i Div255(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+WIDE inline __m256i AlphaLanes() { return _mm256_set1_epi64x(int64_t(0xffff000000000000ull)); }
+
 template <bool TargetAlpha>
-void Blend(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
-           const std::array<uint8_t, 4>& _rgba) {
-    const uint32_t mr = _rgba[0], mg = _rgba[1], mb = _rgba[2], ma = _rgba[3];
+WIDE inline __m256i BlendTwo(__m256i s, __m256i d, __m256i mod) {
+    s = Div255(_mm256_mullo_epi16(s, mod));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    const __m256i by =
+        _mm256_or_si256(_mm256_andnot_si256(AlphaLanes(), a), _mm256_and_si256(AlphaLanes(), _mm256_set1_epi16(255)));
+    s = Div255(_mm256_mullo_epi16(s, by));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i out = _mm256_add_epi16(s, Div255(_mm256_mullo_epi16(keep, d)));
+    if (!TargetAlpha) out = _mm256_andnot_si256(AlphaLanes(), out);
+    return out;
+}
+
+// Blends whole groups of eight from the start of the row; returns where it stopped.
+template <bool TargetAlpha>
+WIDE int BlendRowWide(const uint32_t* s, uint32_t* d, int w, const std::array<uint8_t, 4>& rgba) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mod = _mm256_set1_epi64x(
+        int64_t(uint64_t(rgba[3]) << 48 | uint64_t(rgba[0]) << 32 | uint64_t(rgba[1]) << 16 | uint64_t(rgba[2])));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(sp, 24), zero)) == -1) {
+            if (!TargetAlpha) {
+                const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                                    _mm256_and_si256(dp, _mm256_set1_epi32(0xffffff)));
+            }
+            continue;
+        }
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        // Within each half: pixels 0-1 and 2-3 widened, then packed back in order.
+        const __m256i lo = BlendTwo<TargetAlpha>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), mod);
+        const __m256i hi = BlendTwo<TargetAlpha>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), mod);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+template <bool TargetAlpha>
+WIDE int FlatRowWide(uint32_t* d, int w, uint32_t add32, uint32_t keep32) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i add = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(add32)), zero);
+    const __m256i keep = _mm256_set1_epi16(short(keep32));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        __m256i lo = _mm256_add_epi16(add, Div255(_mm256_mullo_epi16(keep, _mm256_unpacklo_epi8(dp, zero))));
+        __m256i hi = _mm256_add_epi16(add, Div255(_mm256_mullo_epi16(keep, _mm256_unpackhi_epi8(dp, zero))));
+        if (!TargetAlpha) {
+            lo = _mm256_andnot_si256(AlphaLanes(), lo);
+            hi = _mm256_andnot_si256(AlphaLanes(), hi);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+#undef WIDE
+#else
+template <bool TargetAlpha>
+int BlendRowWide(const uint32_t*, uint32_t*, int, const std::array<uint8_t, 4>&) {
+    return 0;
+}
+template <bool TargetAlpha>
+int FlatRowWide(uint32_t*, int, uint32_t, uint32_t) {
+    return 0;
+}
+#endif
+
+// Set once: whether the eight-pixel kernels run (tests turn them off to check the others).
+std::atomic<int> g_wide{-1};
+
+bool WideBlends() {
+    int w = g_wide.load(std::memory_order_relaxed);
+    if (w < 0) {
+#if defined(WIDE_BLENDS)
+        w = __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+        w = 0;
+#endif
+        g_wide.store(w, std::memory_order_relaxed);
+    }
+    return w == 1;
+}
+
+// Four pixels at a time from `x` to the end of the row (then one at a time).
+template <bool TargetAlpha>
+void BlendRow(const uint32_t* s, uint32_t* d, int x, int w, const std::array<uint8_t, 4>& rgba) {
+    const uint32_t mr = rgba[0], mg = rgba[1], mb = rgba[2], ma = rgba[3];
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i mod =
         _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg), short(mb));
+    for (; x + 4 <= w; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        // Four wholly clear pixels change nothing (the usual case in text).
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), zero)) == 0xffff) {
+            if (!TargetAlpha) {
+                const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(dp, _mm_set1_epi32(0xffffff)));
+            }
+            continue;
+        }
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = BlendTwo<TargetAlpha>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod);
+        const __m128i hi = BlendTwo<TargetAlpha>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
 #endif
+    for (; x < w; ++x) d[x] = BlendPixel<TargetAlpha>(s[x], d[x], mr, mg, mb, ma);
+}
+
+template <bool TargetAlpha>
+void FlatRow(uint32_t* d, int x, int w, uint32_t add32, uint32_t keep32) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i add = _mm_unpacklo_epi8(_mm_set1_epi32(int(add32)), zero);
+    const __m128i keep = _mm_set1_epi16(short(keep32));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    for (; x + 4 <= w; x += 4) {
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        __m128i lo = _mm_add_epi16(add, Div255(_mm_mullo_epi16(keep, _mm_unpacklo_epi8(dp, zero))));
+        __m128i hi = _mm_add_epi16(add, Div255(_mm_mullo_epi16(keep, _mm_unpackhi_epi8(dp, zero))));
+        if (!TargetAlpha) {
+            lo = _mm_andnot_si128(alphaLanes, lo);
+            hi = _mm_andnot_si128(alphaLanes, hi);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < w; ++x) {
+        const uint32_t p = d[x];
+        uint32_t out = 0;
+        for (int b = 0; b < (TargetAlpha ? 4 : 3); ++b)
+            out |= (((add32 >> (8 * b)) & 0xff) + Div255(keep32 * ((p >> (8 * b)) & 0xff))) << (8 * b);
+        d[x] = out;
+    }
+}
+
+template <bool TargetAlpha>
+void Blend(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
+           const std::array<uint8_t, 4>& _rgba) {
+    const bool wide = WideBlends();
     for (int y = 0; y < _h; ++y) {
         const uint32_t* s = _src + static_cast<long>(y) * _srcPitch;
         uint32_t* d = _dst + static_cast<long>(y) * _dstPitch;
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= _w; x += 4) {
-            const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            // Four wholly clear pixels change nothing (the usual case in text).
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), zero)) == 0xffff) {
-                if (!TargetAlpha) {
-                    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(dp, _mm_set1_epi32(0xffffff)));
-                }
-                continue;
-            }
-            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            const __m128i lo = BlendTwo<TargetAlpha>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod);
-            const __m128i hi = BlendTwo<TargetAlpha>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; x < _w; ++x) d[x] = BlendPixel<TargetAlpha>(s[x], d[x], mr, mg, mb, ma);
+        BlendRow<TargetAlpha>(s, d, wide ? BlendRowWide<TargetAlpha>(s, d, _w, _rgba) : 0, _w, _rgba);
     }
 }
 
 template <bool TargetAlpha>
 void Flat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t _keep) {
+    const bool wide = WideBlends();
     for (int y = 0; y < _h; ++y) {
         uint32_t* d = _dst + static_cast<long>(y) * _dstPitch;
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i add = _mm_unpacklo_epi8(_mm_set1_epi32(int(_add)), zero);
-        const __m128i keep = _mm_set1_epi16(short(_keep));
-        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-        for (; x + 4 <= _w; x += 4) {
-            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            __m128i lo = _mm_add_epi16(add, Div255(_mm_mullo_epi16(keep, _mm_unpacklo_epi8(dp, zero))));
-            __m128i hi = _mm_add_epi16(add, Div255(_mm_mullo_epi16(keep, _mm_unpackhi_epi8(dp, zero))));
-            if (!TargetAlpha) {
-                lo = _mm_andnot_si128(alphaLanes, lo);
-                hi = _mm_andnot_si128(alphaLanes, hi);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; x < _w; ++x) {
-            const uint32_t p = d[x];
-            uint32_t out = 0;
-            for (int b = 0; b < (TargetAlpha ? 4 : 3); ++b)
-                out |= (((_add >> (8 * b)) & 0xff) + Div255(_keep * ((p >> (8 * b)) & 0xff))) << (8 * b);
-            d[x] = out;
-        }
+        FlatRow<TargetAlpha>(d, wide ? FlatRowWide<TargetAlpha>(d, _w, _add, _keep) : 0, _w, _add, _keep);
     }
 }
 
 }  // namespace
+
+bool UseWideBlends(bool on) {
+#if defined(WIDE_BLENDS)
+    const bool can = __builtin_cpu_supports("avx2");
+#else
+    const bool can = false;
+#endif
+    g_wide.store(on && can ? 1 : 0, std::memory_order_relaxed);
+    return on && can;
+}
 
 void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t _keep, bool _targetAlpha) {
     if (_targetAlpha) Flat<true>(_dst, _dstPitch, _w, _h, _add, _keep);

@@ -24,4 +24,9 @@ void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uin
 // (blue, green, red, top), to compare with what another blend gives.
 std::array<uint8_t, 4> FlatBytes(uint8_t _under, uint32_t _add, uint32_t _keep, bool _targetAlpha);
 
+// Eight pixels at a time where the processor can (AVX2; the default), else
+// four. Both give the same bytes; tests check each. Returns whether the
+// wide kernels are used now.
+bool UseWideBlends(bool _on);
+
 }  // namespace Engine
