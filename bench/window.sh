@@ -15,7 +15,9 @@
 # Extra game options (e.g. --play hard,0,6) measure other screens.
 # BEFORE=path/to/an/older/wordshoot runs it too, as "before", run by run
 # beside the others; the game also runs silent ("game_silent", no sound
-# device, so no music is decoded), as Tux Typing runs with --nosound.
+# device, so no music is decoded), as Tux Typing runs with --nosound; and
+# Tux Typing runs with its sound too ("tuxtype_sound", its menu music played
+# into SDL's null device as the game's is), the peer of the "game" row.
 # KEY=Escape sends that key to the window (under the pointer, xdotool) 6 s
 # after start, once the logo is over, and measures from 9 s to 19 s: e.g.
 # the quit question over a level, a still screen.
@@ -79,13 +81,14 @@ measure() {
 printf "%-5s %-14s %10s %10s %10s %8s %8s %10s\n" run program first_ms RssAnon_kB VmHWM_kB cpu_% X_cpu_% presents/s
 PROGS=(reference areas game game_silent)
 [ -n "${BEFORE:-}" ] && PROGS+=(before)
-[ -n "$TUX" ] && PROGS+=(tuxtype)
+[ -n "$TUX" ] && PROGS+=(tuxtype tuxtype_sound)
 mkdir -p "$WORK/home"
 for run in $(seq "$RUNS"); do
   for prog in "${PROGS[@]}"; do
     if [ $prog = reference ]; then line=$(KEY= measure "$REF")
     elif [ $prog = areas ]; then line=$(KEY= measure "$REF" --areas)
     elif [ $prog = tuxtype ]; then line=$(KEY= measure "$TUX" --window --nosound)
+    elif [ $prog = tuxtype_sound ]; then line=$(KEY= measure "$TUX" --window)
     elif [ $prog = before ]; then line=$(measure "$BEFORE" --frame-stats --data "$WORK/before$run" "${GAME_ARGS[@]}")
     elif [ $prog = game_silent ]; then
       line=$(AUDIO=none measure "$GAME" --frame-stats --data "$WORK/silent$run" "${GAME_ARGS[@]}")
