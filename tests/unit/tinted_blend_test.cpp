@@ -113,3 +113,47 @@ TEST(TintedBlend, AFlatVeilGivesTheBytesOfOnePixelAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// An untinted picture over a window's surface and a picture with alpha: the
+// bytes of SDL's own blend, clear and opaque pixels included.
+TEST(TintedBlend, AnUntintedPictureGivesTheBytesOfSdlsBlitter) {
+    constexpr int w = 256, h = 16;
+    std::mt19937 rng(5);
+    std::vector<uint32_t> src(w * h), under(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        // Every alpha along a row; whole clear and whole opaque rows too.
+        const int x = i % w, y = i / w;
+        const uint32_t a = y == 3 ? 0 : y == 4 ? 255 : uint32_t(x);
+        src[size_t(i)] = a << 24 | (rng() & 0xffffffu);
+        under[size_t(i)] = rng();
+    }
+    KernelWidths().ForEach([&] {
+        for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+            SCOPED_TRACE(SDL_GetPixelFormatName(format));
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+            ASSERT_TRUE(s && d);
+            std::copy(under.begin(), under.end(), static_cast<uint32_t*>(d->pixels));
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+            ASSERT_EQ(SDL_BlitSurface(s, nullptr, d, nullptr), 0);
+            std::vector<uint32_t> ours(under);
+            // Whole rows, then an odd width from an odd column.
+            Engine::BlendStraight(src.data(), w, ours.data(), w, w, h / 2);
+            Engine::BlendStraight(src.data() + (h / 2) * w, w, ours.data() + (h / 2) * w, w, 5, h / 2);
+            Engine::BlendStraight(src.data() + (h / 2) * w + 5, w, ours.data() + (h / 2) * w + 5, w, w - 5, h / 2);
+            const auto* theirs = static_cast<const uint32_t*>(d->pixels);
+            int differ = 0;
+            for (size_t i = 0; i < ours.size(); ++i)
+                if (ours[i] != theirs[i] && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << i << ": " << std::hex << ours[i] << " against " << theirs[i]
+                                  << " (source " << src[i] << " over " << under[i] << ")";
+            EXPECT_EQ(differ, 0);
+            SDL_FreeSurface(s);
+            SDL_FreeSurface(d);
+        }
+    });
+}
+
+}  // namespace

@@ -164,13 +164,15 @@ private:
     // The picture scaled to w x h once, so drawing it is a plain copy that a
     // cut does not change (software renderer).
     Texture* SizedCopy(const DrawCommand& command, int w, int h);
-    // A tinted or faded picture drawn unscaled into the cut on the software
-    // renderer, by the renderer itself: the same bytes as SDL's blitter, but
-    // its wholly transparent pixels cost nothing (text, glows).
+    // A picture drawn unscaled into the cut on the software renderer by the
+    // renderer itself (tinted, faded, or with its own alpha): the same bytes
+    // as SDL's blitter, but its wholly transparent pixels cost nothing (text,
+    // glows, the edges of a window) and eight pixels go at a time.
     bool BlendTintedPicture(const DrawCommand& command, Texture& picture, const Rect& from, const PixelRect& to,
                             const PixelRect& cut);
-    // Reads a picture's pixels back once, for BlendTintedPicture.
-    const std::vector<uint32_t>* PixelsOf(Texture& picture);
+    // A picture's pixels for BlendTintedPicture: its own where they can be
+    // reached, else (`orCopy`) read back once.
+    const uint32_t* PixelsOf(Texture& picture, bool orCopy);
     bool EnsureTarget();
     void ForgetUnlistedCopies();
     // Redraws one changed area. On the software renderer, the pixels under

@@ -167,18 +167,29 @@ Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     return sized_.emplace(key, std::move(entry)).first->second.copy.get();
 }
 
-const std::vector<uint32_t>* Renderer::PixelsOf(Texture& picture) {
-    if (!picture.SoftwarePixels().empty()) return &picture.SoftwarePixels();
+const uint32_t* Renderer::PixelsOf(Texture& picture, bool orCopy) {
+    if (picture.SoftwarePixels()) return picture.SoftwarePixels();
+    SDL_Texture* tex = T(picture);
+    int access = 0;
+    if (SDL_QueryTexture(tex, nullptr, &access, nullptr, nullptr) == 0 && access == SDL_TEXTUREACCESS_STREAMING) {
+        // The software renderer hands out its own surface's pixels, which stay
+        // where they are while the texture lives: no copy.
+        void* at = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, nullptr, &at, &pitch) != 0) return nullptr;
+        SDL_UnlockTexture(tex);
+        picture.SetSoftwarePixelView(static_cast<const uint32_t*>(at), pitch / 4);
+        return picture.SoftwarePixels();
+    }
     // A second copy of a large picture (a backdrop faded whole) would cost
     // more memory than its blend saves time: SDL draws those.
     constexpr long long kMostPixels = 512 * 512;
     const int w = picture.Width(), h = picture.Height();
-    if ((long long)w * h > kMostPixels) return nullptr;
+    if (!orCopy || (long long)w * h > kMostPixels) return nullptr;
     // Copied unblended into a frame of its own and read from there.
     SDL_Renderer* ren = R(renderer_);
     SDL_Texture* frame = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!frame) return nullptr;
-    SDL_Texture* tex = T(picture);
     SDL_Texture* before = SDL_GetRenderTarget(ren);
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     SDL_SetRenderTarget(ren, frame);
@@ -193,7 +204,7 @@ const std::vector<uint32_t>* Renderer::PixelsOf(Texture& picture) {
     SDL_DestroyTexture(frame);
     if (!ok) return nullptr;
     picture.SetSoftwarePixels(std::move(pixels));
-    return &picture.SoftwarePixels();
+    return picture.SoftwarePixels();
 }
 
 bool Renderer::BlendTintedPicture(const DrawCommand& command, Texture& picture, const Rect& from, const PixelRect& to,
@@ -204,17 +215,20 @@ bool Renderer::BlendTintedPicture(const DrawCommand& command, Texture& picture, 
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
     const PixelRect inside = cut.Intersect(to).Intersect({0, 0, target->w, target->h});
     if (inside.Empty()) return true;
-    const std::vector<uint32_t>* pixels = PixelsOf(picture);
+    // Untinted, SDL blends it as fast as a copy read back would pay back.
+    const bool untinted = command.rgba == std::array<uint8_t, 4>{255, 255, 255, 255};
+    const uint32_t* pixels = PixelsOf(picture, !untinted);
     if (!pixels) return false;
     // The clip of the cut lies on the renderer's queue: what it holds goes first.
     SDL_RenderFlush(R(renderer_));
-    const int pitch = picture.Width();
-    const uint32_t* src =
-        pixels->data() + size_t(from.y + inside.y - to.y) * size_t(pitch) + size_t(from.x + inside.x - to.x);
+    const int pitch = picture.SoftwarePitch();
+    const uint32_t* src = pixels + size_t(from.y + inside.y - to.y) * size_t(pitch) + size_t(from.x + inside.x - to.x);
     auto* dst =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + inside.y * target->pitch) + inside.x;
-    BlendTinted(src, pitch, dst, target->pitch / 4, inside.w, inside.h, command.rgba,
-                format == SDL_PIXELFORMAT_ARGB8888);
+    if (untinted) BlendStraight(src, pitch, dst, target->pitch / 4, inside.w, inside.h);
+    else
+        BlendTinted(src, pitch, dst, target->pitch / 4, inside.w, inside.h, command.rgba,
+                    format == SDL_PIXELFORMAT_ARGB8888);
     return true;
 }
 
@@ -303,8 +317,7 @@ void Renderer::Issue(const DrawCommand& c, const PixelRect& area) {
         // An opaque picture drawn untinted covers what is under it: copying
         // gives the same pixels as blending, several times faster.
         const bool copy = c.texture->Opaque() && c.rgba == std::array<uint8_t, 4>{255, 255, 255, 255};
-        const bool tinted = c.rgba != std::array<uint8_t, 4>{255, 255, 255, 255};
-        if (tinted && picture && tile.w == d.w && tile.h == d.h &&
+        if (!copy && picture && tile.w == d.w && tile.h == d.h &&
             BlendTintedPicture(c, *picture, from ? c.src : Rect{0, 0, d.w, d.h}, {d.x, d.y, d.w, d.h}, cut))
             return;
         SDL_SetTextureColorMod(drawn, c.rgba[0], c.rgba[1], c.rgba[2]);

@@ -216,7 +216,16 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     const bool uniform = IsUniform(surf);
     const uint32_t firstPixel = *static_cast<const uint32_t*>(surf->pixels);
     const std::array<int, 4> core = opaque ? std::array<int, 4>{0, 0, surf->w, surf->h} : OpaqueCore(surf);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
+    SDL_Texture* tex = nullptr;
+    if (software_ && !opaque) {
+        // Its pixels stay reachable for the blends the renderer does itself.
+        tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surf->w, surf->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, surf->pixels, surf->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(R(renderer_), surf);
     int tw = surf->w, th = surf->h;
     SDL_FreeSurface(surf);
     if (!tex) {
@@ -236,8 +245,10 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.pixels.size() < static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height))
         return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         pixels.width, pixels.height);
+    // On the software renderer its pixels stay reachable for the renderer's own blends.
+    SDL_Texture* tex =
+        SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
     if (!tex) {
         LastError() = SDL_GetError();
         return nullptr;

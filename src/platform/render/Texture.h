@@ -40,10 +40,23 @@ public:
     // inside of a window's panel); empty when there is none to speak of.
     void SetOpaqueCore(int x, int y, int w, int h) { core_ = {x, y, w, h}; }
     const std::array<int, 4>& OpaqueCore() const { return core_; }  // x, y, w, h
-    // The pixels as the software renderer holds them (ARGB8888, Width() a
-    // row), read back the first time it blends the picture tinted itself.
-    const std::vector<uint32_t>& SoftwarePixels() const { return softwarePixels_; }
-    void SetSoftwarePixels(std::vector<uint32_t> pixels) { softwarePixels_ = std::move(pixels); }
+    // The pixels as the software renderer holds them (ARGB8888, SoftwarePitch()
+    // pixels a row; null until asked for), for the blends it does itself:
+    // its own surface's when the texture lets them be reached, else a copy
+    // read back once.
+    const uint32_t* SoftwarePixels() const { return pixels_; }
+    int SoftwarePitch() const { return pitch_; }
+    void SetSoftwarePixels(std::vector<uint32_t> pixels) {
+        ownPixels_ = std::move(pixels);
+        pixels_ = ownPixels_.data();
+        pitch_ = width_;
+    }
+    // Pixels that live as long as the texture (its software surface).
+    void SetSoftwarePixelView(const uint32_t* pixels, int pitch) {
+        ownPixels_.clear();
+        pixels_ = pixels;
+        pitch_ = pitch;
+    }
 
 private:
     void* native_;
@@ -54,7 +67,9 @@ private:
     bool opaque_ = false;
     bool uniform_ = false;
     uint32_t uniformPixel_ = 0;
-    std::vector<uint32_t> softwarePixels_;
+    const uint32_t* pixels_ = nullptr;
+    int pitch_ = 0;
+    std::vector<uint32_t> ownPixels_;
     std::array<int, 4> core_{0, 0, 0, 0};
 };
 using TexturePtr = std::shared_ptr<Texture>;

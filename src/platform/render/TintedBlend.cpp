@@ -51,6 +51,32 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod) {
 }
 #endif
 
+// An untinted picture as SDL 2's blitter lays it over 32-bit pixels: a clear
+// pixel leaves what is there, an opaque one replaces it whole, and between
+// them each byte is (s * a >> 8) + (d * (255 - a) >> 8), the top byte with
+// 255 for a.
+inline uint32_t StraightPixel(uint32_t sp, uint32_t dp) {
+    const uint32_t a = sp >> 24;
+    if (a == 0) return dp;
+    if (a == 255) return sp;
+    uint32_t out = 0;
+    for (int b = 0; b < 4; ++b) {
+        const uint32_t s = (sp >> (8 * b)) & 0xff, d = (dp >> (8 * b)) & 0xff;
+        out |= (((s * (b == 3 ? 255 : a)) >> 8) + ((d * (255 - a)) >> 8)) << (8 * b);
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+inline __m128i StraightTwo(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, by), 8), _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+}
+#endif
+
 #if defined(WIDE_BLENDS)
 // The same sums eight pixels at a time where the processor has AVX2; the
 // lanes hold the same numbers as the four-pixel kernels', so the bytes agree.
@@ -120,6 +146,35 @@ WIDE int FlatRowWide(uint32_t* d, int w, uint32_t add32, uint32_t keep32) {
     return x;
 }
 
+WIDE inline __m256i StraightTwo(__m256i s, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    const __m256i by =
+        _mm256_or_si256(_mm256_andnot_si256(AlphaLanes(), a), _mm256_and_si256(AlphaLanes(), _mm256_set1_epi16(255)));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, by), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d, keep), 8));
+}
+
+WIDE int StraightRowWide(const uint32_t* s, uint32_t* d, int w) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i a = _mm256_srli_epi32(sp, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(a, full);
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        const __m256i lo = StraightTwo(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero));
+        const __m256i hi = StraightTwo(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero));
+        const __m256i mixed = _mm256_packus_epi16(lo, hi);
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(clear, dp), _mm256_and_si256(opaque, sp)),
+                                            _mm256_andnot_si256(_mm256_or_si256(clear, opaque), mixed));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
+    }
+    return x;
+}
+
 #undef WIDE
 #else
 template <bool TargetAlpha>
@@ -130,6 +185,7 @@ template <bool TargetAlpha>
 int FlatRowWide(uint32_t*, int, uint32_t, uint32_t) {
     return 0;
 }
+int StraightRowWide(const uint32_t*, uint32_t*, int) { return 0; }
 #endif
 
 // Set once: whether the eight-pixel kernels run (tests turn them off to check the others).
@@ -202,6 +258,27 @@ void FlatRow(uint32_t* d, int x, int w, uint32_t add32, uint32_t keep32) {
     }
 }
 
+void StraightRow(const uint32_t* s, uint32_t* d, int x, int w) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    for (; x + 4 <= w; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i a = _mm_srli_epi32(sp, 24);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        const __m128i opaque = _mm_cmpeq_epi32(a, full);
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = StraightTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        const __m128i hi = StraightTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(clear, dp), _mm_and_si128(opaque, sp)),
+                                         _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+#endif
+    for (; x < w; ++x) d[x] = StraightPixel(s[x], d[x]);
+}
+
 template <bool TargetAlpha>
 void Blend(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h,
            const std::array<uint8_t, 4>& _rgba) {
@@ -251,6 +328,15 @@ void BlendTinted(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPi
     if (_targetAlpha) Blend<true>(_src, _srcPitch, _dst, _dstPitch, _w, _h, _rgba);
     else
         Blend<false>(_src, _srcPitch, _dst, _dstPitch, _w, _h, _rgba);
+}
+
+void BlendStraight(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h) {
+    const bool wide = WideBlends();
+    for (int y = 0; y < _h; ++y) {
+        const uint32_t* s = _src + static_cast<long>(y) * _srcPitch;
+        uint32_t* d = _dst + static_cast<long>(y) * _dstPitch;
+        StraightRow(s, d, wide ? StraightRowWide(s, d, _w) : 0, _w);
+    }
 }
 
 }  // namespace Engine

@@ -24,6 +24,11 @@ void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uin
 // (blue, green, red, top), to compare with what another blend gives.
 std::array<uint8_t, 4> FlatBytes(uint8_t _under, uint32_t _add, uint32_t _keep, bool _targetAlpha);
 
+// An untinted picture with its own alpha laid over the pixels as SDL 2's
+// blitter does on x86 (its MMX path: a shift by 8, not a division by 255);
+// both formats as BlendTinted, whose top byte comes out as that blitter's.
+void BlendStraight(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h);
+
 // Eight pixels at a time where the processor can (AVX2; the default), else
 // four. Both give the same bytes; tests check each. Returns whether the
 // wide kernels are used now.
