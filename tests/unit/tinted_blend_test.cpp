@@ -119,6 +119,7 @@ namespace {
 // An untinted picture over a window's surface and a picture with alpha: the
 // bytes of SDL's own blend, clear and opaque pixels included.
 TEST(TintedBlend, AnUntintedPictureGivesTheBytesOfSdlsBlitter) {
+    if (!Engine::kStraightBlendIsSdls) GTEST_SKIP() << "SDL blends untinted pictures itself on this processor";
     constexpr int w = 256, h = 16;
     std::mt19937 rng(5);
     std::vector<uint32_t> src(w * h), under(w * h);

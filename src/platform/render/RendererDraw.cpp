@@ -217,6 +217,7 @@ bool Renderer::BlendTintedPicture(const DrawCommand& command, Texture& picture, 
     if (inside.Empty()) return true;
     // Untinted, SDL blends it as fast as a copy read back would pay back.
     const bool untinted = command.rgba == std::array<uint8_t, 4>{255, 255, 255, 255};
+    if (untinted && !kStraightBlendIsSdls) return false;
     const uint32_t* pixels = PixelsOf(picture, !untinted);
     if (!pixels) return false;
     // The clip of the cut lies on the renderer's queue: what it holds goes first.

@@ -27,6 +27,12 @@ std::array<uint8_t, 4> FlatBytes(uint8_t _under, uint32_t _add, uint32_t _keep, 
 // An untinted picture with its own alpha laid over the pixels as SDL 2's
 // blitter does on x86 (its MMX path: a shift by 8, not a division by 255);
 // both formats as BlendTinted, whose top byte comes out as that blitter's.
+// Elsewhere SDL blends these its own way: the renderer leaves them to it.
+#if defined(__x86_64__)
+constexpr bool kStraightBlendIsSdls = true;
+#else
+constexpr bool kStraightBlendIsSdls = false;
+#endif
 void BlendStraight(const uint32_t* _src, int _srcPitch, uint32_t* _dst, int _dstPitch, int _w, int _h);
 
 // Eight pixels at a time where the processor can (AVX2; the default), else
