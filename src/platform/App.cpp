@@ -31,9 +31,22 @@
 #include "platform/web/BrowserHost.h"
 #include "platform/web/BrowserNet.h"
 #include "platform/web/BrowserPacks.h"
+#else
+#include "platform/sound/MusicCache.h"
 #endif
 
 namespace Engine {
+
+namespace {
+// The page decodes the browser's music itself.
+std::string MusicCacheFolder() {
+#ifdef __EMSCRIPTEN__
+    return {};
+#else
+    return Sound::MusicCache::UserFolder();
+#endif
+}
+}  // namespace
 
 void FrameStats::CountPresent(bool _drewSomething) {
     ++presents;
@@ -145,7 +158,8 @@ bool App::Init() {
     services.settings = settingsPtr.get();
     services.timeServer = timeServerPtr.get();
     // The device opens when the first sound is made ready, after the first frame.
-    services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::OpenWhenUsed();
+    // The music is kept decoded in the user's cache folder.
+    services.audio = cfg.headless ? AudioSystem::Silent() : AudioSystem::OpenWhenUsed(MusicCacheFolder());
     if (!webPtr) {
         // A store page is small, and a slow server must not keep a transfer open for long.
         WebFetchOptions web;
@@ -371,6 +385,8 @@ bool App::RunFrame() {
     }
 #endif
     worldPtr->Frame(NextFrameTime());
+    // Music that waited for its decoded copy to be looked up starts.
+    if (auto& audio = Services::Get().audio) audio->Update();
     if (renderPass && drawing) {
         renderPass->Draw(*worldPtr);
         if (cfg.headless && !cfg.screenshotDir.empty() && (cfg.shotAt.empty() || cfg.shotAt.count(frameIndex))) {

@@ -2,6 +2,8 @@
 // use and cached by file; a clip that cannot be read is reported once and
 // then stays silent. In the browser the music track is the page's to decode
 // and loop (platform/web/BrowserSound.h); effects go through the mixer there too.
+// On the desktop the music plays from its decoded copy on channel 0 once that
+// copy is there, from the stream before; either way one source owns it.
 #include "platform/Audio.h"
 
 #include "platform/MediaLibraries.h"
@@ -9,6 +11,9 @@
 #include "platform/files/Resources.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserSound.h"
+#else
+#include "platform/sound/MusicCache.h"
+#include "platform/sound/MusicCacheJob.h"
 #endif
 
 #include <SDL.h>
@@ -58,11 +63,59 @@ void EffectsWanted() {
     Browser::EffectsWanted();
 #endif
 }
+
+// The channel kept for the music's decoded copy.
+constexpr int MUSIC_CHANNEL = 0;
+
+// One music file: its stream and, on the desktop, its decoded copy.
+struct MusicEntry {
+    music::Track stream = nullptr;
+    bool streamTried = false;  // an unreadable file is not tried again
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<Sound::MusicCacheJob> job;
+    std::unique_ptr<Sound::MappedPcm> pcm;
+    Mix_Chunk* chunk = nullptr;  // over pcm's pages
+    bool cacheGivenUp = false;   // no copy this session: it streams
+#endif
+    bool Loaded() const {
+#ifndef __EMSCRIPTEN__
+        if (chunk) return true;
+#endif
+        return stream != nullptr;
+    }
+    bool Busy() const {
+#ifndef __EMSCRIPTEN__
+        return job && job->Running();
+#else
+        return false;
+#endif
+    }
+    // Not yet known whether a good copy is there.
+    bool Checking() const {
+#ifndef __EMSCRIPTEN__
+        return job && job->Current() == Sound::MusicCacheJob::State::Checking;
+#else
+        return false;
+#endif
+    }
+};
+
+// Where the owner's music is coming from.
+enum class MusicOut {
+    None,
+    Stream,
+    Channel,  // the decoded copy on MUSIC_CHANNEL
+    Pending,  // Play came while the copy was being looked up; Update starts it
+};
 }  // namespace
 
 struct AudioSystem::Impl {
     bool wanted = false;  // the device is to open at first use
     bool open = false;
+    std::string musicCacheFolder;  // empty: the music streams
+#ifndef __EMSCRIPTEN__
+    Sound::PcmFormat deviceFormat;
+#endif
 
     // Opens the device the first time it is needed.
     bool Ready() {
@@ -75,8 +128,11 @@ struct AudioSystem::Impl {
     bool OpenDevice();
     std::vector<bool> channelUsed;
     std::map<std::string, Mix_Chunk*> chunks;
-    std::map<std::string, music::Track> music;
+    std::map<std::string, MusicEntry> music;
     const AudioSource* musicOwner = nullptr;
+    MusicOut musicOut = MusicOut::None;
+    std::string musicFile;     // what musicOut plays or waits for
+    bool pendingHeld = false;  // PauseAll came while Pending
 
     int AcquireChannel() {
         if (!Ready()) return -1;
@@ -119,16 +175,77 @@ struct AudioSystem::Impl {
         return chunk;
     }
 
-    music::Track Music(const AudioClip& _clip) {
+    MusicEntry* Entry(const AudioClip& _clip) {
         auto it = music.find(_clip.file);
-        if (it != music.end()) return it->second;
+        if (it != music.end()) return &it->second;
         if (!OnHand(_clip)) return nullptr;
-        music::Track track = music::Load(_clip.file);
-        if (!track)
+        return &music[_clip.file];
+    }
+
+    music::Track Stream(MusicEntry& _entry, const AudioClip& _clip) {
+        if (_entry.streamTried) return _entry.stream;
+        _entry.streamTried = true;
+        _entry.stream = music::Load(_clip.file);
+        if (!_entry.stream)
             std::cerr << "audio: cannot read music " << _clip.name << " (" << _clip.file << "): " << SDL_GetError()
                       << "\n";
-        music.emplace(_clip.file, track);
-        return track;
+        return _entry.stream;
+    }
+
+    // How _clip can play now: its copy, Pending while the copy is looked up,
+    // the stream, or None (unreadable).
+    MusicOut Route(MusicEntry& _entry, const AudioClip& _clip) {
+#ifndef __EMSCRIPTEN__
+        TakeCopy(_entry);
+        if (_entry.chunk) return MusicOut::Channel;
+        if (!_entry.job && !_entry.cacheGivenUp && !musicCacheFolder.empty())
+            _entry.job = std::make_unique<Sound::MusicCacheJob>(
+                _clip.file, Sound::MusicCache::FileFor(musicCacheFolder, _clip.file), deviceFormat);
+        if (_entry.Checking()) return MusicOut::Pending;
+#endif
+        return Stream(_entry, _clip) ? MusicOut::Stream : MusicOut::None;
+    }
+
+#ifndef __EMSCRIPTEN__
+    // Takes the job's outcome once it is over.
+    void TakeCopy(MusicEntry& _entry) {
+        if (!_entry.job || _entry.job->Running()) return;
+        if (!_entry.job->Message().empty()) std::cerr << "audio: " << _entry.job->Message() << "\n";
+        _entry.pcm = _entry.job->TakePcm();
+        _entry.job.reset();
+        if (_entry.pcm && _entry.pcm->Size() <= 0xffffffffu)
+            _entry.chunk = Mix().QuickLoadRAW(const_cast<Uint8*>(_entry.pcm->Data()), Uint32(_entry.pcm->Size()));
+        if (!_entry.chunk) {
+            _entry.pcm.reset();
+            _entry.cacheGivenUp = true;
+        }
+    }
+#endif
+
+    void HaltMusicOut() {
+        if (musicOut == MusicOut::Stream) music::Halt();
+        else if (musicOut == MusicOut::Channel)
+            Mix().HaltChannel(MUSIC_CHANNEL);
+        musicOut = MusicOut::None;
+        musicFile.clear();
+    }
+
+    // Playing (or paused in the middle), so its clip must stay.
+    bool MusicSounding() const {
+        if (musicOut == MusicOut::Stream) return music::Playing();
+        if (musicOut == MusicOut::Channel) return Mix().Playing(MUSIC_CHANNEL) != 0;
+        return musicOut == MusicOut::Pending;
+    }
+
+    void FreeMusic(MusicEntry& _entry) {
+        if (_entry.stream) music::Free(_entry.stream);
+        _entry.stream = nullptr;
+#ifndef __EMSCRIPTEN__
+        if (_entry.chunk) Mix().FreeChunk(_entry.chunk);  // halts it; the pages are pcm's
+        _entry.chunk = nullptr;
+        _entry.pcm.reset();
+        _entry.job.reset();
+#endif
     }
 };
 
@@ -136,15 +253,20 @@ AudioSystem::AudioSystem() : impl(std::make_unique<Impl>()) {}
 
 std::shared_ptr<AudioSystem> AudioSystem::Silent() { return std::shared_ptr<AudioSystem>(new AudioSystem()); }
 
-std::shared_ptr<AudioSystem> AudioSystem::Open() {
-    auto system = OpenWhenUsed();
+std::shared_ptr<AudioSystem> AudioSystem::Open(std::string _musicCacheFolder) {
+    auto system = OpenWhenUsed(std::move(_musicCacheFolder));
     system->impl->Ready();
     return system;
 }
 
-std::shared_ptr<AudioSystem> AudioSystem::OpenWhenUsed() {
+std::shared_ptr<AudioSystem> AudioSystem::OpenWhenUsed(std::string _musicCacheFolder) {
     auto system = Silent();
     system->impl->wanted = true;
+#ifndef __EMSCRIPTEN__
+    system->impl->musicCacheFolder = std::move(_musicCacheFolder);
+#else
+    (void)_musicCacheFolder;
+#endif
     return system;
 }
 
@@ -170,6 +292,15 @@ bool AudioSystem::Impl::OpenDevice() {
     channelUsed.assign(static_cast<size_t>(Mix().AllocateChannels(16)), false);
 #ifdef __EMSCRIPTEN__
     Browser::WatchEffects();
+#else
+    // The music's copy has a channel of its own, never handed to an effect.
+    Mix().ReserveChannels(MUSIC_CHANNEL + 1);
+    channelUsed[MUSIC_CHANNEL] = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix().QuerySpec(&rate, &format, &channels)) deviceFormat = {rate, format, channels};
+    else
+        musicCacheFolder.clear();
 #endif
     return true;
 }
@@ -178,8 +309,7 @@ AudioSystem::~AudioSystem() {
     if (!impl->open) return;
     music::Halt();
     Mix().HaltChannel(-1);
-    for (auto& [file, track] : impl->music)
-        if (track) music::Free(track);
+    for (auto& [file, entry] : impl->music) impl->FreeMusic(entry);
     for (auto& [file, chunk] : impl->chunks)
         if (chunk) Mix().FreeChunk(chunk);
     Mix().CloseAudio();
@@ -192,7 +322,7 @@ bool AudioSystem::IsOpen() const { return impl->Ready(); }
 size_t AudioSystem::CachedClipCount() const {
     size_t n = 0;
     for (const auto& entry : impl->chunks) n += entry.second != nullptr;
-    for (const auto& entry : impl->music) n += entry.second != nullptr;
+    for (const auto& entry : impl->music) n += entry.second.Loaded();
     return n;
 }
 
@@ -211,16 +341,16 @@ void AudioSystem::ReleaseIdleClips() {
         if (it->second) Mix().FreeChunk(it->second);
         it = impl->chunks.erase(it);
     }
-    // Only the music that is not on the stream can go.
-    const bool streaming = music::Playing();
+    // Only the music that is not playing can go (and none whose copy is still
+    // being made: that would wait for it here).
+    const bool sounding = impl->MusicSounding();
     for (auto it = impl->music.begin(); it != impl->music.end();) {
-        const bool current =
-            streaming && impl->musicOwner && impl->musicOwner->Clip() && impl->musicOwner->Clip()->file == it->first;
-        if (current) {
+        const bool current = sounding && impl->musicFile == it->first;
+        if (current || it->second.Busy()) {
             ++it;
             continue;
         }
-        if (it->second) music::Free(it->second);
+        impl->FreeMusic(it->second);
         it = impl->music.erase(it);
     }
 }
@@ -230,11 +360,57 @@ void AudioSystem::PauseAll(bool _paused) {
     if (_paused) {
         Mix().Pause(-1);
         music::Pause();
+        impl->pendingHeld = impl->musicOut == MusicOut::Pending;
     } else {
         if (Mix().Playing(-1) > 0) EffectsWanted();
         Mix().Resume(-1);
         music::Resume();
+        impl->pendingHeld = false;
+        Update();
     }
+}
+
+void AudioSystem::Update() {
+    Impl& sys = *impl;
+    if (!sys.open) return;
+#ifndef __EMSCRIPTEN__
+    // A copy finished while the track streamed: kept for the next Play, and a failure said now.
+    for (auto& [file, entry] : sys.music)
+        if (entry.job && !entry.job->Running()) sys.TakeCopy(entry);
+#endif
+    if (sys.musicOut != MusicOut::Pending || !sys.musicOwner) return;
+    auto it = sys.music.find(sys.musicFile);
+    if (it == sys.music.end() || !sys.musicOwner->Clip()) {
+        sys.musicOut = MusicOut::None;
+        return;
+    }
+    MusicEntry& entry = it->second;
+    if (entry.Checking()) return;
+    // A paused source or game starts when it resumes, from the beginning as a stream paused at once would.
+    if (sys.musicOwner->IsPaused() || sys.pendingHeld) return;
+    AudioClip clip = *sys.musicOwner->Clip();
+    clip.file = sys.musicFile;
+    sys.musicOut = sys.Route(entry, clip);
+    if (sys.musicOut == MusicOut::None) sys.musicFile.clear();
+    else
+        sys.musicOwner->StartMusicNow();
+}
+
+bool AudioSystem::MusicPlaysFromCache() const { return impl->open && impl->musicOut == MusicOut::Channel; }
+
+int AudioSystem::MusicLevel() const {
+    if (!impl->open) return -1;
+    if (impl->musicOut == MusicOut::Channel) return Mix().Volume(MUSIC_CHANNEL, -1);
+    if (impl->musicOut == MusicOut::Stream) return Mix().VolumeMusic(-1);
+    return -1;
+}
+
+void AudioSystem::WaitForMusicCache() {
+#ifndef __EMSCRIPTEN__
+    for (auto& [file, entry] : impl->music)
+        if (entry.job) entry.job->Wait();
+#endif
+    Update();
 }
 
 AudioSource::AudioSource(std::shared_ptr<AudioSystem> _system, Kind _kind)
@@ -246,7 +422,7 @@ AudioSource::~AudioSource() {
     if (kind == Kind::Effect) {
         system->impl->ReleaseChannel(channel);
     } else if (OwnsMusic()) {
-        music::Halt();
+        system->impl->HaltMusicOut();
         system->impl->musicOwner = nullptr;
     }
 }
@@ -268,12 +444,38 @@ void AudioSource::Play() {
         EffectsWanted();
         Mix().PlayChannel(channel, chunk, loop ? -1 : 0);
     } else {
-        music::Track track = sys.Music(*clip);
-        if (!track) return;
-        sys.musicOwner = this;
-        ApplyVolume();
-        music::Play(track, loop);
+        PlayMusic();
     }
+}
+
+void AudioSource::PlayMusic() {
+    AudioSystem::Impl& sys = *system->impl;
+    MusicEntry* entry = sys.Entry(*clip);
+    if (!entry) return;
+    const MusicOut out = sys.Route(*entry, *clip);
+    if (out == MusicOut::None) return;  // what plays goes on
+    sys.HaltMusicOut();
+    sys.musicOwner = this;
+    sys.musicOut = out;
+    sys.musicFile = clip->file;
+    sys.pendingHeld = false;
+    if (out != MusicOut::Pending) StartMusicNow();
+}
+
+// Starts musicFile from its beginning the way musicOut says, at this source's level.
+void AudioSource::StartMusicNow() const {
+    AudioSystem::Impl& sys = *system->impl;
+    MusicEntry& entry = sys.music[sys.musicFile];
+    if (sys.musicOut == MusicOut::Stream) {
+        music::Volume(Level());
+        music::Play(entry.stream, loop);
+    }
+#ifndef __EMSCRIPTEN__
+    if (sys.musicOut == MusicOut::Channel) {
+        Mix().Volume(MUSIC_CHANNEL, Level());
+        Mix().PlayChannel(MUSIC_CHANNEL, entry.chunk, loop ? -1 : 0);
+    }
+#endif
 }
 
 void AudioSource::Stop() {
@@ -282,16 +484,19 @@ void AudioSource::Stop() {
     if (kind == Kind::Effect) {
         if (channel >= 0) Mix().HaltChannel(channel);
     } else if (OwnsMusic()) {
-        music::Halt();
+        system->impl->HaltMusicOut();
     }
 }
 
 void AudioSource::Pause() {
     if (!IsPlaying()) return;
     paused = true;
+    const MusicOut out = system->impl->musicOut;
     if (kind == Kind::Effect) Mix().Pause(channel);
-    else
+    else if (out == MusicOut::Stream)
         music::Pause();
+    else if (out == MusicOut::Channel)
+        Mix().Pause(MUSIC_CHANNEL);
 }
 
 void AudioSource::UnPause() {
@@ -304,14 +509,30 @@ void AudioSource::UnPause() {
             Mix().Resume(channel);
         }
     } else if (OwnsMusic()) {
-        music::Resume();
+        const MusicOut out = system->impl->musicOut;
+        if (out == MusicOut::Stream) music::Resume();
+        else if (out == MusicOut::Channel)
+            Mix().Resume(MUSIC_CHANNEL);
+        else if (out == MusicOut::Pending)
+            system->Update();
     }
 }
 
 bool AudioSource::IsPlaying() const {
     if (!system->impl->Ready() || paused) return false;
     if (kind == Kind::Effect) return channel >= 0 && Mix().Playing(channel) != 0 && Mix().Paused(channel) == 0;
-    return OwnsMusic() && music::Playing() && !music::Paused();
+    if (!OwnsMusic()) return false;
+    switch (system->impl->musicOut) {
+        case MusicOut::Stream:
+            return music::Playing() && !music::Paused();
+        case MusicOut::Channel:
+            return Mix().Playing(MUSIC_CHANNEL) != 0 && Mix().Paused(MUSIC_CHANNEL) == 0;
+        case MusicOut::Pending:
+            return !system->impl->pendingHeld;
+        case MusicOut::None:
+            break;
+    }
+    return false;
 }
 
 void AudioSource::SetMute(bool _mute) {
@@ -329,13 +550,17 @@ void AudioSource::SetVolume(float _volume) {
     ApplyVolume();
 }
 
+int AudioSource::Level() const { return mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
+
 void AudioSource::ApplyVolume() const {
     if (!system->impl->Ready()) return;
-    const int level = mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
     if (kind == Kind::Effect) {
-        if (channel >= 0) Mix().Volume(channel, level);
+        if (channel >= 0) Mix().Volume(channel, Level());
     } else if (OwnsMusic()) {
-        music::Volume(level);
+        const MusicOut out = system->impl->musicOut;
+        if (out == MusicOut::Stream) music::Volume(Level());
+        else if (out == MusicOut::Channel)
+            Mix().Volume(MUSIC_CHANNEL, Level());
     }
 }
 

@@ -3,7 +3,13 @@
 // AudioSource is one channel (or the one music stream) that plays a clip.
 // When the device cannot open, the system stays silent and every call on it
 // and its sources does nothing, so the game runs the same without sound.
+//
+// On the desktop, given a cache folder, the music is decoded once into a file
+// there (platform/sound/MusicCache.h) and then plays from a mapping of it on a
+// mixer channel kept for the music, so looping it does not decode it again.
+// Until that copy is there the track streams as before.
 #include <memory>
+#include <string>
 
 #include "platform/Assets.h"
 
@@ -11,11 +17,12 @@ namespace Engine {
 
 class AudioSystem {
 public:
-    // Opens the default output device; never fails (see IsOpen).
-    static std::shared_ptr<AudioSystem> Open();
+    // Opens the default output device; never fails (see IsOpen). With a
+    // _musicCacheFolder the music is kept decoded there; without, it streams.
+    static std::shared_ptr<AudioSystem> Open(std::string _musicCacheFolder = {});
     // The same, but the sound library and the device open at the first source,
     // sound or question asked of it: the game's first frame does not wait for them.
-    static std::shared_ptr<AudioSystem> OpenWhenUsed();
+    static std::shared_ptr<AudioSystem> OpenWhenUsed(std::string _musicCacheFolder = {});
     // A system without a device (tests, --mute).
     static std::shared_ptr<AudioSystem> Silent();
 
@@ -31,6 +38,16 @@ public:
     void ReleaseIdleClips();
     // Pauses or resumes every channel and the music (the app going to the background).
     void PauseAll(bool _paused);
+
+    // Once a frame: starts the music that waited for its decoded copy to be
+    // looked up (a few milliseconds after Play, on another thread).
+    void Update();
+    // The music plays from its decoded copy (not the stream).
+    bool MusicPlaysFromCache() const;
+    // The mixer's level (0..128) the music plays at; -1 when none plays.
+    int MusicLevel() const;
+    // Waits until the music's copies are looked up or made, then Update (tests, benchmarks).
+    void WaitForMusicCache();
 
     struct Impl;
 
@@ -74,8 +91,12 @@ public:
     float Volume() const { return volume; }
 
 private:
+    friend class AudioSystem;
     void ApplyVolume() const;
+    int Level() const;
     bool OwnsMusic() const;
+    void PlayMusic();
+    void StartMusicNow() const;
 
     std::shared_ptr<AudioSystem> system;
     Kind kind;

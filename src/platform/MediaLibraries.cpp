@@ -91,11 +91,33 @@ bool OpenMixerLibrary(const std::string& _file, MixerLibrary& _out, std::string&
 #ifdef __EMSCRIPTEN__
     (void)_file;
     (void)_error;
-    _out = {Mix_Init,        Mix_Quit,        Mix_OpenAudioDevice, Mix_CloseAudio, Mix_AllocateChannels,
-            Mix_LoadWAV,     Mix_LoadMUS,     Mix_FreeChunk,       Mix_FreeMusic,  Mix_PlayChannel,
-            Mix_PlayMusic,   Mix_HaltChannel, Mix_HaltMusic,       Mix_Pause,      Mix_Resume,
-            Mix_PauseMusic,  Mix_ResumeMusic, Mix_Playing,         Mix_Paused,     Mix_PlayingMusic,
-            Mix_PausedMusic, Mix_GetChunk,    Mix_Volume,          Mix_VolumeMusic};
+    _out = {Mix_Init,
+            Mix_Quit,
+            Mix_OpenAudioDevice,
+            Mix_CloseAudio,
+            Mix_AllocateChannels,
+            Mix_LoadWAV,
+            Mix_LoadMUS,
+            Mix_FreeChunk,
+            Mix_FreeMusic,
+            Mix_PlayChannel,
+            Mix_PlayMusic,
+            Mix_HaltChannel,
+            Mix_HaltMusic,
+            Mix_Pause,
+            Mix_Resume,
+            Mix_PauseMusic,
+            Mix_ResumeMusic,
+            Mix_Playing,
+            Mix_Paused,
+            Mix_PlayingMusic,
+            Mix_PausedMusic,
+            Mix_GetChunk,
+            Mix_Volume,
+            Mix_VolumeMusic,
+            Mix_QuerySpec,
+            Mix_ReserveChannels,
+            Mix_QuickLoad_RAW};
     return true;
 #else
     void* lib = Open(_file, _error);
@@ -119,7 +141,10 @@ bool OpenMixerLibrary(const std::string& _file, MixerLibrary& _out, std::string&
         Bind(lib, _file, "Mix_PlayingMusic", a.PlayingMusic, _error) &&
         Bind(lib, _file, "Mix_PausedMusic", a.PausedMusic, _error) &&
         Bind(lib, _file, "Mix_GetChunk", a.GetChunk, _error) && Bind(lib, _file, "Mix_Volume", a.Volume, _error) &&
-        Bind(lib, _file, "Mix_VolumeMusic", a.VolumeMusic, _error);
+        Bind(lib, _file, "Mix_VolumeMusic", a.VolumeMusic, _error) &&
+        Bind(lib, _file, "Mix_QuerySpec", a.QuerySpec, _error) &&
+        Bind(lib, _file, "Mix_ReserveChannels", a.ReserveChannels, _error) &&
+        Bind(lib, _file, "Mix_QuickLoad_RAW", a.QuickLoadRAW, _error);
     if (!bound) {
         dlclose(lib);
         return false;

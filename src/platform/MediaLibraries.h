@@ -45,6 +45,9 @@ struct MixerLibrary {
     Mix_Chunk* (*GetChunk)(int channel);
     int (*Volume)(int channel, int volume);
     int (*VolumeMusic)(int volume);
+    int (*QuerySpec)(int* frequency, Uint16* format, int* channels);
+    int (*ReserveChannels)(int channels);
+    Mix_Chunk* (*QuickLoadRAW)(Uint8* mem, Uint32 length);
 };
 
 // Starts opening both on a thread and returns at once; the first call only.
