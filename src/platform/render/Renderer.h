@@ -164,6 +164,9 @@ private:
     // The picture scaled to w x h once, so drawing it is a plain copy that a
     // cut does not change (software renderer).
     Texture* SizedCopy(const DrawCommand& command, int w, int h);
+    // The same copy scaled from the picture's own pixels (software renderer,
+    // pixels reachable); null when it cannot be made so.
+    void* ScaledOnTheSide(const DrawCommand& command, int w, int h);
     // A picture drawn unscaled into the cut on the software renderer by the
     // renderer itself (tinted, faded, or with its own alpha): the same bytes
     // as SDL's blitter, but its wholly transparent pixels cost nothing (text,

@@ -136,6 +136,37 @@ void Renderer::DrawTexture(const TexturePtr& texture, const RectF& dst, Color ti
     Record(std::move(c));
 }
 
+void* Renderer::ScaledOnTheSide(const DrawCommand& command, int w, int h) {
+    // The software renderer scales an unblended copy with SDL's linear
+    // stretch; done here from the picture's own pixels into a texture whose
+    // pixels stay reachable, the copy needs no second copy read back to be
+    // blended tinted (a glow's pulse keeps 15 sizes).
+    const uint32_t* pixels = software_ ? PixelsOf(*command.texture, false) : nullptr;
+    if (!pixels) return nullptr;
+    const Texture& picture = *command.texture;
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), picture.Width(), picture.Height(), 32,
+                                           picture.SoftwarePitch() * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* copy =
+        from ? SDL_CreateTexture(R(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h) : nullptr;
+    void* at = nullptr;
+    int pitch = 0;
+    bool ok = copy && SDL_LockTexture(copy, nullptr, &at, &pitch) == 0;
+    if (ok) {
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(at, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        const SDL_Rect s{command.src.x, command.src.y, command.src.w, command.src.h};
+        ok = to && SDL_SoftStretchLinear(from, &s, to, nullptr) == 0;
+        SDL_FreeSurface(to);
+        SDL_UnlockTexture(copy);
+    }
+    SDL_FreeSurface(from);
+    if (!ok && copy) {
+        SDL_DestroyTexture(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
 Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     const SizedKey key{command.textureId, command.src.x, command.src.y, command.src.w, command.src.h, w, h};
     auto it = sized_.find(key);
@@ -144,7 +175,17 @@ Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
         return it->second.copy.get();
     }
     SDL_Renderer* ren = R(renderer_);
-    SDL_Texture* copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* copy = static_cast<SDL_Texture*>(ScaledOnTheSide(command, w, h));
+    if (copy) {
+        SetupTexture(copy);
+        SizedEntry entry;
+        entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
+        entry.copy->SetOpaque(command.texture->Opaque());
+        entry.listed = frame_;
+        sizedMade_ = true;
+        return sized_.emplace(key, std::move(entry)).first->second.copy.get();
+    }
+    copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
     // Scaled once exactly as a scaled draw would scale it; tint and blending
     // come when the copy is drawn.
