@@ -12,10 +12,6 @@
 namespace Engine {
 
 namespace {
-uint64_t gTreeVersion = 1;
-}
-
-namespace {
 
 // The log of drawn fields' changes, with every reader's place in it.
 struct DrawLog {
@@ -83,8 +79,13 @@ void DrawChangeReader::Skip() {
     log.base = seen;
 }
 
-uint64_t Node::TreeVersion() { return gTreeVersion; }
-void Node::TreeChanged() { ++gTreeVersion; }
+NodeName& NodeName::operator=(std::string _name) {
+    if (_name != value) {
+        value = std::move(_name);
+        Node::TreeChanged();
+    }
+    return *this;
+}
 
 void Component::SetEnabled(bool _on) {
     if (isEnabled == _on) return;
@@ -355,6 +356,8 @@ void Node::RemoveComponent(Component* _c) {
     _c->enabledWhenDestroyed = _c->awoken && _c->isEnabled && activeInHierarchy();
     _c->destroyed = true;
     if (auto* b = dynamic_cast<Behaviour*>(_c)) b->StopAllSequences();
+    // Lookups made while its sequences stopped saw it still there.
+    TreeChanged();
     if (auto* w = World::CurrentOrNull()) w->QueueDestroy(this);
 }
 
@@ -376,6 +379,8 @@ void Node::Destroy() {
         n.destroyed = true;
         for (auto& c : n.components) c->destroyed = true;
     });
+    // Lookups made while the sequences stopped saw the subtree still there.
+    TreeChanged();
     if (auto* w = World::CurrentOrNull()) w->QueueDestroy(this);
 }
 

@@ -2,8 +2,11 @@
 // A scene object: name, tag, active flag, transform, ordered children and
 // components. The game finds its parts by child position, so child order is
 // part of every layout.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -15,6 +18,36 @@
 
 namespace Engine {
 
+// A node's name. Renaming one moves the tree version on (Node::TreeVersion),
+// so what was looked up by path (an animation's tracks) is looked up again.
+class NodeName {
+public:
+    NodeName(std::string _name) : value(std::move(_name)) {}
+    NodeName(const NodeName&) = delete;
+    NodeName& operator=(const NodeName& _o) { return *this = _o.value; }
+    NodeName& operator=(std::string _name);
+    NodeName& operator=(const char* _name) { return *this = std::string(_name); }
+
+    operator const std::string&() const { return value; }
+    const std::string& str() const { return value; }
+    const std::string* operator->() const { return &value; }
+    const char* c_str() const { return value.c_str(); }
+    bool empty() const { return value.empty(); }
+    size_t size() const { return value.size(); }
+
+    friend bool operator==(const NodeName& _a, const NodeName& _b) { return _a.value == _b.value; }
+    friend bool operator==(const NodeName& _a, const std::string& _b) { return _a.value == _b; }
+    friend bool operator==(const NodeName& _a, const char* _b) { return _a.value == _b; }
+    friend std::string operator+(const NodeName& _a, const std::string& _b) { return _a.value + _b; }
+    friend std::string operator+(const std::string& _a, const NodeName& _b) { return _a + _b.value; }
+    friend std::string operator+(const NodeName& _a, const char* _b) { return _a.value + _b; }
+    friend std::string operator+(const char* _a, const NodeName& _b) { return _a + _b.value; }
+    friend std::ostream& operator<<(std::ostream& _o, const NodeName& _n) { return _o << _n.value; }
+
+private:
+    std::string value;
+};
+
 class Node {
 public:
     explicit Node(std::string _name = "Node");
@@ -22,7 +55,7 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    std::string name;
+    NodeName name;
     std::string tag = "Untagged";
 
     // Transform, relative to the parent. Rotation is degrees about z.
@@ -79,11 +112,28 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // The first component of the type (or derived from it) not destroyed.
+    // Answers are kept while the tree version stands, so a hot lookup costs
+    // a few compares instead of a cast per component.
     template <typename T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        if (lookupsAt == treeVersion) {
+            for (const Lookup& l : lookups)
+                if (l.type == type) return static_cast<T*>(l.found);
+        } else {
+            lookups = {};
+            lookupsAt = treeVersion;
+        }
+        T* found = nullptr;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) {
+                found = t;
+                break;
+            }
+        lookups[nextLookup] = {type, found};
+        nextLookup = uint8_t((nextLookup + 1) % lookups.size());
+        return found;
     }
     template <typename T>
     T* GetComponentInChildren(bool _includeInactive = false) const {
@@ -115,8 +165,8 @@ public:
     // moved, reordered, shown, hidden or destroyed, components added, enabled,
     // started or removed. Lists built from the tree (what updates, what is
     // drawn) are built again only when it moved on.
-    static uint64_t TreeVersion();
-    static void TreeChanged();
+    static uint64_t TreeVersion() { return treeVersion; }
+    static void TreeChanged() { ++treeVersion; }
 
     // Internal: called by the world.
     void AwakeTree();
@@ -140,6 +190,16 @@ private:
     bool persistent = false;
     bool inWorld = false;
     std::shared_ptr<const std::string> layoutFile;
+
+    static inline uint64_t treeVersion = 1;
+    // The last answers of GetComponent, valid at lookupsAt.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    mutable std::array<Lookup, 4> lookups{};
+    mutable uint64_t lookupsAt = 0;
+    mutable uint8_t nextLookup = 0;
 };
 
 }  // namespace Engine

@@ -214,6 +214,8 @@ void World::FlushDestroyed() {
         });
         ++i;
     }
+    // What the OnDestroy handlers looked up may point at what was freed.
+    Node::TreeChanged();
 }
 
 }  // namespace Engine

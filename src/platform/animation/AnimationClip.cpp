@@ -152,19 +152,74 @@ float Held(const std::vector<ClipKey>& _keys, float _time) {
     return next == _keys.begin() ? next->v[0] : (next - 1)->v[0];
 }
 
-template <typename F>
-void ForColours(Node& _n, F _fn) {
+// The colours an alpha or colour track writes: every sprite's and graphic's on the node.
+void ColoursOf(Node& _n, std::vector<std::pair<Component*, bool>>& _out) {
     for (const auto& c : _n.Components()) {
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) s->color.Change(_fn);
-        else if (auto* g = dynamic_cast<Graphic*>(c.get()))
-            g->color.Change(_fn);
+        if (dynamic_cast<SpriteRenderer*>(c.get())) _out.emplace_back(c.get(), true);
+        else if (dynamic_cast<Graphic*>(c.get()))
+            _out.emplace_back(c.get(), false);
     }
 }
 
-void SetSprite(Node& _n, const SpritePtr& _sp) {
+template <typename F>
+void ForColours(Node& _n, const ClipBinding::Target* _bound, F _fn) {
+    std::vector<std::pair<Component*, bool>> found;
+    if (!_bound) ColoursOf(_n, found);
+    for (const auto& [c, sprite] : _bound ? _bound->colours : found) {
+        if (sprite) static_cast<SpriteRenderer*>(c)->color.Change(_fn);
+        else
+            static_cast<Graphic*>(c)->color.Change(_fn);
+    }
+}
+
+void SetSprite(Node& _n, const ClipBinding::Target* _bound, const SpritePtr& _sp) {
+    if (_bound) {
+        if (_bound->sprite) _bound->sprite->sprite = _sp;
+        if (_bound->image) _bound->image->sprite = _sp;
+        return;
+    }
     if (auto* s = _n.GetComponent<SpriteRenderer>()) s->sprite = _sp;
     if (auto* i = _n.GetComponent<UiImage>()) i->sprite = _sp;
 }
+
+// Writes one track's value at the time onto its node (_bound: what it writes there, or null to look).
+void ApplyTrack(const ClipTrack& _t, Node& _n, const ClipBinding::Target* _bound, float _time) {
+    if (_t.property == ClipProperty::Sprite) {
+        auto next = std::upper_bound(_t.sprites.begin(), _t.sprites.end(), _time,
+                                     [](float v, const SpriteKey& k) { return v < k.time; });
+        SetSprite(_n, _bound, next == _t.sprites.begin() ? next->sprite : (next - 1)->sprite);
+        return;
+    }
+    float v[4];
+    Sample(_t.keys, _time, v);
+    switch (_t.property) {
+        case ClipProperty::Position:
+            _n.localPosition.Change([&](Vec3& p) {
+                p.x = v[0];
+                p.y = v[1];
+            });
+            break;
+        case ClipProperty::Scale:
+            _n.localScale = {v[0], v[1]};
+            break;
+        case ClipProperty::Rotation:
+            _n.localRotation = v[0];
+            break;
+        case ClipProperty::Alpha:
+            ForColours(_n, _bound, [&](Color& c) { c.a = v[0]; });
+            break;
+        case ClipProperty::Color:
+            ForColours(_n, _bound, [&](Color& c) { c = {v[0], v[1], v[2], v[3]}; });
+            break;
+        case ClipProperty::Active:
+            _n.SetActive(Held(_t.keys, _time) != 0);
+            break;
+        case ClipProperty::Sprite:
+            break;
+    }
+}
+
+Node* TrackNode(const ClipTrack& _t, Node& _root) { return _t.path.empty() ? &_root : _root.Find(_t.path); }
 
 }  // namespace
 
@@ -186,41 +241,44 @@ bool AnimationClip::Moves() const {
 }
 
 void AnimationClip::Apply(Node& _root, float _time) const {
-    for (const auto& t : tracks) {
-        Node* n = t.path.empty() ? &_root : _root.Find(t.path);
-        if (!n) continue;
-        if (t.property == ClipProperty::Sprite) {
-            auto next = std::upper_bound(t.sprites.begin(), t.sprites.end(), _time,
-                                         [](float v, const SpriteKey& k) { return v < k.time; });
-            SetSprite(*n, next == t.sprites.begin() ? next->sprite : (next - 1)->sprite);
-            continue;
+    for (const auto& t : tracks)
+        if (Node* n = TrackNode(t, _root)) ApplyTrack(t, *n, nullptr, _time);
+}
+
+void AnimationClip::Apply(const ClipBinding& _binding, float _time) const {
+    const uint64_t at = Node::TreeVersion();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        // A track that showed or hid a node may have run handlers that
+        // changed the tree: the rest look their nodes up again.
+        if (Node::TreeVersion() != at) {
+            for (; i < tracks.size(); ++i)
+                if (Node* n = TrackNode(tracks[i], *_binding.root))
+                    ApplyTrack(tracks[i], *n, nullptr, _time);
+            return;
         }
-        float v[4];
-        Sample(t.keys, _time, v);
-        switch (t.property) {
-            case ClipProperty::Position:
-                n->localPosition.Change([&](Vec3& p) {
-                    p.x = v[0];
-                    p.y = v[1];
-                });
-                break;
-            case ClipProperty::Scale:
-                n->localScale = {v[0], v[1]};
-                break;
-            case ClipProperty::Rotation:
-                n->localRotation = v[0];
-                break;
-            case ClipProperty::Alpha:
-                ForColours(*n, [&](Color& c) { c.a = v[0]; });
-                break;
-            case ClipProperty::Color:
-                ForColours(*n, [&](Color& c) { c = {v[0], v[1], v[2], v[3]}; });
-                break;
-            case ClipProperty::Active:
-                n->SetActive(Held(t.keys, _time) != 0);
-                break;
-            case ClipProperty::Sprite:
-                break;
+        const ClipBinding::Target& target = _binding.targets[i];
+        if (target.node) ApplyTrack(tracks[i], *target.node, &target, _time);
+    }
+}
+
+bool ClipBinding::Fits(const AnimationClip* _clip, const Node& _root) const {
+    return clip.get() == _clip && root == &_root && at == Node::TreeVersion();
+}
+
+void ClipBinding::Bind(std::shared_ptr<const AnimationClip> _clip, Node& _root) {
+    clip = std::move(_clip);
+    root = &_root;
+    at = Node::TreeVersion();
+    targets.assign(clip ? clip->tracks.size() : 0, Target{});
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const ClipTrack& t = clip->tracks[i];
+        Target& target = targets[i];
+        target.node = TrackNode(t, _root);
+        if (!target.node) continue;
+        if (t.property == ClipProperty::Alpha || t.property == ClipProperty::Color) ColoursOf(*target.node, target.colours);
+        if (t.property == ClipProperty::Sprite) {
+            target.sprite = target.node->GetComponent<SpriteRenderer>();
+            target.image = target.node->GetComponent<UiImage>();
         }
     }
 }

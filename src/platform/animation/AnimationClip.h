@@ -13,8 +13,10 @@
 //
 // Short form for a single frame-swap clip on the animated node:
 //   { "frames": ["Ball_3_0_0", "Ball_3_0_1"], "fps": 10, "loop": true }
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,11 @@
 namespace Engine {
 
 class Node;
+class Component;
 class Resources;
+class SpriteRenderer;
+class UiImage;
+class AnimationClip;
 
 // An animation file or description that cannot be used; names the file.
 class AnimationError : public LayoutError {
@@ -58,6 +64,34 @@ struct ClipEvent {
     std::string function;
 };
 
+// A clip's tracks tied to what they write under one root: the node of each
+// track's path and its colours and pictures, found once instead of every
+// frame. It holds while the tree version it was made at stands (nodes
+// added, removed, moved, renamed or components added or removed move it on).
+class ClipBinding {
+public:
+    // Bound to this clip under this root at the current tree version.
+    bool Fits(const AnimationClip* _clip, const Node& _root) const;
+    void Bind(std::shared_ptr<const AnimationClip> _clip, Node& _root);
+    void Clear() { *this = ClipBinding(); }
+
+    // What one track writes.
+    struct Target {
+        Node* node = nullptr;              // null: the path is missing
+        // Alpha and colour tracks: each sprite (true) and graphic (false) on the node.
+        std::vector<std::pair<Component*, bool>> colours;
+        SpriteRenderer* sprite = nullptr;    // sprite tracks
+        UiImage* image = nullptr;
+    };
+
+private:
+    friend class AnimationClip;
+    std::shared_ptr<const AnimationClip> clip;
+    Node* root = nullptr;
+    uint64_t at = 0;
+    std::vector<Target> targets;  // one per track
+};
+
 class AnimationClip {
 public:
     std::string name;
@@ -69,6 +103,8 @@ public:
     // Writes every track's value at _time (seconds inside the clip) onto the node and its children.
     // Tracks whose path is missing are skipped.
     void Apply(Node& _root, float _time) const;
+    // The same through a binding made for this clip (ClipBinding::Fits).
+    void Apply(const ClipBinding& _binding, float _time) const;
     // Some track has more than one key, or the clip calls events: playing it changes something over time.
     bool Moves() const;
 

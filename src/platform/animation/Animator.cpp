@@ -28,9 +28,24 @@ void Animator::SetController(ControllerPtr _controller) {
     state = -1;
     stateTime = 0;
     restart = false;
+    clipState = -2;
+    clipOfState = nullptr;
+    conditionValues.clear();
+    conditionsFrom.clear();
     if (!controller) return;
     for (const auto& [name, p] : controller->parameters) params[name] = {p.type, p.defaultValue};
+    BindConditions();
     Enter(controller->defaultState, 0);
+}
+
+void Animator::BindConditions() {
+    for (const AnimatorTransition& t : controller->transitions) {
+        conditionsFrom.push_back(uint32_t(conditionValues.size()));
+        for (const AnimatorCondition& c : t.conditions) {
+            auto it = params.find(c.parameter);
+            conditionValues.push_back(it == params.end() ? nullptr : &it->second);
+        }
+    }
 }
 
 void Animator::SetBool(const std::string& _name, bool _value) {
@@ -95,27 +110,36 @@ const AnimatorState* Animator::State() const {
                                                                               : nullptr;
 }
 
-ClipPtr Animator::CurrentClip() const {
+ClipPtr Animator::CurrentClip() const { return Clip(); }
+
+const ClipPtr& Animator::Clip() const {
+    if (clipState == state) return clipOfState;
+    clipState = state;
+    clipOfState = nullptr;
     const AnimatorState* s = State();
-    if (!s) return nullptr;
-    if (auto it = overrides.find(s->name); it != overrides.end()) return it->second;
-    if (s->clip)
-        if (auto it = overrides.find(s->clip->name); it != overrides.end()) return it->second;
-    return s->clip;
+    if (!s) return clipOfState;
+    if (auto it = overrides.find(s->name); it != overrides.end()) clipOfState = it->second;
+    else if (s->clip && (it = overrides.find(s->clip->name)) != overrides.end())
+        clipOfState = it->second;
+    else
+        clipOfState = s->clip;
+    return clipOfState;
 }
 
 float Animator::ClipLength() const {
-    ClipPtr c = CurrentClip();
+    const ClipPtr& c = Clip();
     return c ? c->length : 0.0f;
 }
 
 void Animator::OverrideClip(const std::string& _key, ClipPtr _clip) {
+    clipState = -2;
     if (_clip) overrides[_key] = std::move(_clip);
     else
         overrides.erase(_key);
 }
 
 void Animator::SetOverrides(std::map<std::string, ClipPtr> _overrides) {
+    clipState = -2;
     overrides = std::move(_overrides);
     for (auto it = overrides.begin(); it != overrides.end();) it = it->second ? std::next(it) : overrides.erase(it);
 }
@@ -146,12 +170,15 @@ void Animator::Enter(int _state, float _time) {
     stateTime = _time;
 }
 
-bool Animator::Passes(const AnimatorTransition& _t) const {
+bool Animator::Passes(const AnimatorTransition& _t, size_t _index) const {
     if (_t.from < 0 && _t.to == state && !_t.canTransitionToSelf) return false;
     if (_t.hasExitTime && NormalizedTime() < _t.exitTime) return false;
+    const Value* const* bound = _index < conditionsFrom.size() ? conditionValues.data() + conditionsFrom[_index] : nullptr;
     for (const auto& c : _t.conditions) {
-        auto it = params.find(c.parameter);
-        const float v = it == params.end() ? 0.0f : it->second.value;
+        const Value* p = bound ? *bound++ : nullptr;
+        if (!p)
+            if (auto it = params.find(c.parameter); it != params.end()) p = &it->second;
+        const float v = p ? p->value : 0.0f;
         switch (c.mode) {
             case AnimatorCondition::Mode::If:
                 if (v == 0) return false;
@@ -177,7 +204,7 @@ int Animator::PickTransition() const {
         for (size_t i = 0; i < ts.size(); ++i) {
             const bool any = ts[i].from < 0;
             if ((pass == 0) != any || (!any && ts[i].from != state)) continue;
-            if (Passes(ts[i])) return int(i);
+            if (Passes(ts[i], i)) return int(i);
         }
     return -1;
 }
@@ -217,7 +244,10 @@ void Animator::Advance(float _dt) {
     const float step = _dt * speed * s->speed;
     const float from = stateTime;
     stateTime += step;
-    if (ClipPtr clip = CurrentClip(); clip && !clip->events.empty() && step > 0) FireEvents(*clip, from, stateTime);
+    if (const ClipPtr& playing = Clip(); playing && !playing->events.empty() && step > 0) {
+        ClipPtr clip = playing;  // a handler may change the overrides
+        FireEvents(*clip, from, stateTime);
+    }
     if (!controller) return;  // an event handler removed the machine
 
     for (int hop = 0; hop < kMaxHops; ++hop) {
@@ -228,7 +258,7 @@ void Animator::Advance(float _dt) {
         Enter(tr.to, 0);
     }
 
-    ClipPtr clip = CurrentClip();
+    const ClipPtr& clip = Clip();
     if (!clip) return;
     float at = 0;
     if (clip->length > 0) {
@@ -236,7 +266,21 @@ void Animator::Advance(float _dt) {
         at = loop ? std::fmod(stateTime, clip->length) : std::min(stateTime, clip->length);
         if (at < 0) at = 0;
     }
-    clip->Apply(node(), at);
+    if (applying) {
+        // Applied again from a handler of the clip's own writes: no binding is touched.
+        ClipPtr keep = clip;
+        keep->Apply(node(), at);
+        return;
+    }
+    if (!binding.Fits(clip.get(), node())) binding.Bind(clip, node());
+    // The binding holds the clip, whatever a handler does to the overrides meanwhile.
+    const AnimationClip& bound = *clip;
+    struct Applying {
+        bool& on;
+        explicit Applying(bool& _on) : on(_on) { on = true; }
+        ~Applying() { on = false; }
+    } guard(applying);
+    bound.Apply(binding, at);
 }
 
 void Animator::Update() {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/animation/AnimatorController.h"
@@ -87,9 +88,13 @@ private:
     const AnimatorState* State() const;
     void Enter(int _state, float _time);
     int PickTransition() const;
-    bool Passes(const AnimatorTransition& _t) const;
+    bool Passes(const AnimatorTransition& _t, size_t _index) const;
     void FireEvents(const AnimationClip& _clip, float _from, float _to);
     float ClipLength() const;
+    // CurrentClip without a copy: kept per state until the machine or the overrides change.
+    const ClipPtr& Clip() const;
+    // Finds each transition condition's parameter once (params' entries stay put).
+    void BindConditions();
 
     ControllerPtr controller;
     std::map<std::string, Value> params;
@@ -98,6 +103,16 @@ private:
     int state = -1;
     float stateTime = 0;
     bool restart = false;
+    // Clip() for clipState (-2: not worked out).
+    mutable int clipState = -2;
+    mutable ClipPtr clipOfState;
+    // The parameter of every condition, transition after transition (null:
+    // not declared by the machine, looked up by name).
+    std::vector<const Value*> conditionValues;
+    std::vector<uint32_t> conditionsFrom;  // per transition, its first in conditionValues
+    // The playing clip's tracks tied to this node's tree.
+    ClipBinding binding;
+    bool applying = false;
 };
 
 // Registers "Animator" as a layout component type.
