@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -290,6 +293,102 @@ TEST_F(AnimatorTest, TracksReachChildPathsAndStepFlags) {
         EXPECT_FLOAT_EQ(sr->color->a, st.col.a) << "at " << st.at;
         EXPECT_EQ(badge->activeSelf(), st.badge) << "the active flag steps, at " << st.at;
     }
+}
+
+// Everything drawn or placed in a tree, node by node in order, as text.
+std::string Look(Node& _root) {
+    std::string out;
+    _root.ForEach([&](Node& n) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %d %a %a %a|", n.name.c_str(), int(n.activeSelf()), n.localPosition->x,
+                      n.localPosition->y, n.localRotation.get());
+        out += line;
+        for (const auto& c : n.Components()) {
+            const Color* col = nullptr;
+            const Sprite* sp = nullptr;
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
+                col = &s->color.get();
+                sp = s->sprite.get().get();
+            } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+                col = &g->color.get();
+                if (auto* i = dynamic_cast<UiImage*>(g)) sp = i->sprite.get().get();
+            }
+            if (!col) continue;
+            std::snprintf(line, sizeof line, " [%a %a %a %a %s]", col->r, col->g, col->b, col->a,
+                          sp ? sp->name.c_str() : "-");
+            out += line;
+        }
+        out += "\n";
+    });
+    return out;
+}
+
+// Plays another animator's clip on its own node by looking every track up,
+// in the same update pass (after that animator).
+class LookingUp : public Component {
+public:
+    explicit LookingUp(Animator* _a) : a(_a) {}
+    void Update() override { a->CurrentClip()->Apply(node(), std::fmod(a->StateTime(), a->CurrentClip()->length)); }
+
+private:
+    Animator* a;
+};
+
+TEST_F(AnimatorTest, BoundTracksFollowTheTreeAsLookingUpEachFrameDoes) {
+    // The same tree twice: one played by its animator (tracks bound to their
+    // nodes once per tree version), one by looking every track up each frame.
+    const std::string tracks = R"("tracks": [
+        { "path": "Body/Arm", "property": "position", "keys": [[0, 0, 0], [1, 4, 2]] },
+        { "path": "Body/Arm", "property": "color", "keys": [[0, 1, 1, 1], [1, 0, 0.5, 1, 0.5]] },
+        { "path": "Body/Arm", "property": "sprite", "keys": [[0, "Image/Ball/Ball_0#Ball_0_0_0"],
+                                                              [0.5, "Image/Ball/Ball_0#Ball_0_0_1"]] },
+        { "path": "Badge", "property": "alpha", "keys": [[0, 1], [1, 0]] },
+        { "path": "Body", "property": "rotation", "keys": [[0, 0], [1, 90]] } ])";
+    const std::string children = R"("children": [ { "name": "Body", "children": [ { "name": "Arm" } ] },
+                                                 { "name": "Badge" } ])";
+    dir.Write("Layout/Object/Limbs.json", R"({ "components": [ { "type": "Animator", "states": { "Wave": {
+        "loop": true, "clip": { "length": 1, )" +
+                                              tracks + R"( } } } } ], )" + children + "}");
+    dir.Write("Layout/Object/LimbsBare.json", "{ " + children + " }");
+    Node* played = Make("Object/Limbs");
+    Node* looked = Make("Object/LimbsBare");
+    Animator& a = Anim(played);
+    looked->AddComponent<LookingUp>(&a);
+    // Each change is made to both trees between two frames.
+    const std::vector<std::pair<int, std::function<void(Node&)>>> changes{
+        {2, [](Node& r) { r.Find("Body/Arm")->AddComponent<SpriteRenderer>(); }},
+        {4, [](Node& r) { r.Find("Body/Arm")->name = "Leg"; }},
+        {6, [](Node& r) { r.Find("Body")->CreateChild("Arm")->AddComponent<UiImage>(); }},
+        {8, [](Node& r) { r.Find("Body/Arm")->AddComponent<Text>(); }},
+        {10,
+         [](Node& r) {
+             Node* leg = r.Find("Body/Leg");
+             leg->name = "Arm";
+             leg->SetSiblingIndex(1);  // behind the other Arm: the first of the name is found
+         }},
+        {12, [](Node& r) { r.Find("Body")->GetChild(1)->SetSiblingIndex(0); }},
+        {14, [](Node& r) { r.Find("Body/Arm")->Destroy(); }},
+        {16,
+         [](Node& r) {
+             Node* arm = r.Find("Body/Arm");
+             arm->RemoveComponent(arm->GetComponent<UiImage>());
+         }},
+        {18, [](Node& r) { r.Find("Badge")->SetParent(r.Find("Body"), false); }},
+        {20, [](Node& r) { r.Find("Body/Badge")->SetParent(&r, false); }},
+        {22, [](Node& r) { r.Find("Badge")->AddComponent<SpriteRenderer>(); }},
+    };
+    size_t next = 0;
+    for (int frame = 0; frame < 26; ++frame) {
+        for (; next < changes.size() && changes[next].first == frame; ++next)
+            for (Node* r : {played, looked}) changes[next].second(*r);
+        world.Frame(0.1f);
+        std::string want = Look(*looked), got = Look(*played);
+        // The roots differ by name only.
+        want = want.substr(want.find('|'));
+        got = got.substr(got.find('|'));
+        ASSERT_EQ(got, want) << "frame " << frame;
+    }
+    EXPECT_EQ(next, changes.size());
 }
 
 TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {

@@ -252,8 +252,7 @@ void AnimationClip::Apply(const ClipBinding& _binding, float _time) const {
         // changed the tree: the rest look their nodes up again.
         if (Node::TreeVersion() != at) {
             for (; i < tracks.size(); ++i)
-                if (Node* n = TrackNode(tracks[i], *_binding.root))
-                    ApplyTrack(tracks[i], *n, nullptr, _time);
+                if (Node* n = TrackNode(tracks[i], *_binding.root)) ApplyTrack(tracks[i], *n, nullptr, _time);
             return;
         }
         const ClipBinding::Target& target = _binding.targets[i];
@@ -275,7 +274,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> _clip, Node& _root) 
         Target& target = targets[i];
         target.node = TrackNode(t, _root);
         if (!target.node) continue;
-        if (t.property == ClipProperty::Alpha || t.property == ClipProperty::Color) ColoursOf(*target.node, target.colours);
+        if (t.property == ClipProperty::Alpha || t.property == ClipProperty::Color)
+            ColoursOf(*target.node, target.colours);
         if (t.property == ClipProperty::Sprite) {
             target.sprite = target.node->GetComponent<SpriteRenderer>();
             target.image = target.node->GetComponent<UiImage>();

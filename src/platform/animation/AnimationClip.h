@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -77,10 +77,10 @@ public:
 
     // What one track writes.
     struct Target {
-        Node* node = nullptr;              // null: the path is missing
+        Node* node = nullptr;  // null: the path is missing
         // Alpha and colour tracks: each sprite (true) and graphic (false) on the node.
         std::vector<std::pair<Component*, bool>> colours;
-        SpriteRenderer* sprite = nullptr;    // sprite tracks
+        SpriteRenderer* sprite = nullptr;  // sprite tracks
         UiImage* image = nullptr;
     };
 

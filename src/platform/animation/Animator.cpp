@@ -32,6 +32,8 @@ void Animator::SetController(ControllerPtr _controller) {
     clipOfState = nullptr;
     conditionValues.clear();
     conditionsFrom.clear();
+    candidates.clear();
+    candidatesFrom.clear();
     if (!controller) return;
     for (const auto& [name, p] : controller->parameters) params[name] = {p.type, p.defaultValue};
     BindConditions();
@@ -46,6 +48,15 @@ void Animator::BindConditions() {
             conditionValues.push_back(it == params.end() ? nullptr : &it->second);
         }
     }
+    // Transitions from any state go first, then the state's own, each in file order.
+    const auto& ts = controller->transitions;
+    for (size_t s = 0; s < controller->states.size(); ++s) {
+        candidatesFrom.push_back(uint32_t(candidates.size()));
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < ts.size(); ++i)
+                if (pass == 0 ? ts[i].from < 0 : ts[i].from == int(s)) candidates.push_back(uint32_t(i));
+    }
+    candidatesFrom.push_back(uint32_t(candidates.size()));
 }
 
 void Animator::SetBool(const std::string& _name, bool _value) {
@@ -173,7 +184,8 @@ void Animator::Enter(int _state, float _time) {
 bool Animator::Passes(const AnimatorTransition& _t, size_t _index) const {
     if (_t.from < 0 && _t.to == state && !_t.canTransitionToSelf) return false;
     if (_t.hasExitTime && NormalizedTime() < _t.exitTime) return false;
-    const Value* const* bound = _index < conditionsFrom.size() ? conditionValues.data() + conditionsFrom[_index] : nullptr;
+    const Value* const* bound =
+        _index < conditionsFrom.size() ? conditionValues.data() + conditionsFrom[_index] : nullptr;
     for (const auto& c : _t.conditions) {
         const Value* p = bound ? *bound++ : nullptr;
         if (!p)
@@ -198,8 +210,13 @@ bool Animator::Passes(const AnimatorTransition& _t, size_t _index) const {
 }
 
 int Animator::PickTransition() const {
-    // Transitions from any state go first, then the current state's, each in file order.
     const auto& ts = controller->transitions;
+    if (state >= 0 && size_t(state) + 1 < candidatesFrom.size()) {
+        for (uint32_t k = candidatesFrom[size_t(state)]; k < candidatesFrom[size_t(state) + 1]; ++k)
+            if (Passes(ts[candidates[k]], candidates[k])) return int(candidates[k]);
+        return -1;
+    }
+    // Transitions from any state go first, then the current state's, each in file order.
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < ts.size(); ++i) {
             const bool any = ts[i].from < 0;

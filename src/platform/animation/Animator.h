@@ -93,7 +93,8 @@ private:
     float ClipLength() const;
     // CurrentClip without a copy: kept per state until the machine or the overrides change.
     const ClipPtr& Clip() const;
-    // Finds each transition condition's parameter once (params' entries stay put).
+    // Finds each transition condition's parameter once (params' entries stay
+    // put) and the transitions of each state.
     void BindConditions();
 
     ControllerPtr controller;
@@ -110,6 +111,10 @@ private:
     // not declared by the machine, looked up by name).
     std::vector<const Value*> conditionValues;
     std::vector<uint32_t> conditionsFrom;  // per transition, its first in conditionValues
+    // The transitions each state may take, in the order they are tried:
+    // state s's are [candidatesFrom[s], candidatesFrom[s + 1]) of candidates.
+    std::vector<uint32_t> candidates;
+    std::vector<uint32_t> candidatesFrom;
     // The playing clip's tracks tied to this node's tree.
     ClipBinding binding;
     bool applying = false;

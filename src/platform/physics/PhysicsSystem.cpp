@@ -36,13 +36,70 @@ PhysicsSystem::PhysicsSystem() : physics(std::make_unique<PhysicsWorld>(Vec2{0, 
 
 PhysicsSystem::~PhysicsSystem() = default;
 
-void PhysicsSystem::Add(Collider2D* _c) { colliders.push_back(_c); }
+void PhysicsSystem::Add(Collider2D* _c) {
+    colliders.push_back(_c);
+    reachValid = false;
+    _c->syncDue = true;
+}
 void PhysicsSystem::Remove(Collider2D* _c) {
     colliders.erase(std::remove(colliders.begin(), colliders.end(), _c), colliders.end());
+    reachValid = false;
 }
-void PhysicsSystem::Add(Rigidbody2D* _b) { bodies.push_back(_b); }
+void PhysicsSystem::Add(Rigidbody2D* _b) {
+    bodies.push_back(_b);
+    reachValid = false;
+    _b->syncDue = _b->writeBackDue = true;
+}
 void PhysicsSystem::Remove(Rigidbody2D* _b) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), _b), bodies.end());
+    reachValid = false;
+}
+
+void PhysicsSystem::MarkAllDue() {
+    for (Rigidbody2D* b : bodies) b->syncDue = b->writeBackDue = true;
+    for (Collider2D* c : colliders) c->syncDue = true;
+}
+
+void PhysicsSystem::FollowMoves() {
+    const uint64_t tree = Node::TreeVersion();
+    if (tree != treeSeen) {
+        // Nodes came, went or moved in the tree: everything is looked at,
+        // and the reach is made again once the tree stands.
+        treeSeen = tree;
+        reachValid = false;
+        moves.Skip();
+        MarkAllDue();
+        return;
+    }
+    if (!reachValid) {
+        reach.clear();
+        for (uint32_t i = 0; i < bodies.size(); ++i)
+            for (const Node* n = bodies[i]->gameObject(); n; n = n->Parent()) reach.emplace_back(n, i);
+        for (uint32_t i = 0; i < colliders.size(); ++i)
+            for (const Node* n = colliders[i]->gameObject(); n; n = n->Parent())
+                reach.emplace_back(n, i | kColliderBit);
+        std::sort(reach.begin(), reach.end());
+        reachValid = true;
+        moves.Skip();
+        MarkAllDue();
+        return;
+    }
+    bool all = false;
+    moves.Take([&](const DrawChange& _c) {
+        // Only transforms move bodies; a colour or a picture does not.
+        if (all || (_c.node && _c.reach == DrawReach::Own)) return;
+        if (!_c.node) {
+            all = true;
+            return;
+        }
+        auto at = std::lower_bound(reach.begin(), reach.end(), std::make_pair(_c.node, uint32_t(0)));
+        for (; at != reach.end() && at->first == _c.node; ++at) {
+            if (at->second & kColliderBit) colliders[at->second & ~kColliderBit]->syncDue = true;
+            else
+                bodies[at->second]->syncDue = bodies[at->second]->writeBackDue = true;
+        }
+    });
+    if (all) MarkAllDue();
 }
 
 bool PhysicsSystem::Moving() const {
@@ -56,15 +113,22 @@ bool PhysicsSystem::Moving() const {
 }
 
 void PhysicsSystem::Step(World&, float _gameDt) {
+    FollowMoves();
     if (_gameDt <= 0) return;
     // Bodies the game moved by hand, and colliders without a body of their own kind.
     for (Rigidbody2D* b : bodies) {
+        if (followMoves && !b->syncDue) continue;
         const Vec2 p = b->node().Position().xy();
-        if (!Near(p, b->lastSynced)) physics->SetPosition(b->id, p);
+        const bool moved = !Near(p, b->lastSynced);
+        if (moved) physics->SetPosition(b->id, p);
         const float a = b->node().Rotation();
-        if (std::fabs(a - b->lastAngle) > 1e-4f) physics->SetAngle(b->id, a);
+        const bool turned = std::fabs(a - b->lastAngle) > 1e-4f;
+        if (turned) physics->SetAngle(b->id, a);
+        // Put again next step while it stays away from where it was synced.
+        b->syncDue = moved || turned;
     }
     for (Collider2D* c : colliders) {
+        if (followMoves && !c->syncDue && !c->ShapeChanged()) continue;
         if (c->ownBody) {
             const Vec2 p = c->node().Position().xy();
             const float a = c->node().Rotation();
@@ -76,16 +140,30 @@ void PhysicsSystem::Step(World&, float _gameDt) {
             c->ownAngle = a;
         }
         c->SyncScale(*physics);
+        c->syncDue = false;
     }
     if (physics->Advance(_gameDt) == 0) return;
+    // Report handlers may have moved nodes.
+    FollowMoves();
     for (Rigidbody2D* b : bodies) {
         if (b->bodyType != RigidbodyType::Dynamic) continue;
         const Vec2 p = physics->GetPosition(b->id);
+        const float angle = physics->GetAngle(b->id);
+        // The same body written onto the same node would give the same node.
+        if (followMoves && !b->writeBackDue && p == b->writtenPosition && angle == b->writtenAngle &&
+            b->fixedRotation == b->writtenFixedRotation)
+            continue;
         const Vec3 old = b->node().Position();
         b->node().SetPosition({p.x, p.y, old.z});
-        if (!b->fixedRotation) b->node().SetRotation(physics->GetAngle(b->id));
+        if (!b->fixedRotation) b->node().SetRotation(angle);
+        const float synced = b->node().Rotation();
+        if (!(p == b->lastSynced) || synced != b->lastAngle) b->syncDue = true;
         b->lastSynced = p;
-        b->lastAngle = b->node().Rotation();
+        b->lastAngle = synced;
+        b->writeBackDue = false;
+        b->writtenPosition = p;
+        b->writtenAngle = angle;
+        b->writtenFixedRotation = b->fixedRotation;
     }
 }
 
@@ -155,6 +233,7 @@ void Rigidbody2D::OnEnable() {
         sys->world().SetGravityScale(id, gravityScale);
         sys->world().SetPosition(id, node().Position().xy());
         lastSynced = node().Position().xy();
+        syncDue = writeBackDue = true;
     }
 }
 
@@ -198,6 +277,7 @@ void Rigidbody2D::MovePosition(Vec2 _p) {
     node().SetPosition({_p.x, _p.y, old.z});
     if (auto* s = SystemOf()) s->world().SetPosition(id, _p);
     lastSynced = _p;
+    syncDue = writeBackDue = true;
 }
 
 // --- Colliders ---
@@ -232,6 +312,7 @@ void Collider2D::Awake() {
         def.angle = node().Rotation();
         ownBody = sys->world().CreateBody(def);
         ownPlaced = false;
+        syncDue = true;
         target = ownBody;
     }
     ColliderDef def;
@@ -270,6 +351,7 @@ ColliderId CircleCollider2D::Create(PhysicsWorld& _w, BodyId _b, const ColliderD
 }
 
 void CircleCollider2D::SyncScale(PhysicsWorld& _w) {
+    syncedRadius = radius;
     const Vec2 s = node().LossyScale();
     const float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
     if (std::fabs(r - appliedRadius) > 1e-6f && id) {

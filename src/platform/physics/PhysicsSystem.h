@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Drawn.h"
 #include "platform/Math.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace Engine {
 
 class World;
+class Node;
 class PhysicsWorld;
 class Rigidbody2D;
 class Collider2D;
@@ -39,6 +41,11 @@ public:
     void Add(Rigidbody2D* _b);
     void Remove(Rigidbody2D* _b);
 
+    // Off: every body and collider is compared with its node, and every
+    // dynamic body written back, at every step (what following the changes
+    // is checked against).
+    void SetFollowMoves(bool _on) { followMoves = _on; }
+
     // Collider components whose shape contains the point.
     std::vector<Collider2D*> OverlapPoint(Vec2 _point);
 
@@ -47,10 +54,26 @@ public:
 
 private:
     void Deliver(const ContactReport& _r);
+    // Reads which nodes' transforms were written since the last look, and
+    // marks the bodies and colliders on them or under them to be looked at.
+    void FollowMoves();
+    void MarkAllDue();
 
     std::unique_ptr<PhysicsWorld> physics;
     std::vector<Collider2D*> colliders;
     std::vector<Rigidbody2D*> bodies;
+
+    // A world at rest costs nothing: a body or collider is compared with its
+    // node only after the node, an ancestor or the tree changed. reach lists,
+    // for every node with a body or collider on it or under it, which (a
+    // body's index, or a collider's with kColliderBit), sorted by node; made
+    // once the tree has stood for a step.
+    static constexpr uint32_t kColliderBit = 1u << 31;
+    DrawChangeReader moves;
+    std::vector<std::pair<const Node*, uint32_t>> reach;
+    bool reachValid = false;
+    uint64_t treeSeen = 0;
+    bool followMoves = true;
 };
 
 enum class RigidbodyType { Dynamic, Kinematic, Static };
@@ -85,6 +108,15 @@ private:
     BodyId id;
     Vec2 lastSynced;
     float lastAngle = 0;
+    // The node may stand elsewhere than the body thinks (moved, or last
+    // synced somewhere else): compared before the next step.
+    bool syncDue = true;
+    // What the last write-back put on the node, which stood since: written
+    // again only when the body moved or the node changed.
+    bool writeBackDue = true;
+    bool writtenFixedRotation = false;
+    Vec2 writtenPosition;
+    float writtenAngle = 0;
 };
 
 class Collider2D : public Component {
@@ -108,6 +140,8 @@ protected:
     virtual ColliderId Create(PhysicsWorld& _w, BodyId _b, const ColliderDef& _d) = 0;
     // Re-applies the size when the node's scale changed.
     virtual void SyncScale(PhysicsWorld&) {}
+    // The shape was set to another size since SyncScale last looked.
+    virtual bool ShapeChanged() const { return false; }
     Vec2 ScaledOffset() const;
     Vec2 RelativeOffset() const;
 
@@ -119,6 +153,8 @@ protected:
     Vec2 ownPosition;
     float ownAngle = 0;
     ColliderId id;
+    // The node or an ancestor changed since the collider was last put.
+    bool syncDue = true;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -128,9 +164,11 @@ public:
 protected:
     ColliderId Create(PhysicsWorld& _w, BodyId _b, const ColliderDef& _d) override;
     void SyncScale(PhysicsWorld& _w) override;
+    bool ShapeChanged() const override { return radius != syncedRadius; }
 
 private:
     float appliedRadius = -1;
+    float syncedRadius = -1;  // radius when SyncScale last looked
 };
 
 class BoxCollider2D : public Collider2D {

@@ -182,6 +182,7 @@ void RenderPass::MarkDirty(size_t _piece) {
 
 void RenderPass::Draw(World& _world) {
     ++frame;
+    scales.clear();
     const PixelSize out = renderer.OutputSize();
     _world.screenWidth = out.w;
     _world.screenHeight = out.h;
@@ -253,12 +254,24 @@ void RenderPass::Draw(World& _world) {
     if (frame == releaseAt) renderer.ReleaseUnused(2);
     if (frame % 600 == 0) renderer.ReleaseUnused(600);
 
-    // Forget labels that have not been drawn for a while.
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (!it->second->drawn && frame - it->second->lastUsed > 120) it = texts.erase(it);
-        else
+    // Forget labels that have not been drawn for a while (looked at in the
+    // frame the first of them is due).
+    if (forgetAt >= 0 && frame >= forgetAt) {
+        forgetAt = -1;
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (!it->second->drawn && frame - it->second->lastUsed > kForgetFrames) {
+                it = texts.erase(it);
+                continue;
+            }
+            if (!it->second->drawn) ForgetAt(it->second->lastUsed);
             ++it;
+        }
     }
+}
+
+void RenderPass::ForgetAt(long long _lastUsed) {
+    const long long due = _lastUsed + kForgetFrames + 1;
+    if (forgetAt < 0 || due < forgetAt) forgetAt = due;
 }
 
 void RenderPass::SetDrawn(const Text& _text, bool _drawn) {
@@ -268,6 +281,15 @@ void RenderPass::SetDrawn(const Text& _text, bool _drawn) {
     if (c.drawn && !_drawn) c.lastUsed = frame - 1;  // drawn up to the last frame
     if (_drawn) c.lastUsed = frame;
     c.drawn = _drawn;
+    if (!_drawn) ForgetAt(c.lastUsed);
+}
+
+float RenderPass::ScaleOf(const Canvas& _canvas) {
+    for (const auto& [canvas, scale] : scales)
+        if (canvas == &_canvas) return scale;
+    const float scale = _canvas.ScaleFactor(builtSize.w, builtSize.h);
+    scales.emplace_back(&_canvas, scale);
+    return scale;
 }
 
 void RenderPass::RecordPiece(Piece& _piece, float _screenH) {
@@ -276,7 +298,7 @@ void RenderPass::RecordPiece(Piece& _piece, float _screenH) {
         renderer.SetClip(_piece.field ? std::optional<RectF>(fieldPixels) : std::nullopt);
     else
         renderer.SetClip(_piece.mask >= 0 ? std::optional<RectF>(pieces[size_t(_piece.mask)].clip) : std::nullopt);
-    const float scale = _piece.canvas ? _piece.canvas->ScaleFactor(builtSize.w, builtSize.h) : 1.0f;
+    const float scale = _piece.canvas ? ScaleOf(*_piece.canvas) : 1.0f;
     switch (_piece.kind) {
         case Piece::Kind::Sprite: {
             auto& s = *static_cast<SpriteRenderer*>(_piece.component);
@@ -332,9 +354,14 @@ void RenderPass::DrawImage(const Piece& _piece, float _scale, float _screenH) {
                 size.y = size.x / aspect;
         }
         // Draw about the rectangle's centre whatever the sprite's own pivot.
-        Sprite centred = *img->sprite;
-        centred.pivot = {0.5f, 0.5f};
-        renderer.DrawSprite(centred, centerPx, size, node.Rotation(), img->color);
+        const Sprite& sprite = *img->sprite;
+        if (sprite.pivot.x == 0.5f && sprite.pivot.y == 0.5f) {
+            renderer.DrawSprite(sprite, centerPx, size, node.Rotation(), img->color);
+        } else {
+            Sprite centred = sprite;
+            centred.pivot = {0.5f, 0.5f};
+            renderer.DrawSprite(centred, centerPx, size, node.Rotation(), img->color);
+        }
     } else {
         renderer.FillRect({centerPx.x - sizePx.x / 2, centerPx.y - sizePx.y / 2, sizePx.x, sizePx.y}, img->color);
     }

@@ -65,6 +65,8 @@ private:
     void DrawImage(const Piece& _piece, float _scale, float _screenH);
     void DrawText(Text& _text, Node& _node, float _scale, float _screenH);
     void SetDrawn(const Text& _text, bool _drawn);
+    // The canvas's scale at the built size, worked out once a frame.
+    float ScaleOf(const Canvas& _canvas);
 
     uint64_t builtAt = 0;
     PixelSize builtSize;
@@ -87,6 +89,12 @@ private:
     std::unique_ptr<TextRenderer> textRenderer;
     struct CachedText;
     std::unordered_map<const Text*, std::unique_ptr<CachedText>> texts;
+    // Labels not drawn for this many frames are forgotten; forgetAt is the
+    // first frame one of them is due (-1: none).
+    static constexpr long long kForgetFrames = 120;
+    void ForgetAt(long long _lastUsed);
+    long long forgetAt = -1;
+    std::vector<std::pair<const Canvas*, float>> scales;  // this frame's
     long long frame = 0;
     int scene = -1;
     long long releaseAt = -1;
