@@ -199,7 +199,11 @@ void SequenceOwner::TickAll(float _gameDt, float _realDt) {
     // Copy: owners may be created, destroyed, start or end sequences while
     // sequences run. One without sequences when the tick began has nothing
     // to resume in it (a sequence started now waits for the next frame).
-    const std::vector<BusyOwner> snapshot = Busy();
+    // The copy goes into the buffer of the last tick (a tick inside this one makes its own).
+    static std::vector<BusyOwner> spare;
+    std::vector<BusyOwner> snapshot;
+    snapshot.swap(spare);
+    snapshot.assign(Busy().begin(), Busy().end());
     const uint64_t gone = OwnersGone();
     for (const BusyOwner& b : snapshot) {
         // Look whether it still lives only once some owner went during the tick.
@@ -211,6 +215,8 @@ void SequenceOwner::TickAll(float _gameDt, float _realDt) {
         }
         b.owner->TickSequences(_gameDt, _realDt);
     }
+    snapshot.clear();
+    spare.swap(snapshot);
 }
 
 }  // namespace Engine

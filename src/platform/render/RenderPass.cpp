@@ -169,7 +169,11 @@ void RenderPass::MarkPieces(const Node* _node, bool _subtree) {
     auto found = nodePieces.find(_node);
     if (found == nodePieces.end()) return;
     const auto [from, count] = found->second;
-    for (uint32_t i = from; i < from + count; ++i) MarkDirty(pieceOf[i]);
+    for (uint32_t i = from; i < from + count; ++i) {
+        MarkDirty(pieceOf[i]);
+        // A transform or a rectangle moved: its rectangle on the canvas too.
+        if (_subtree) pieces[pieceOf[i]].framed = false;
+    }
     if (!_subtree) return;
     for (int i = 0; i < _node->ChildCount(); ++i) MarkPieces(_node->GetChild(i), true);
 }
@@ -202,6 +206,7 @@ void RenderPass::Draw(World& _world) {
         recordAll = false;
         for (auto& [text, cached] : texts) SetDrawn(*text, false);
         renderer.BeginReplace(0, size_t(renderer.DrawCount()));
+        for (Piece& p : pieces) p.framed = false;
         for (Piece& p : pieces) {
             p.first = renderer.ReplaceRecorded();
             const uint64_t generation = renderer.PictureGeneration();
@@ -316,7 +321,7 @@ void RenderPass::RecordPiece(Piece& _piece, float _screenH) {
             DrawImage(_piece, scale, _screenH);
             break;
         case Piece::Kind::Text:
-            DrawText(*static_cast<Text*>(_piece.component), *_piece.node, scale, _screenH);
+            DrawText(_piece, scale, _screenH);
             break;
         case Piece::Kind::PushMask: {
             // In output pixels, y down, within the mask around it.
@@ -337,10 +342,18 @@ void RenderPass::RecordPiece(Piece& _piece, float _screenH) {
     if (renderer.PicturesWaited() != waited) waiting.push_back(uint32_t(&_piece - pieces.data()));
 }
 
-void RenderPass::DrawImage(const Piece& _piece, float _scale, float _screenH) {
+const UiFrame& RenderPass::FrameOf(Piece& _piece) {
+    if (!_piece.framed) {
+        _piece.frame = ComputeUiFrame(*_piece.node);
+        _piece.framed = true;
+    }
+    return _piece.frame;
+}
+
+void RenderPass::DrawImage(Piece& _piece, float _scale, float _screenH) {
     auto* img = static_cast<UiImage*>(_piece.component);
     Node& node = *_piece.node;
-    const UiFrame f = ComputeUiFrame(node);
+    const UiFrame& f = FrameOf(_piece);
     if (img->color->a <= 0) return;
     const Vec2 center = f.ToCanvas({f.size.x * (0.5f - f.pivot.x), f.size.y * (0.5f - f.pivot.y)});
     const Vec2 sizePx{f.size.x * f.scale.x * _scale, f.size.y * f.scale.y * _scale};
@@ -367,39 +380,40 @@ void RenderPass::DrawImage(const Piece& _piece, float _scale, float _screenH) {
     }
 }
 
-void RenderPass::DrawText(Text& _text, Node& _node, float _scale, float _screenH) {
-    if (_text.text->empty() || _text.color->a <= 0 || !textRenderer->Ok()) return;
-    const UiFrame f = ComputeUiFrame(_node);
+void RenderPass::DrawText(Piece& _piece, float _scale, float _screenH) {
+    Text& label = *static_cast<Text*>(_piece.component);
+    if (label.text->empty() || label.color->a <= 0 || !textRenderer->Ok()) return;
+    const UiFrame& f = FrameOf(_piece);
     if (f.scale.x == 0 || f.scale.y == 0) return;
     // Rasterise at the canvas scale with the resting box; scale animations are
     // applied when drawing so they do not re-render the label every frame.
     const Vec2 lo = f.ToCanvas({-f.size.x * f.pivot.x, f.size.y * (1 - f.pivot.y)});
     // The padding keeps the words off the edges of a panel drawn on the same rectangle.
-    const Vec2 pad{_text.padding->x * _scale, _text.padding->y * _scale};
+    const Vec2 pad{label.padding->x * _scale, label.padding->y * _scale};
     const RectF box{lo.x * _scale + pad.x, _screenH - lo.y * _scale + pad.y, f.size.x * _scale - 2 * pad.x,
                     f.size.y * _scale - 2 * pad.y};
     TextStyle style;
-    style.fontSize = float(_text.fontSize);
-    style.color = _text.color;
-    style.alignH = AlignH(_text.alignment);
-    style.alignV = AlignV(_text.alignment);
-    style.bestFit = _text.bestFit;
-    style.bestFitMinSize = float(_text.minSize);
+    style.fontSize = float(label.fontSize);
+    style.color = label.color;
+    style.alignH = AlignH(label.alignment);
+    style.alignV = AlignV(label.alignment);
+    style.bestFit = label.bestFit;
+    style.bestFitMinSize = float(label.minSize);
     style.scale = _scale;
-    if (_text.outline) {
+    if (label.outline) {
         style.effect = TextEffect::Outline;
-        style.effectColor = _text.outlineColor;
-        style.effectDistance = {_text.outlineWidth, -_text.outlineWidth};
-    } else if (_text.shadow) {
+        style.effectColor = label.outlineColor;
+        style.effectDistance = {label.outlineWidth, -label.outlineWidth};
+    } else if (label.shadow) {
         style.effect = TextEffect::Shadow;
-        style.effectColor = _text.shadowColor;
-        style.effectDistance = _text.shadowOffset;
+        style.effectColor = label.shadowColor;
+        style.effectDistance = label.shadowOffset;
     }
-    auto& entry = texts[&_text];
+    auto& entry = texts[&label];
     if (!entry) entry = std::make_unique<CachedText>();
     entry->lastUsed = frame;
     entry->drawn = true;
-    entry->cache.Draw(renderer, *textRenderer, _text.text, style, box, f.scale);
+    entry->cache.Draw(renderer, *textRenderer, label.text, style, box, f.scale);
 }
 
 }  // namespace Engine

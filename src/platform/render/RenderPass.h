@@ -10,6 +10,7 @@
 #include "platform/Drawn.h"
 #include "platform/Math.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Ui.h"
 
 namespace Engine {
 
@@ -54,6 +55,10 @@ private:
         bool dirty = true;
         size_t first = 0, count = 0;  // its commands in the kept list
         RectF clip;                   // PushMask: the cut inside it, output pixels
+        // A picture's or label's rectangle on the canvas, kept until a
+        // transform or rectangle on or above its node changes.
+        bool framed = false;
+        UiFrame frame;
     };
     void Rebuild(World& _world);
     void FlattenCanvas(Node& _node, const Canvas& _canvas, std::vector<int>& _masks);
@@ -62,8 +67,9 @@ private:
     void MarkPieces(const Node* _node, bool _subtree);
     void MarkDirty(size_t _piece);
     void RecordPiece(Piece& _piece, float _screenH);
-    void DrawImage(const Piece& _piece, float _scale, float _screenH);
-    void DrawText(Text& _text, Node& _node, float _scale, float _screenH);
+    void DrawImage(Piece& _piece, float _scale, float _screenH);
+    void DrawText(Piece& _piece, float _scale, float _screenH);
+    const UiFrame& FrameOf(Piece& _piece);
     void SetDrawn(const Text& _text, bool _drawn);
     // The canvas's scale at the built size, worked out once a frame.
     float ScaleOf(const Canvas& _canvas);
