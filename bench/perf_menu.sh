@@ -6,8 +6,10 @@
 # counts for every phase on its stack) and for the other threads.
 #   bench/perf_menu.sh [build-dir] [game options...]
 # AUDIO=dummy (the default) plays the music into SDL's null device;
-# AUDIO=none runs silent. KEEP=dir keeps perf.data there; REPORT=dir
-# summarises a kept one again.
+# AUDIO=none runs silent. The game starts once unmeasured first, which keeps
+# its music decoded in the cache folder as a second launch finds it; COLD=1
+# measures a first start (the music streamed). KEEP=dir keeps perf.data
+# there; REPORT=dir summarises a kept one again.
 set -euo pipefail
 BUILD=${1:-build}
 shift $(( $# > 0 ? 1 : 0 ))
@@ -56,8 +58,16 @@ mkdir -p "$WORK"
 trap 'kill $xpid 2>/dev/null || true; [ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 
 mkdir -p "$WORK/home"
-DISPLAY=:$disp HOME=$WORK/home SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-  SDL_AUDIODRIVER=${AUDIO:-dummy} "$GAME" --frame-stats --data "$WORK/data" "$@" >"$WORK/out.txt" 2>/dev/null & pid=$!
+# Started in the background it becomes the game itself, so $! is the game's pid.
+run_game() {
+  exec env DISPLAY=:$disp HOME=$WORK/home XDG_CACHE_HOME=$WORK/home/.cache SDL_VIDEODRIVER=x11 \
+    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=${AUDIO:-dummy} "$GAME" "$@"
+}
+if [ -z "${COLD:-}" ]; then
+  run_game --data "$WORK/warm" "$@" >/dev/null 2>&1 & warm=$!
+  sleep 4; kill -TERM $warm; wait $warm 2>/dev/null || true
+fi
+run_game --frame-stats --data "$WORK/data" "$@" >"$WORK/out.txt" 2>/dev/null & pid=$!
 sleep 5
 perf record -q -e cpu-clock -c 100000 --call-graph dwarf,16384 -p $pid -o "$WORK/perf.data" -- sleep 8 >/dev/null 2>&1
 kill -TERM $pid; wait $pid 2>/dev/null || true

@@ -21,6 +21,12 @@
 # KEY=Escape sends that key to the window (under the pointer, xdotool) 6 s
 # after start, once the logo is over, and measures from 9 s to 19 s: e.g.
 # the quit question over a level, a still screen.
+# All runs share one HOME (and its cache folder): the game keeps its music
+# decoded there after its first start. One unmeasured start of the game comes
+# first and writes that copy, so every game row is what a parent's second and
+# later launches see (the music looped from the copy, not decoded again);
+# COLD=1 leaves it out, and run 1's game row is then a first start (the music
+# streams all along while the copy is written).
 set -euo pipefail
 BUILD=${1:-build}
 RUNS=${2:-5}
@@ -51,8 +57,8 @@ measure() {
     for _ in $(seq 200); do grep -q ready "$probe" && break; sleep 0.01; done
   fi
   t0=$(date +%s%N)
-  DISPLAY=:$disp HOME=$WORK/home SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-    SDL_AUDIODRIVER=${AUDIO:-dummy} "$@" >"$out" 2>/dev/null & pid=$!
+  DISPLAY=:$disp HOME=$WORK/home XDG_CACHE_HOME=$WORK/home/.cache SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+    SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=${AUDIO:-dummy} "$@" >"$out" 2>/dev/null & pid=$!
   if [ -n "${KEY:-}" ] && command -v xdotool >/dev/null; then
     sleep 6; DISPLAY=:$disp xdotool key "$KEY" 2>/dev/null || true; sleep 3
   else
@@ -83,6 +89,11 @@ PROGS=(reference areas game game_silent)
 [ -n "${BEFORE:-}" ] && PROGS+=(before)
 [ -n "$TUX" ] && PROGS+=(tuxtype tuxtype_sound)
 mkdir -p "$WORK/home"
+if [ -z "${COLD:-}" ]; then
+  DISPLAY=:$disp HOME=$WORK/home XDG_CACHE_HOME=$WORK/home/.cache SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+    SDL_AUDIODRIVER=${AUDIO:-dummy} "$GAME" --data "$WORK/warm" "${GAME_ARGS[@]}" >/dev/null 2>&1 & warm=$!
+  sleep 4; kill -TERM $warm; wait $warm 2>/dev/null || true
+fi
 for run in $(seq "$RUNS"); do
   for prog in "${PROGS[@]}"; do
     if [ $prog = reference ]; then line=$(KEY= measure "$REF")

@@ -133,6 +133,7 @@ struct AudioSystem::Impl {
     MusicOut musicOut = MusicOut::None;
     std::string musicFile;     // what musicOut plays or waits for
     bool pendingHeld = false;  // PauseAll came while Pending
+    Uint64 dropPagesAtMs = 0;  // when the copy's read pages are let go next
 
     int AcquireChannel() {
         if (!Ready()) return -1;
@@ -377,6 +378,13 @@ void AudioSystem::Update() {
     // A copy finished while the track streamed: kept for the next Play, and a failure said now.
     for (auto& [file, entry] : sys.music)
         if (entry.job && !entry.job->Running()) sys.TakeCopy(entry);
+    // The copy's pages the mixer has read are let go each second: about a
+    // second of samples is in memory at a time, not the whole track.
+    if (sys.musicOut == MusicOut::Channel && SDL_GetTicks64() >= sys.dropPagesAtMs) {
+        sys.dropPagesAtMs = SDL_GetTicks64() + 1000;
+        auto playing = sys.music.find(sys.musicFile);
+        if (playing != sys.music.end() && playing->second.pcm) playing->second.pcm->DropResident();
+    }
 #endif
     if (sys.musicOut != MusicOut::Pending || !sys.musicOwner) return;
     auto it = sys.music.find(sys.musicFile);

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL_audio.h>
+
 #include "platform/Audio.h"
 #include "platform/sound/MusicCache.h"
 #include "support/ScopedEnv.h"
@@ -342,15 +344,48 @@ TEST_F(MusicCacheTest, APausedTrackWaitingForItsCopyStartsWhenResumed) {
     EXPECT_EQ(system->MusicLevel(), -1);
 }
 
+// The resident size of the mapping of _file, from /proc/self/smaps (-1: not mapped).
+long ResidentKb(const fs::path& _file) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        if (line.find(_file.string()) != std::string::npos) inside = true;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+TEST_F(MusicCacheTest, TheCopysPagesAreTheFilesAndCanBeLetGo) {
+    PlayOnce("tune.wav");
+    Engine::Sound::SourceKey key;
+    std::string why;
+    ASSERT_TRUE(Engine::Sound::KeyOf((dir / "tune.wav").string(), key, why)) << why;
+    // The dummy device's format (see ADecodedOggTrackLastsAsLongAsTheTrack).
+    MusicCache::Lookup found = MusicCache::Open(CopyOf("tune.wav").string(), key, {44100, AUDIO_S16SYS, 2});
+    ASSERT_EQ(found.status, MusicCache::Status::Hit) << found.why;
+    auto sum = [&] {
+        unsigned s = 0;
+        for (size_t i = 0; i < found.pcm->Size(); i += 1000) s += found.pcm->Data()[i];
+        return s;
+    };
+    const unsigned before = sum();
+    EXPECT_GT(ResidentKb(CopyOf("tune.wav")), 100) << "read, so in memory";
+    found.pcm->DropResident();
+    EXPECT_EQ(ResidentKb(CopyOf("tune.wav")), 0);
+    EXPECT_EQ(sum(), before) << "and read again from the file";
+}
+
 TEST(MusicCacheFolder, FollowsTheUsersCacheFolder) {
     TestSupport::ScopedEnv env;
     env.Set("XDG_CACHE_HOME", "/x/cache");
     env.Set("HOME", "/home/kid");
-    EXPECT_EQ(MusicCache::UserFolder(), "/x/cache/Tavrino/WordShoot/");
+    EXPECT_EQ(MusicCache::UserFolder(), "/x/cache/Tavrino/");
     env.Set("XDG_CACHE_HOME", "relative/cache");  // not absolute: ignored, as the convention says
-    EXPECT_EQ(MusicCache::UserFolder(), "/home/kid/.cache/Tavrino/WordShoot/");
+    EXPECT_EQ(MusicCache::UserFolder(), "/home/kid/.cache/Tavrino/");
     env.Set("XDG_CACHE_HOME", nullptr);
-    EXPECT_EQ(MusicCache::UserFolder(), "/home/kid/.cache/Tavrino/WordShoot/");
+    EXPECT_EQ(MusicCache::UserFolder(), "/home/kid/.cache/Tavrino/");
     env.Set("HOME", nullptr);
     EXPECT_EQ(MusicCache::UserFolder(), "") << "no folder: the music streams";
     EXPECT_EQ(MusicCache::FileFor("/c/", "/game/Sound/BGM/Main.ogg"), "/c/music-Main.ogg.pcm");

@@ -153,6 +153,8 @@ MappedPcm::MappedPcm(void* _base, size_t _mappedBytes, size_t _dataOffset, PcmFo
 
 MappedPcm::~MappedPcm() { ::munmap(base, mapped); }
 
+void MappedPcm::DropResident() const { ::madvise(base, mapped, MADV_DONTNEED); }
+
 std::string MusicCache::UserFolder() {
     std::string base;
     const char* xdg = std::getenv("XDG_CACHE_HOME");
@@ -164,7 +166,7 @@ std::string MusicCache::UserFolder() {
         base = std::string(home) + "/.cache";
     }
     if (base.back() != '/') base.push_back('/');
-    return base + "Tavrino/WordShoot/";
+    return base + "Tavrino/";
 }
 
 std::string MusicCache::FileFor(const std::string& _folder, const std::string& _sourceFile) {

@@ -49,6 +49,10 @@ public:
     const uint8_t* Data() const { return static_cast<const uint8_t*>(base) + offset; }
     size_t Size() const { return mapped - offset; }
     const PcmFormat& Format() const { return format; }
+    // Lets go of the pages this process has read so far. They stay in the
+    // system's file cache and come back on the next read, so the samples
+    // mapped in at a time are the few just played, not the whole track.
+    void DropResident() const;
 
 private:
     void* base;
@@ -73,7 +77,7 @@ public:
         std::string why;                 // otherwise
     };
 
-    // The user's cache folder for the game: $XDG_CACHE_HOME/Tavrino/WordShoot/
+    // The user's cache folder for the game: $XDG_CACHE_HOME/Tavrino/
     // (~/.cache when unset or not absolute), the same layout as the data
     // folder. Empty when neither is known.
     static std::string UserFolder();
