@@ -38,7 +38,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${WORDSHOOT_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened at run time (dlopen), so dpkg-shlibdeps cannot see them: the transfer
-# options the game sets need libcurl 7.85, the mixer calls SDL_mixer 2.6.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libsdl2-image-2.0-0 (>= 2.0.5), libsdl2-mixer-2.0-0 (>= 2.6.0)")
+# options the game sets need libcurl 7.85, the mixer calls SDL_mixer 2.6; the
+# music's decoded copy is made with libvorbisfile.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4 (>= 7.85.0), libsdl2-image-2.0-0 (>= 2.0.5), libsdl2-mixer-2.0-0 (>= 2.6.0), libvorbisfile3")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -66,6 +66,8 @@ void EffectsWanted() {
 
 // The channel kept for the music's decoded copy.
 constexpr int MUSIC_CHANNEL = 0;
+// Longer than this looking for the copy (a slow disk) and the track streams.
+constexpr Uint64 MUSIC_WAIT_MS = 250;
 
 // One music file: its stream and, on the desktop, its decoded copy.
 struct MusicEntry {
@@ -134,6 +136,7 @@ struct AudioSystem::Impl {
     std::string musicFile;     // what musicOut plays or waits for
     bool pendingHeld = false;  // PauseAll came while Pending
     Uint64 dropPagesAtMs = 0;  // when the copy's read pages are let go next
+    Uint64 pendingSinceMs = 0;
 
     int AcquireChannel() {
         if (!Ready()) return -1;
@@ -193,16 +196,18 @@ struct AudioSystem::Impl {
         return _entry.stream;
     }
 
-    // How _clip can play now: its copy, Pending while the copy is looked up,
-    // the stream, or None (unreadable).
-    MusicOut Route(MusicEntry& _entry, const AudioClip& _clip) {
+    // How _clip can play now: its copy, Pending while the copy is looked up
+    // (if it _mayWait), the stream, or None (unreadable).
+    MusicOut Route(MusicEntry& _entry, const AudioClip& _clip, bool _mayWait = true) {
 #ifndef __EMSCRIPTEN__
         TakeCopy(_entry);
         if (_entry.chunk) return MusicOut::Channel;
         if (!_entry.job && !_entry.cacheGivenUp && !musicCacheFolder.empty())
             _entry.job = std::make_unique<Sound::MusicCacheJob>(
                 _clip.file, Sound::MusicCache::FileFor(musicCacheFolder, _clip.file), deviceFormat);
-        if (_entry.Checking()) return MusicOut::Pending;
+        if (_entry.Checking() && _mayWait) return MusicOut::Pending;
+#else
+        (void)_mayWait;
 #endif
         return Stream(_entry, _clip) ? MusicOut::Stream : MusicOut::None;
     }
@@ -390,15 +395,17 @@ void AudioSystem::Update() {
     auto it = sys.music.find(sys.musicFile);
     if (it == sys.music.end() || !sys.musicOwner->Clip()) {
         sys.musicOut = MusicOut::None;
+        sys.musicFile.clear();
         return;
     }
     MusicEntry& entry = it->second;
-    if (entry.Checking()) return;
+    const bool waited = SDL_GetTicks64() - sys.pendingSinceMs >= MUSIC_WAIT_MS;
+    if (entry.Checking() && !waited) return;
     // A paused source or game starts when it resumes, from the beginning as a stream paused at once would.
     if (sys.musicOwner->IsPaused() || sys.pendingHeld) return;
     AudioClip clip = *sys.musicOwner->Clip();
     clip.file = sys.musicFile;
-    sys.musicOut = sys.Route(entry, clip);
+    sys.musicOut = sys.Route(entry, clip, false);
     if (sys.musicOut == MusicOut::None) sys.musicFile.clear();
     else
         sys.musicOwner->StartMusicNow();
@@ -467,6 +474,7 @@ void AudioSource::PlayMusic() {
     sys.musicOut = out;
     sys.musicFile = clip->file;
     sys.pendingHeld = false;
+    sys.pendingSinceMs = SDL_GetTicks64();
     if (out != MusicOut::Pending) StartMusicNow();
 }
 
