@@ -15,7 +15,9 @@ XPID=$!
 trap 'kill $GPID $XPID 2>/dev/null' EXIT
 for _ in $(seq 50); do DISPLAY=$DISP xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 DATA=$(mktemp -d)
-DISPLAY=$DISP SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "$BIN" --data "$DATA" >"$OUT/game.log" 2>&1 &
+# The music's decoded copy goes to the cache folder: a temporary one, not the user's.
+DISPLAY=$DISP SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software XDG_CACHE_HOME="$DATA/cache" \
+  "$BIN" --data "$DATA" >"$OUT/game.log" 2>&1 &
 GPID=$!
 # Logo for about three seconds, then the menu.
 sleep 5
