@@ -43,7 +43,9 @@ void LogDrawChange(const Node* _node, DrawReach _reach) {
 }  // namespace
 
 void DrawnChange::Of(const Node* _owner, DrawReach _reach) {
-    if (_owner && _owner->inWorld) LogDrawChange(_owner, _reach);
+    if (!_owner) return;
+    _owner->drawnChangedAt = ++Node::drawnChanges;
+    if (_owner->inWorld) LogDrawChange(_owner, _reach);
 }
 
 void DrawnChange::Of(const Component* _owner, DrawReach _reach) {

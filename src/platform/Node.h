@@ -167,6 +167,10 @@ public:
     // drawn) are built again only when it moved on.
     static uint64_t TreeVersion() { return treeVersion; }
     static void TreeChanged() { ++treeVersion; }
+    // Counts changed values of drawn fields (Drawn) anywhere; a node keeps
+    // the count at the last change of its own fields or its components'.
+    static uint64_t DrawnChanges() { return drawnChanges; }
+    uint64_t DrawnChangedAt() const { return drawnChangedAt; }
 
     // Internal: called by the world.
     void AwakeTree();
@@ -192,6 +196,8 @@ private:
     std::shared_ptr<const std::string> layoutFile;
 
     static inline uint64_t treeVersion = 1;
+    static inline uint64_t drawnChanges = 0;
+    mutable uint64_t drawnChangedAt = 0;
     // The last answers of GetComponent, valid at lookupsAt.
     struct Lookup {
         const std::type_info* type = nullptr;

@@ -391,6 +391,45 @@ TEST_F(AnimatorTest, BoundTracksFollowTheTreeAsLookingUpEachFrameDoes) {
     EXPECT_EQ(next, changes.size());
 }
 
+TEST_F(AnimatorTest, AStillPoseIsWrittenAgainOnceSomethingElseChangedIt) {
+    // One value per track: after the first frame the pose stands, and is
+    // written again only when something else changed a node or component it holds.
+    dir.Write("Layout/Object/Pose.json", R"({ "components": [ { "type": "Animator", "states": { "Hold": {
+        "clip": { "tracks": [
+            { "property": "position", "keys": [[0, 1, 2]] },
+            { "path": "Face", "property": "alpha", "keys": [[0, 0.5]] },
+            { "path": "Face", "property": "sprite", "keys": [[0, "Image/Ball/Ball_0#Ball_0_0_1"]] } ] } } } } ],
+      "children": [ { "name": "Face" } ] })");
+    Node* pose = Make("Object/Pose");
+    Node* face = pose->Find("Face");
+    auto* sr = face->AddComponent<SpriteRenderer>();
+    auto* image = face->AddComponent<UiImage>();
+    auto check = [&](const std::string& _after) {
+        EXPECT_EQ(pose->localPosition->x, 1.0f) << _after;
+        EXPECT_EQ(pose->localPosition->y, 2.0f) << _after;
+        EXPECT_EQ(sr->color->a, 0.5f) << _after;
+        EXPECT_EQ(image->color->a, 0.5f) << _after;
+        EXPECT_EQ(Cell(pose), "Ball_0_0_1") << _after;
+    };
+    world.Frame(0.1f);
+    check("the first frame");
+    const std::vector<std::pair<std::string, std::function<void()>>> meddling{
+        {"the node moved",
+         [&] {
+             pose->localPosition = {5, 5, 0};
+         }},
+        {"a colour set", [&] { image->color.Change([](Color& c) { c.a = 1; }); }},
+        {"another picture", [&] { sr->sprite = nullptr; }},
+        {"a field it does not write", [&] { sr->flipX = true; }},
+        {"nothing", [] {}},
+    };
+    for (const auto& [what, meddle] : meddling) {
+        meddle();
+        world.Frame(0.1f);
+        check("after " + what);
+    }
+}
+
 TEST_F(AnimatorTest, EventsCallTheirHandlerOncePerPass) {
     dir.Write("Layout/Object/Ev.json",
               R"({ "components": [ { "type": "Animator", "states": { "Loop": { "loop": true, "clip": {

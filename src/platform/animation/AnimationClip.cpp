@@ -245,7 +245,7 @@ void AnimationClip::Apply(Node& _root, float _time) const {
         if (Node* n = TrackNode(t, _root)) ApplyTrack(t, *n, nullptr, _time);
 }
 
-void AnimationClip::Apply(const ClipBinding& _binding, float _time) const {
+void AnimationClip::Apply(ClipBinding& _binding, float _time) const {
     const uint64_t at = Node::TreeVersion();
     for (size_t i = 0; i < tracks.size(); ++i) {
         // A track that showed or hid a node may have run handlers that
@@ -258,6 +258,14 @@ void AnimationClip::Apply(const ClipBinding& _binding, float _time) const {
         const ClipBinding::Target& target = _binding.targets[i];
         if (target.node) ApplyTrack(tracks[i], *target.node, &target, _time);
     }
+    _binding.appliedAt = Node::DrawnChanges();
+}
+
+bool ClipBinding::StillApplied() const {
+    if (!still || appliedAt == 0) return false;
+    for (const Target& t : targets)
+        if (t.node && t.node->DrawnChangedAt() > appliedAt) return false;
+    return true;
 }
 
 bool ClipBinding::Fits(const AnimationClip* _clip, const Node& _root) const {
@@ -268,6 +276,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> _clip, Node& _root) 
     clip = std::move(_clip);
     root = &_root;
     at = Node::TreeVersion();
+    still = clip && !clip->Moves();
+    appliedAt = 0;
     targets.assign(clip ? clip->tracks.size() : 0, Target{});
     for (size_t i = 0; i < targets.size(); ++i) {
         const ClipTrack& t = clip->tracks[i];

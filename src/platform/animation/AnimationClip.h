@@ -72,6 +72,10 @@ class ClipBinding {
 public:
     // Bound to this clip under this root at the current tree version.
     bool Fits(const AnimationClip* _clip, const Node& _root) const;
+    // The clip holds one value per track (it does not move), was applied
+    // through this binding, and nothing it writes changed since: applying
+    // it again would change nothing.
+    bool StillApplied() const;
     void Bind(std::shared_ptr<const AnimationClip> _clip, Node& _root);
     void Clear() { *this = ClipBinding(); }
 
@@ -89,6 +93,8 @@ private:
     std::shared_ptr<const AnimationClip> clip;
     Node* root = nullptr;
     uint64_t at = 0;
+    bool still = false;
+    uint64_t appliedAt = 0;       // Node::DrawnChanges after the last Apply (0: none)
     std::vector<Target> targets;  // one per track
 };
 
@@ -104,7 +110,7 @@ public:
     // Tracks whose path is missing are skipped.
     void Apply(Node& _root, float _time) const;
     // The same through a binding made for this clip (ClipBinding::Fits).
-    void Apply(const ClipBinding& _binding, float _time) const;
+    void Apply(ClipBinding& _binding, float _time) const;
     // Some track has more than one key, or the clip calls events: playing it changes something over time.
     bool Moves() const;
 

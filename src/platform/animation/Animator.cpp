@@ -34,6 +34,8 @@ void Animator::SetController(ControllerPtr _controller) {
     conditionsFrom.clear();
     candidates.clear();
     candidatesFrom.clear();
+    timedCandidates.clear();
+    noTransition = false;
     if (!controller) return;
     for (const auto& [name, p] : controller->parameters) params[name] = {p.type, p.defaultValue};
     BindConditions();
@@ -52,9 +54,14 @@ void Animator::BindConditions() {
     const auto& ts = controller->transitions;
     for (size_t s = 0; s < controller->states.size(); ++s) {
         candidatesFrom.push_back(uint32_t(candidates.size()));
+        bool timed = false;
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < ts.size(); ++i)
-                if (pass == 0 ? ts[i].from < 0 : ts[i].from == int(s)) candidates.push_back(uint32_t(i));
+                if (pass == 0 ? ts[i].from < 0 : ts[i].from == int(s)) {
+                    candidates.push_back(uint32_t(i));
+                    timed = timed || ts[i].hasExitTime;
+                }
+        timedCandidates.push_back(timed);
     }
     candidatesFrom.push_back(uint32_t(candidates.size()));
 }
@@ -63,6 +70,7 @@ void Animator::SetBool(const std::string& _name, bool _value) {
     auto it = params.find(_name);
     if (it == params.end()) it = params.emplace(_name, Value{AnimatorParameterType::Bool, 0}).first;
     it->second.value = _value ? 1.0f : 0.0f;
+    noTransition = false;
 }
 
 bool Animator::GetBool(const std::string& _name) const {
@@ -74,17 +82,20 @@ void Animator::SetTrigger(const std::string& _name) {
     auto it = params.find(_name);
     if (it == params.end()) it = params.emplace(_name, Value{AnimatorParameterType::Trigger, 0}).first;
     it->second.value = 1;
+    noTransition = false;
 }
 
 void Animator::ResetTrigger(const std::string& _name) {
     auto it = params.find(_name);
     if (it != params.end() && it->second.type == AnimatorParameterType::Trigger) it->second.value = 0;
+    noTransition = false;
 }
 
 void Animator::SetFloat(const std::string& _name, float _value) {
     auto it = params.find(_name);
     if (it == params.end()) it = params.emplace(_name, Value{AnimatorParameterType::Float, 0}).first;
     it->second.value = _value;
+    noTransition = false;
 }
 
 float Animator::GetFloat(const std::string& _name) const {
@@ -179,6 +190,7 @@ void Animator::SetEventHandler(const std::string& _function, std::function<void(
 void Animator::Enter(int _state, float _time) {
     state = _state;
     stateTime = _time;
+    noTransition = false;
 }
 
 bool Animator::Passes(const AnimatorTransition& _t, size_t _index) const {
@@ -212,8 +224,11 @@ bool Animator::Passes(const AnimatorTransition& _t, size_t _index) const {
 int Animator::PickTransition() const {
     const auto& ts = controller->transitions;
     if (state >= 0 && size_t(state) + 1 < candidatesFrom.size()) {
+        if (noTransition) return -1;
         for (uint32_t k = candidatesFrom[size_t(state)]; k < candidatesFrom[size_t(state) + 1]; ++k)
             if (Passes(ts[candidates[k]], candidates[k])) return int(candidates[k]);
+        // What this found holds while the parameters and the state stand.
+        noTransition = !timedCandidates[size_t(state)];
         return -1;
     }
     // Transitions from any state go first, then the current state's, each in file order.
@@ -277,6 +292,8 @@ void Animator::Advance(float _dt) {
 
     const ClipPtr& clip = Clip();
     if (!clip) return;
+    // A pose that stands as it was applied: nothing to write.
+    if (!applying && binding.Fits(clip.get(), node()) && binding.StillApplied()) return;
     float at = 0;
     if (clip->length > 0) {
         const bool loop = clip->loop.value_or(State()->loop);

@@ -115,6 +115,10 @@ private:
     // state s's are [candidatesFrom[s], candidatesFrom[s + 1]) of candidates.
     std::vector<uint32_t> candidates;
     std::vector<uint32_t> candidatesFrom;
+    std::vector<bool> timedCandidates;  // per state: one of them waits for an exit time
+    // No transition passes, and none can until a parameter or the state
+    // changes (the state's transitions wait for no exit time).
+    mutable bool noTransition = false;
     // The playing clip's tracks tied to this node's tree.
     ClipBinding binding;
     bool applying = false;
