@@ -359,6 +359,57 @@ TEST_F(HeadlessRender, PartlyRedrawnFramesEqualFramesDrawnWhole) {
     }
 }
 
+// A label's rectangle is mostly clear around its text: when it changes
+// colour only about its text is drawn again, and the frame equals one drawn
+// whole, unscaled, scaled up and down, and from a cell of a larger picture.
+TEST_F(HeadlessRender, APictureChangingColourRedrawsAboutItsVisiblePixelsOnly) {
+    // 10x6 visible pixels in a clear 80x40 picture, soft at one edge.
+    auto label = WritePng(dir, "label", 80, 40, [](int x, int y) {
+        if (x < 30 || x >= 40 || y < 20 || y >= 26) return 0x00ffffffu;
+        return x == 30 ? 0x40ffffffu : 0xffffffffu;
+    });
+    Sprite cell = WholeSprite(label);
+    cell.rect = {20, 10, 40, 20};  // the visible pixels lie in its lower right
+    struct Case {
+        const char* name;
+        Sprite sprite;
+        Vec2 size;
+        long long most;  // pixels drawn again at most
+    };
+    const std::vector<Case> cases = {
+        {"unscaled", WholeSprite(label), {80, 40}, 16 * 12},
+        {"scaled up twice", WholeSprite(label), {160, 80}, 28 * 18},
+        {"scaled down", WholeSprite(label), {60, 30}, 14 * 10},
+        {"a cell of it", cell, {40, 20}, 16 * 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = [&](Renderer& _r, float _green) {
+            _r.BeginFrame(Color{0, 0, 0.5f, 1});
+            _r.DrawSprite(WholeSprite(halves), {100, 50}, {180, 90}, 0, Color::White());
+            _r.DrawSprite(c.sprite, {90, 50}, c.size, 0, Color{1, _green, 0.2f, 1});
+        };
+        // The first change keeps the pixels under it with room around; the
+        // next ones draw from that copy.
+        for (const float green : {0.1f, 0.3f, 0.6f}) {
+            frame(*r, green);
+            r->EndFrame();
+        }
+        frame(*r, 0.9f);
+        PixelBuffer kept = Frame();
+        EXPECT_GT(r->RedrawnPixels(), 0);
+        EXPECT_LE(r->RedrawnPixels(), c.most) << "about the visible pixels, not the picture's rectangle";
+        auto fresh = Renderer::CreateHeadless(200, 100);
+        frame(*fresh, 0.9f);
+        fresh->EndFrame();
+        PixelBuffer scratch;
+        ASSERT_TRUE(fresh->ReadPixels(&scratch));
+        int differ = 0;
+        for (size_t i = 0; i < kept.pixels.size(); ++i) differ += kept.pixels[i] != scratch.pixels[i];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(HeadlessRender, OpaquePicturesCopyWhatBlendingWouldGive) {
     // The same colours saved without an alpha channel (drawn by copying) and
     // with one that is everywhere opaque (drawn by blending).

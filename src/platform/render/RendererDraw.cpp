@@ -20,6 +20,29 @@ std::array<uint8_t, 4> Bytes(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte
 // Whole pixels of a float rectangle as SDL's software renderer takes them.
 SDL_Rect SoftwarePixels(const RectF& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
 
+// A picture touches no pixel outside the box of its pixels that are not
+// wholly clear, at any size: its bounds shrink to that box, with a margin
+// of its scale for filtering. A label's rectangle is mostly clear around its
+// text, so a label that changes colour redraws about its text.
+void LimitToVisible(DrawCommand& c) {
+    const auto& v = c.texture->VisibleBox();
+    const Rect& s = c.src;
+    const int vx0 = std::max(v[0], s.x), vy0 = std::max(v[1], s.y);
+    const int vx1 = std::min(v[0] + v[2], s.x + s.w), vy1 = std::min(v[1] + v[3], s.y + s.h);
+    if (vx0 == s.x && vy0 == s.y && vx1 == s.x + s.w && vy1 == s.y + s.h) return;
+    if (vx1 <= vx0 || vy1 <= vy0 || s.w <= 0 || s.h <= 0) {
+        c.bounds = {};
+        return;
+    }
+    const float kx = c.dst.w / float(s.w), ky = c.dst.h / float(s.h);
+    const int mx = 1 + int(std::ceil(kx)), my = 1 + int(std::ceil(ky));
+    const int x0 = int(std::floor(c.dst.x + float(vx0 - s.x) * kx)) - mx;
+    const int y0 = int(std::floor(c.dst.y + float(vy0 - s.y) * ky)) - my;
+    const int x1 = int(std::ceil(c.dst.x + float(vx1 - s.x) * kx)) + mx;
+    const int y1 = int(std::ceil(c.dst.y + float(vy1 - s.y) * ky)) + my;
+    c.bounds = c.bounds.Intersect({x0, y0, x1 - x0, y1 - y0});
+}
+
 // The size a scaled picture is copied at: its drawn size, or for a uniform
 // picture a tile of it that is laid side by side.
 SDL_Rect Tile(const DrawCommand& c, const SDL_Rect& d) {
@@ -50,6 +73,7 @@ void Renderer::Record(DrawCommand&& command) {
         command.center = {};
     }
     command.ComputeBounds({0, 0, frameSize_.w, frameSize_.h});
+    if (command.kind == DrawCommand::Kind::Picture && command.texture && !command.Turned()) LimitToVisible(command);
     if (command.bounds.Empty()) return;
     if (const auto key = SizedKeyOf(command))
         if (auto it = sized_.find(*key); it != sized_.end()) it->second.listed = frame_;

@@ -106,6 +106,24 @@ void BleedEdges(uint32_t* px, int w, int h, int pitchPixels) {
 }
 
 
+// The box of the pixels that are not wholly clear, {x, y, w, h}; empty when none is.
+std::array<int, 4> VisibleBox(const uint32_t* px, int w, int h, int pitchPixels) {
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(pitchPixels);
+        int l = 0, r = w;
+        while (l < w && !(row[l] >> 24)) ++l;
+        if (l == w) continue;
+        while (!(row[r - 1] >> 24)) --r;
+        x0 = std::min(x0, l);
+        x1 = std::max(x1, r);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // A small picture whose pixels are all the same.
 bool IsUniform(SDL_Surface* s) {
     if (s->w * s->h > 64 * 64) return false;
@@ -216,6 +234,9 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     const bool uniform = IsUniform(surf);
     const uint32_t firstPixel = *static_cast<const uint32_t*>(surf->pixels);
     const std::array<int, 4> core = opaque ? std::array<int, 4>{0, 0, surf->w, surf->h} : OpaqueCore(surf);
+    const std::array<int, 4> visible = opaque ? std::array<int, 4>{0, 0, surf->w, surf->h}
+                                              : VisibleBox(static_cast<const uint32_t*>(surf->pixels), surf->w,
+                                                           surf->h, surf->pitch / 4);
     SDL_Texture* tex = nullptr;
     if (software_ && !opaque) {
         // Its pixels stay reachable for the blends the renderer does itself.
@@ -237,6 +258,7 @@ Renderer::CacheEntry* Renderer::Lookup(const Image& image, float neededScale) {
     entry.texture->SetOpaque(opaque);
     entry.texture->SetUniform(uniform, firstPixel);
     entry.texture->SetOpaqueCore(core[0], core[1], core[2], core[3]);
+    entry.texture->SetVisibleBox(visible);
     entry.scale = scale;
     return &(cache_[image.file] = entry);
 }
@@ -257,7 +279,9 @@ TexturePtr Renderer::CreateTexture(const PixelBuffer& pixels) {
     BleedEdges(bled.data(), pixels.width, pixels.height, pixels.width);
     SDL_UpdateTexture(tex, nullptr, bled.data(), pixels.width * 4);
     SetupTexture(tex);
-    return std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
+    auto texture = std::make_shared<Texture>(tex, pixels.width, pixels.height, alive_);
+    texture->SetVisibleBox(VisibleBox(pixels.pixels.data(), pixels.width, pixels.height, pixels.width));
+    return texture;
 }
 
 void Renderer::ReleaseUnused(uint64_t framesUnused) {

@@ -5,7 +5,7 @@
 namespace Engine {
 
 Texture::Texture(void* native, int width, int height, std::weak_ptr<void> owner)
-    : native_(native), owner_(std::move(owner)), width_(width), height_(height) {
+    : native_(native), owner_(std::move(owner)), width_(width), height_(height), visible_{0, 0, width, height} {
     static uint64_t nextId = 0;
     id_ = ++nextId;
 }

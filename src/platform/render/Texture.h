@@ -40,6 +40,11 @@ public:
     // inside of a window's panel); empty when there is none to speak of.
     void SetOpaqueCore(int x, int y, int w, int h) { core_ = {x, y, w, h}; }
     const std::array<int, 4>& OpaqueCore() const { return core_; }  // x, y, w, h
+    // The box of its pixels that are not wholly clear (a label's text within
+    // its rectangle): drawn at any size it touches nothing outside it. The
+    // whole picture unless told; empty when every pixel is clear.
+    void SetVisibleBox(const std::array<int, 4>& box) { visible_ = box; }
+    const std::array<int, 4>& VisibleBox() const { return visible_; }  // x, y, w, h
     // The pixels as the software renderer holds them (ARGB8888, SoftwarePitch()
     // pixels a row; null until asked for), for the blends it does itself:
     // its own surface's when the texture lets them be reached, else a copy
@@ -71,6 +76,7 @@ private:
     int pitch_ = 0;
     std::vector<uint32_t> ownPixels_;
     std::array<int, 4> core_{0, 0, 0, 0};
+    std::array<int, 4> visible_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
