@@ -7,9 +7,11 @@
 # Per run and program: time from launch to the first non-black pixel on the
 # screen (watched from outside by bench_first_pixels, so every program is
 # timed alike), RssAnon and VmHWM 5 s after start, CPU % of a core of the
-# program and of the X server from 5 s to 15 s (the idle menu), and frames
-# presented per second over those 10 s (counted by the program, printed at
-# exit; "-" for Tux Typing, which does not count them). "areas" is the same
+# program (all its threads) and of the X server from 5 s to 15 s (the idle
+# menu), and frames presented per second over those 10 s (counted by the
+# program, printed at exit; "-" for Tux Typing, which does not count them).
+# At the end, the medians and the CPU ratios of programs run one after
+# another (the game against areas and Tux Typing), run by run. "areas" is the same
 # minimal program presenting, each frame, only two areas the size of the idle
 # menu's moving parts: the least a 60 Hz animation of that size costs here.
 # Extra game options (e.g. --play hard,0,6) measure other screens.
@@ -44,8 +46,10 @@ start_xvfb
 WORK=$(mktemp -d)
 trap 'kill $xpid 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
-HZ=$(getconf CLK_TCK)
-ticks() { awk '{print $14 + $15}' /proc/$1/stat; }  # utime + stime of a process
+# CPU time of a process in microseconds, summed over its threads from the
+# scheduler's own count (nanoseconds; utime + stime come in 10 ms ticks,
+# a tenth of a per cent of a 10 s window each).
+cpu_us() { cat /proc/$1/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d", ns / 1000}'; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/$1/status; }
 
 # One run of one program: prints "first_ms rss_anon_kb vm_hwm_kb cpu% xcpu% presents/s".
@@ -65,14 +69,14 @@ measure() {
     sleep 5
   fi
   anon=$(status_kb $pid RssAnon); hwm=$(status_kb $pid VmHWM)
-  c0=$(ticks $pid); x0=$(ticks $xpid); w0=$(date +%s%N)
+  c0=$(cpu_us $pid); x0=$(cpu_us $xpid); w0=$(date +%s%N)
   sleep 10
-  c1=$(ticks $pid); x1=$(ticks $xpid); w1=$(date +%s%N)
+  c1=$(cpu_us $pid); x1=$(cpu_us $xpid); w1=$(date +%s%N)
   kill -TERM $pid; wait $pid 2>/dev/null || true
   wait 2>/dev/null || true
   grep -q '^frame-stats:' "$out" || echo "frame-stats: presents_last_10s=-10 first_frame_unix_us=0" >>"$out"
   cat "$probe" >>"$out"
-  awk -v t0="$t0" -v hz="$HZ" -v dt="$(( (w1 - w0) / 1000 ))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" \
+  awk -v t0="$t0" -v dt="$(( (w1 - w0) / 1000 ))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" \
       -v anon="$anon" -v hwm="$hwm" '
     /^frame-stats:/ { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] } }
     /^first_pixels_unix_us=/ { split($1, kv, "="); seen = kv[2] }
@@ -80,7 +84,7 @@ measure() {
       # Seen on the screen when watched, else what the program reports itself.
       us = seen > 0 ? seen : v["first_frame_unix_us"]
       first = us > 0 ? (us - t0 / 1000) / 1000 : -1
-      printf "%.0f %d %d %.1f %.1f %.1f\n", first, anon, hwm, 100 * c / hz / (dt / 1e6), 100 * x / hz / (dt / 1e6), v["presents_last_10s"] / 10
+      printf "%.0f %d %d %.2f %.2f %.1f\n", first, anon, hwm, 100 * c / dt, 100 * x / dt, v["presents_last_10s"] / 10
     }' "$out"
 }
 
@@ -119,3 +123,17 @@ for prog in "${PROGS[@]}"; do
   done
   echo
 done
+
+# The idle CPU against the peers, run by run (each ratio from programs run
+# one after another), then the median of those ratios.
+ratio() {
+  awk -v a=$1 -v b=$2 '$1 == a {x[++n] = $5} $1 == b {y[++m] = $5}
+    END {for (i = 1; i <= n && i <= m; ++i) if (y[i] > 0) print x[i] / y[i]}' "$WORK/all.txt" | sort -g |
+    awk -v what="$3" '{r[NR] = $1} END {if (NR) printf "%-34s %.2f (runs %.2f-%.2f)\n", what, NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2, r[1], r[NR]}'
+}
+ratio game areas "game / areas"
+ratio game_silent areas "game_silent / areas"
+[ -n "$TUX" ] && ratio game tuxtype_sound "game / tuxtype_sound"
+[ -n "$TUX" ] && ratio game_silent tuxtype "game_silent / tuxtype"
+[ -n "${BEFORE:-}" ] && ratio game before "game / before"
+true
