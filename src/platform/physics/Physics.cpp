@@ -30,6 +30,7 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::SetSkipStepsAtRest(bool on) { impl_->skipAtRest = on; }
 long long PhysicsWorld::SkippedSteps() const { return impl_->skipped; }
+long long PhysicsWorld::StepsRun() const { return impl_->run; }
 
 float PhysicsWorld::FixedStep() const { return impl_->step; }
 void PhysicsWorld::SetMaxStepsPerAdvance(int steps) { impl_->maxSteps = std::max(1, steps); }

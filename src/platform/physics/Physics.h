@@ -34,6 +34,8 @@ public:
     // Off only to compare with every step run.
     void SetSkipStepsAtRest(bool on);
     long long SkippedSteps() const;
+    // Steps that ran (not skipped) since the world was made.
+    long long StepsRun() const;
     float FixedStep() const;
     void SetMaxStepsPerAdvance(int steps);
     Vec2 Gravity() const;

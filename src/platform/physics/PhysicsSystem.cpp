@@ -142,16 +142,15 @@ void PhysicsSystem::Step(World&, float _gameDt) {
         c->SyncScale(*physics);
         c->syncDue = false;
     }
-    const long long skippedBefore = physics->SkippedSteps();
-    const int steps = physics->Advance(_gameDt);
-    if (steps == 0) return;
-    // Every step skipped: the world is as the last step that ran left it,
-    // which was written back then, and no report handler ran.
-    const bool rested = physics->SkippedSteps() - skippedBefore == steps;
+    if (physics->Advance(_gameDt) == 0) return;
+    // No step ran since the last write-back (all were skipped at rest): the
+    // bodies are where it left them, and no report handler ran.
+    const bool rested = physics->StepsRun() == stepsWrittenBack;
+    stepsWrittenBack = physics->StepsRun();
     if (!rested) FollowMoves();  // report handlers may have moved nodes
     for (Rigidbody2D* b : bodies) {
         if (b->bodyType != RigidbodyType::Dynamic) continue;
-        if (followMoves && rested && !b->writeBackDue) continue;
+        if (followMoves && rested && !b->writeBackDue && b->fixedRotation == b->writtenFixedRotation) continue;
         const Vec2 p = physics->GetPosition(b->id);
         const float angle = physics->GetAngle(b->id);
         // The same body written onto the same node would give the same node.

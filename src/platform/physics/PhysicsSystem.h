@@ -73,6 +73,7 @@ private:
     std::vector<std::pair<const Node*, uint32_t>> reach;
     bool reachValid = false;
     uint64_t treeSeen = 0;
+    long long stepsWrittenBack = -1;  // the world's StepsRun at the last write-back
     bool followMoves = true;
 };
 

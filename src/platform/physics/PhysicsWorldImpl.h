@@ -125,6 +125,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     int quietSteps = 0;
     bool skipAtRest = true;
     long long skipped = 0;
+    long long run = 0;
 
     Impl(Vec2 gravity, float fixedStep) : world(ToB2(gravity)), step(fixedStep) { world.SetContactListener(this); }
     ~Impl() override { world.SetContactListener(nullptr); }
@@ -201,6 +202,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             ++skipped;
             return;
         }
+        ++run;
         const bool changedBefore = changed;
         changed = false;
         stepping = true;
