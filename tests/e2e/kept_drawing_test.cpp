@@ -224,4 +224,33 @@ TEST(KeptDrawing, AStillScreenRecordsAndComparesNothing) {
     }
 }
 
+TEST(KeptDrawing, ALabelNotDrawnIsForgottenOnlyAfterTwoSeconds) {
+    HeadlessGame game(Options());
+    ASSERT_TRUE(game.RunUntilMenu());
+    game.Frames(10);
+    Freeze(game);
+    std::vector<Engine::Text*> labels;
+    game.world().VisitActive([&](Node& n) {
+        if (auto* t = n.GetComponent<Engine::Text>(); t && t->enabled() && !t->text->empty() && t->color->a > 0.5f)
+            labels.push_back(t);
+    });
+    ASSERT_GE(labels.size(), 2u);
+    Engine::RenderPass& pass = *game.app().pass();
+    Engine::Text& gone = *labels[0];
+    Engine::Text& back = *labels[1];
+    ASSERT_TRUE(pass.KeepsLabel(gone) && pass.KeepsLabel(back));
+    const Color shown = back.color;
+    for (Engine::Text* t : {&gone, &back}) t->color.Change([](Color& c) { c.a = 0; });
+    // Drawn last in the frame before; forgotten 120 frames after that one.
+    game.Frames(120);
+    EXPECT_TRUE(pass.KeepsLabel(gone));
+    back.color = shown;
+    game.Frames(1);
+    EXPECT_FALSE(pass.KeepsLabel(gone));
+    EXPECT_TRUE(pass.KeepsLabel(back)) << "drawn again in time";
+    game.Frames(200);
+    EXPECT_TRUE(pass.KeepsLabel(back));
+    EXPECT_FALSE(pass.KeepsLabel(gone));
+}
+
 }  // namespace

@@ -77,7 +77,6 @@ public:
     // it again would change nothing.
     bool StillApplied() const;
     void Bind(std::shared_ptr<const AnimationClip> _clip, Node& _root);
-    void Clear() { *this = ClipBinding(); }
 
     // What one track writes.
     struct Target {

@@ -36,6 +36,9 @@ public:
     // the last Draw: 0 on a still frame, everything after the tree changed.
     int RecordedPieces() const { return recordedPieces; }
     int PieceCount() const { return int(pieces.size()); }
+    // The label's rasterised text is kept: it was drawn in the last
+    // kForgetFrames frames.
+    bool KeepsLabel(const Text& _text) const { return texts.count(&_text) != 0; }
 
 private:
     // What the tree draws, in drawing order, found again only when the tree
