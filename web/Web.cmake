@@ -58,11 +58,12 @@ endfunction()
 # The unit tests that can run under node (-sNODERAWFS gives them the real
 # files). Left out, as the README lists: tests that fork, start servers or
 # threads, or change process limits (node's runtime has one thread and no
-# processes), the sound tests (SDL's dummy audio needs a thread) and the
-# cipher test that checks against libcrypto itself.
+# processes), the sound tests (SDL's dummy audio needs a thread; the music's
+# decoded copy is the desktop's alone) and the cipher test that checks
+# against libcrypto itself.
 set(WS_NODE_SKIPPED_TESTS
   platform_sntp.cpp platform_webfetch.cpp platform_webfetch_tls.cpp save_unreadable_test.cpp platform_prefs.cpp
-  save_cipher_test.cpp platform_audio.cpp)
+  save_cipher_test.cpp platform_audio.cpp platform_music_cache.cpp)
 function(ws_web_unit_tests)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
   foreach(skip ${WS_NODE_SKIPPED_TESTS})
