@@ -1,5 +1,6 @@
 #include "platform/render/TintedBlend.h"
 
+#include <algorithm>
 #include <atomic>
 
 #if defined(__SSE2__)
@@ -204,6 +205,15 @@ bool WideBlends() {
     return w == 1;
 }
 
+// One pixel under a veil: each byte the veil's plus keep / 255 of itself.
+template <bool TargetAlpha>
+inline uint32_t FlatPixel(uint32_t p, uint32_t add32, uint32_t keep32) {
+    uint32_t out = 0;
+    for (int b = 0; b < (TargetAlpha ? 4 : 3); ++b)
+        out |= (((add32 >> (8 * b)) & 0xff) + Div255(keep32 * ((p >> (8 * b)) & 0xff))) << (8 * b);
+    return out;
+}
+
 // Four pixels at a time from `x` to the end of the row (then one at a time).
 template <bool TargetAlpha>
 void BlendRow(const uint32_t* s, uint32_t* d, int x, int w, const std::array<uint8_t, 4>& rgba) {
@@ -227,6 +237,15 @@ void BlendRow(const uint32_t* s, uint32_t* d, int x, int w, const std::array<uin
         const __m128i hi = BlendTwo<TargetAlpha>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
+    if (x < w) {
+        // The last one to three pixels as a group of four, through a buffer.
+        uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
+        std::copy(s + x, s + w, sb);
+        std::copy(d + x, d + w, db);
+        BlendRow<TargetAlpha>(sb, db, 0, 4, rgba);
+        std::copy(db, db + (w - x), d + x);
+        return;
+    }
 #endif
     for (; x < w; ++x) d[x] = BlendPixel<TargetAlpha>(s[x], d[x], mr, mg, mb, ma);
 }
@@ -248,14 +267,15 @@ void FlatRow(uint32_t* d, int x, int w, uint32_t add32, uint32_t keep32) {
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
-#endif
-    for (; x < w; ++x) {
-        const uint32_t p = d[x];
-        uint32_t out = 0;
-        for (int b = 0; b < (TargetAlpha ? 4 : 3); ++b)
-            out |= (((add32 >> (8 * b)) & 0xff) + Div255(keep32 * ((p >> (8 * b)) & 0xff))) << (8 * b);
-        d[x] = out;
+    if (x < w) {
+        uint32_t db[4] = {0, 0, 0, 0};
+        std::copy(d + x, d + w, db);
+        FlatRow<TargetAlpha>(db, 0, 4, add32, keep32);
+        std::copy(db, db + (w - x), d + x);
+        return;
     }
+#endif
+    for (; x < w; ++x) d[x] = FlatPixel<TargetAlpha>(d[x], add32, keep32);
 }
 
 void StraightRow(const uint32_t* s, uint32_t* d, int x, int w) {
@@ -274,6 +294,14 @@ void StraightRow(const uint32_t* s, uint32_t* d, int x, int w) {
         const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(clear, dp), _mm_and_si128(opaque, sp)),
                                          _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+    if (x < w) {
+        uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
+        std::copy(s + x, s + w, sb);
+        std::copy(d + x, d + w, db);
+        StraightRow(sb, db, 0, 4);
+        std::copy(db, db + (w - x), d + x);
+        return;
     }
 #endif
     for (; x < w; ++x) d[x] = StraightPixel(s[x], d[x]);
@@ -318,8 +346,9 @@ void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uin
 }
 
 std::array<uint8_t, 4> FlatBytes(uint8_t _under, uint32_t _add, uint32_t _keep, bool _targetAlpha) {
-    uint32_t p = uint32_t(_under) * 0x01010101u;
-    BlendFlat(&p, 1, 1, 1, _add, _keep, _targetAlpha);
+    // Worked out one pixel at a time: what the kernels are checked against.
+    const uint32_t under = uint32_t(_under) * 0x01010101u;
+    const uint32_t p = _targetAlpha ? FlatPixel<true>(under, _add, _keep) : FlatPixel<false>(under, _add, _keep);
     return {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
 }
 
