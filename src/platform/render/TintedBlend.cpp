@@ -1,6 +1,5 @@
 #include "platform/render/TintedBlend.h"
 
-#include <algorithm>
 #include <atomic>
 
 #if defined(__SSE2__)
@@ -237,15 +236,6 @@ void BlendRow(const uint32_t* s, uint32_t* d, int x, int w, const std::array<uin
         const __m128i hi = BlendTwo<TargetAlpha>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
-    if (x < w) {
-        // The last one to three pixels as a group of four, through a buffer.
-        uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
-        std::copy(s + x, s + w, sb);
-        std::copy(d + x, d + w, db);
-        BlendRow<TargetAlpha>(sb, db, 0, 4, rgba);
-        std::copy(db, db + (w - x), d + x);
-        return;
-    }
 #endif
     for (; x < w; ++x) d[x] = BlendPixel<TargetAlpha>(s[x], d[x], mr, mg, mb, ma);
 }
@@ -267,13 +257,6 @@ void FlatRow(uint32_t* d, int x, int w, uint32_t add32, uint32_t keep32) {
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
-    if (x < w) {
-        uint32_t db[4] = {0, 0, 0, 0};
-        std::copy(d + x, d + w, db);
-        FlatRow<TargetAlpha>(db, 0, 4, add32, keep32);
-        std::copy(db, db + (w - x), d + x);
-        return;
-    }
 #endif
     for (; x < w; ++x) d[x] = FlatPixel<TargetAlpha>(d[x], add32, keep32);
 }
@@ -294,14 +277,6 @@ void StraightRow(const uint32_t* s, uint32_t* d, int x, int w) {
         const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(clear, dp), _mm_and_si128(opaque, sp)),
                                          _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
-    }
-    if (x < w) {
-        uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
-        std::copy(s + x, s + w, sb);
-        std::copy(d + x, d + w, db);
-        StraightRow(sb, db, 0, 4);
-        std::copy(db, db + (w - x), d + x);
-        return;
     }
 #endif
     for (; x < w; ++x) d[x] = StraightPixel(s[x], d[x]);
