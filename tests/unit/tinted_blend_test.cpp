@@ -30,6 +30,18 @@ struct KernelWidths {
     }
 };
 
+// Pixels where our blend and SDL's differ, the first three of them reported.
+int Differing(const std::vector<uint32_t>& _ours, const SDL_Surface* _theirs, const std::vector<uint32_t>& _src,
+              const std::vector<uint32_t>& _under) {
+    const auto* theirs = static_cast<const uint32_t*>(_theirs->pixels);
+    int differ = 0;
+    for (size_t i = 0; i < _ours.size(); ++i)
+        if (_ours[i] != theirs[i] && differ++ < 3)
+            ADD_FAILURE() << "pixel " << i << ": " << std::hex << _ours[i] << " against " << theirs[i] << " (source "
+                          << _src[i] << " over " << _under[i] << ")";
+    return differ;
+}
+
 TEST(TintedBlend, GivesTheBytesOfSdlsBlitter) {
     KernelWidths().ForEach([] {
         constexpr int w = 256, h = 64;
@@ -65,13 +77,7 @@ TEST(TintedBlend, GivesTheBytesOfSdlsBlitter) {
                 BlendTinted(src.data(), w, ours.data(), w, w, h / 2, t, alpha);
                 BlendTinted(src.data() + (h / 2) * w, w, ours.data() + (h / 2) * w, w, 3, h / 2, t, alpha);
                 BlendTinted(src.data() + (h / 2) * w + 3, w, ours.data() + (h / 2) * w + 3, w, w - 3, h / 2, t, alpha);
-                const auto* theirs = static_cast<const uint32_t*>(d->pixels);
-                int differ = 0;
-                for (size_t i = 0; i < ours.size(); ++i)
-                    if (ours[i] != theirs[i] && differ++ < 3)
-                        ADD_FAILURE() << "pixel " << i << ": " << std::hex << ours[i] << " against " << theirs[i]
-                                      << " (source " << src[i] << " over " << under[i] << ")";
-                EXPECT_EQ(differ, 0);
+                EXPECT_EQ(Differing(ours, d, src, under), 0);
                 SDL_FreeSurface(s);
                 SDL_FreeSurface(d);
             }
@@ -144,13 +150,7 @@ TEST(TintedBlend, AnUntintedPictureGivesTheBytesOfSdlsBlitter) {
             Engine::BlendStraight(src.data(), w, ours.data(), w, w, h / 2);
             Engine::BlendStraight(src.data() + (h / 2) * w, w, ours.data() + (h / 2) * w, w, 5, h / 2);
             Engine::BlendStraight(src.data() + (h / 2) * w + 5, w, ours.data() + (h / 2) * w + 5, w, w - 5, h / 2);
-            const auto* theirs = static_cast<const uint32_t*>(d->pixels);
-            int differ = 0;
-            for (size_t i = 0; i < ours.size(); ++i)
-                if (ours[i] != theirs[i] && differ++ < 3)
-                    ADD_FAILURE() << "pixel " << i << ": " << std::hex << ours[i] << " against " << theirs[i]
-                                  << " (source " << src[i] << " over " << under[i] << ")";
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(Differing(ours, d, src, under), 0);
             SDL_FreeSurface(s);
             SDL_FreeSurface(d);
         }

@@ -198,18 +198,18 @@ Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
         it->second.listed = frame_;
         return it->second.copy.get();
     }
-    SDL_Renderer* ren = R(renderer_);
-    SDL_Texture* copy = static_cast<SDL_Texture*>(ScaledOnTheSide(command, w, h));
-    if (copy) {
-        SetupTexture(copy);
+    auto keep = [&](SDL_Texture* made) {
+        SetupTexture(made);
         SizedEntry entry;
-        entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
+        entry.copy = std::make_shared<Texture>(made, w, h, alive_);
         entry.copy->SetOpaque(command.texture->Opaque());
         entry.listed = frame_;
         sizedMade_ = true;
         return sized_.emplace(key, std::move(entry)).first->second.copy.get();
-    }
-    copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    };
+    if (auto* made = static_cast<SDL_Texture*>(ScaledOnTheSide(command, w, h))) return keep(made);
+    SDL_Renderer* ren = R(renderer_);
+    SDL_Texture* copy = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
     // Scaled once exactly as a scaled draw would scale it; tint and blending
     // come when the copy is drawn.
@@ -223,13 +223,7 @@ Texture* Renderer::SizedCopy(const DrawCommand& command, int w, int h) {
     SDL_RenderCopy(ren, src, &s, nullptr);
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(ren, before);
-    SetupTexture(copy);
-    SizedEntry entry;
-    entry.copy = std::make_shared<Texture>(copy, w, h, alive_);
-    entry.copy->SetOpaque(command.texture->Opaque());
-    entry.listed = frame_;
-    sizedMade_ = true;
-    return sized_.emplace(key, std::move(entry)).first->second.copy.get();
+    return keep(copy);
 }
 
 const uint32_t* Renderer::PixelsOf(Texture& picture, bool orCopy) {
