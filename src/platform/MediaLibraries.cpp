@@ -12,30 +12,6 @@ namespace Engine {
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
-// Looks one call up; a missing one is the error.
-template <typename F>
-bool Bind(void* _lib, const std::string& _file, const char* _name, F& _out, std::string& _error) {
-    void* p = dlsym(_lib, _name);
-    if (!p) {
-        _error = _file + " has no " + _name;
-        return false;
-    }
-    _out = reinterpret_cast<F>(p);
-    return true;
-}
-
-void* Open(const std::string& _file, std::string& _error) {
-    // Local: its symbols serve the game's pointers only. Once bound it stays until exit.
-    void* lib = dlopen(_file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        _error = "cannot be loaded: " + std::string(why ? why : _file);
-    }
-    return lib;
-}
-#endif
-
 struct Loaded {
     ImageLibrary image{};
     MixerLibrary mixer{};
@@ -68,6 +44,24 @@ const Loaded& Wait() {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
+void* OpenSharedLibrary(const std::string& _file, std::string& _error) {
+    // Local: its symbols serve the game's pointers only. Once bound it stays until exit.
+    void* lib = dlopen(_file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        _error = "cannot be loaded: " + std::string(why ? why : _file);
+    }
+    return lib;
+}
+
+void* LibraryCall(void* _lib, const std::string& _file, const char* _name, std::string& _error) {
+    void* p = dlsym(_lib, _name);
+    if (!p) _error = _file + " has no " + _name;
+    return p;
+}
+#endif
+
 bool OpenImageLibrary(const std::string& _file, ImageLibrary& _out, std::string& _error) {
 #ifdef __EMSCRIPTEN__
     (void)_file;
@@ -75,10 +69,10 @@ bool OpenImageLibrary(const std::string& _file, ImageLibrary& _out, std::string&
     _out = {IMG_Load, IMG_SavePNG};
     return true;
 #else
-    void* lib = Open(_file, _error);
+    void* lib = OpenSharedLibrary(_file, _error);
     if (!lib) return false;
     ImageLibrary a{};
-    if (!Bind(lib, _file, "IMG_Load", a.Load, _error) || !Bind(lib, _file, "IMG_SavePNG", a.SavePNG, _error)) {
+    if (!BindCall(lib, _file, "IMG_Load", a.Load, _error) || !BindCall(lib, _file, "IMG_SavePNG", a.SavePNG, _error)) {
         dlclose(lib);
         return false;
     }
@@ -120,31 +114,35 @@ bool OpenMixerLibrary(const std::string& _file, MixerLibrary& _out, std::string&
             Mix_QuickLoad_RAW};
     return true;
 #else
-    void* lib = Open(_file, _error);
+    void* lib = OpenSharedLibrary(_file, _error);
     if (!lib) return false;
     MixerLibrary a{};
     const bool bound =
-        Bind(lib, _file, "Mix_Init", a.Init, _error) && Bind(lib, _file, "Mix_Quit", a.Quit, _error) &&
-        Bind(lib, _file, "Mix_OpenAudioDevice", a.OpenAudioDevice, _error) &&
-        Bind(lib, _file, "Mix_CloseAudio", a.CloseAudio, _error) &&
-        Bind(lib, _file, "Mix_AllocateChannels", a.AllocateChannels, _error) &&
-        Bind(lib, _file, "Mix_LoadWAV", a.LoadWAV, _error) && Bind(lib, _file, "Mix_LoadMUS", a.LoadMUS, _error) &&
-        Bind(lib, _file, "Mix_FreeChunk", a.FreeChunk, _error) &&
-        Bind(lib, _file, "Mix_FreeMusic", a.FreeMusic, _error) &&
-        Bind(lib, _file, "Mix_PlayChannel", a.PlayChannel, _error) &&
-        Bind(lib, _file, "Mix_PlayMusic", a.PlayMusic, _error) &&
-        Bind(lib, _file, "Mix_HaltChannel", a.HaltChannel, _error) &&
-        Bind(lib, _file, "Mix_HaltMusic", a.HaltMusic, _error) && Bind(lib, _file, "Mix_Pause", a.Pause, _error) &&
-        Bind(lib, _file, "Mix_Resume", a.Resume, _error) && Bind(lib, _file, "Mix_PauseMusic", a.PauseMusic, _error) &&
-        Bind(lib, _file, "Mix_ResumeMusic", a.ResumeMusic, _error) &&
-        Bind(lib, _file, "Mix_Playing", a.Playing, _error) && Bind(lib, _file, "Mix_Paused", a.Paused, _error) &&
-        Bind(lib, _file, "Mix_PlayingMusic", a.PlayingMusic, _error) &&
-        Bind(lib, _file, "Mix_PausedMusic", a.PausedMusic, _error) &&
-        Bind(lib, _file, "Mix_GetChunk", a.GetChunk, _error) && Bind(lib, _file, "Mix_Volume", a.Volume, _error) &&
-        Bind(lib, _file, "Mix_VolumeMusic", a.VolumeMusic, _error) &&
-        Bind(lib, _file, "Mix_QuerySpec", a.QuerySpec, _error) &&
-        Bind(lib, _file, "Mix_ReserveChannels", a.ReserveChannels, _error) &&
-        Bind(lib, _file, "Mix_QuickLoad_RAW", a.QuickLoadRAW, _error);
+        BindCall(lib, _file, "Mix_Init", a.Init, _error) && BindCall(lib, _file, "Mix_Quit", a.Quit, _error) &&
+        BindCall(lib, _file, "Mix_OpenAudioDevice", a.OpenAudioDevice, _error) &&
+        BindCall(lib, _file, "Mix_CloseAudio", a.CloseAudio, _error) &&
+        BindCall(lib, _file, "Mix_AllocateChannels", a.AllocateChannels, _error) &&
+        BindCall(lib, _file, "Mix_LoadWAV", a.LoadWAV, _error) &&
+        BindCall(lib, _file, "Mix_LoadMUS", a.LoadMUS, _error) &&
+        BindCall(lib, _file, "Mix_FreeChunk", a.FreeChunk, _error) &&
+        BindCall(lib, _file, "Mix_FreeMusic", a.FreeMusic, _error) &&
+        BindCall(lib, _file, "Mix_PlayChannel", a.PlayChannel, _error) &&
+        BindCall(lib, _file, "Mix_PlayMusic", a.PlayMusic, _error) &&
+        BindCall(lib, _file, "Mix_HaltChannel", a.HaltChannel, _error) &&
+        BindCall(lib, _file, "Mix_HaltMusic", a.HaltMusic, _error) &&
+        BindCall(lib, _file, "Mix_Pause", a.Pause, _error) && BindCall(lib, _file, "Mix_Resume", a.Resume, _error) &&
+        BindCall(lib, _file, "Mix_PauseMusic", a.PauseMusic, _error) &&
+        BindCall(lib, _file, "Mix_ResumeMusic", a.ResumeMusic, _error) &&
+        BindCall(lib, _file, "Mix_Playing", a.Playing, _error) &&
+        BindCall(lib, _file, "Mix_Paused", a.Paused, _error) &&
+        BindCall(lib, _file, "Mix_PlayingMusic", a.PlayingMusic, _error) &&
+        BindCall(lib, _file, "Mix_PausedMusic", a.PausedMusic, _error) &&
+        BindCall(lib, _file, "Mix_GetChunk", a.GetChunk, _error) &&
+        BindCall(lib, _file, "Mix_Volume", a.Volume, _error) &&
+        BindCall(lib, _file, "Mix_VolumeMusic", a.VolumeMusic, _error) &&
+        BindCall(lib, _file, "Mix_QuerySpec", a.QuerySpec, _error) &&
+        BindCall(lib, _file, "Mix_ReserveChannels", a.ReserveChannels, _error) &&
+        BindCall(lib, _file, "Mix_QuickLoad_RAW", a.QuickLoadRAW, _error);
     if (!bound) {
         dlclose(lib);
         return false;

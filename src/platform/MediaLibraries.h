@@ -64,4 +64,18 @@ const MixerLibrary* Mixer(std::string* _error = nullptr);
 bool OpenImageLibrary(const std::string& _file, ImageLibrary& _out, std::string& _error);
 bool OpenMixerLibrary(const std::string& _file, MixerLibrary& _out, std::string& _error);
 
+#ifndef __EMSCRIPTEN__
+// A shared library opened by soname for calls looked up one by one (these and
+// any other the desktop game opens itself), kept open; null with _error on failure.
+void* OpenSharedLibrary(const std::string& _file, std::string& _error);
+// One call of it; null with _error when it has none of that name.
+void* LibraryCall(void* _lib, const std::string& _file, const char* _name, std::string& _error);
+template <typename F>
+bool BindCall(void* _lib, const std::string& _file, const char* _name, F& _out, std::string& _error) {
+    void* call = LibraryCall(_lib, _file, _name, _error);
+    _out = reinterpret_cast<F>(call);
+    return call != nullptr;
+}
+#endif
+
 }  // namespace Engine

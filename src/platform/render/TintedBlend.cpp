@@ -188,19 +188,20 @@ int FlatRowWide(uint32_t*, int, uint32_t, uint32_t) {
 int StraightRowWide(const uint32_t*, uint32_t*, int) { return 0; }
 #endif
 
+bool CanGoWide() {
+#if defined(WIDE_BLENDS)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 // Set once: whether the eight-pixel kernels run (tests turn them off to check the others).
 std::atomic<int> g_wide{-1};
 
 bool WideBlends() {
     int w = g_wide.load(std::memory_order_relaxed);
-    if (w < 0) {
-#if defined(WIDE_BLENDS)
-        w = __builtin_cpu_supports("avx2") ? 1 : 0;
-#else
-        w = 0;
-#endif
-        g_wide.store(w, std::memory_order_relaxed);
-    }
+    if (w < 0) g_wide.store(w = CanGoWide() ? 1 : 0, std::memory_order_relaxed);
     return w == 1;
 }
 
@@ -305,13 +306,9 @@ void Flat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t
 }  // namespace
 
 bool UseWideBlends(bool on) {
-#if defined(WIDE_BLENDS)
-    const bool can = __builtin_cpu_supports("avx2");
-#else
-    const bool can = false;
-#endif
-    g_wide.store(on && can ? 1 : 0, std::memory_order_relaxed);
-    return on && can;
+    const bool wide = on && CanGoWide();
+    g_wide.store(wide ? 1 : 0, std::memory_order_relaxed);
+    return wide;
 }
 
 void BlendFlat(uint32_t* _dst, int _dstPitch, int _w, int _h, uint32_t _add, uint32_t _keep, bool _targetAlpha) {

@@ -129,20 +129,13 @@ std::string Errno() { return std::strerror(errno); }
 size_t PcmFormat::FrameBytes() const { return size_t(SDL_AUDIO_BITSIZE(format) / 8) * size_t(channels); }
 
 bool KeyOf(const std::string& _sourceFile, SourceKey& _out, std::string& _why) {
-    Fd fd(::open(_sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-        _why = _sourceFile + ": " + Errno();
-        return false;
-    }
-    if (!S_ISREG(st.st_mode) || uint64_t(st.st_size) > MAX_SOURCE_BYTES) {
-        _why = _sourceFile + ": not a music file";
-        return false;
-    }
+    std::vector<uint8_t> bytes;
+    if (SafeFile::Read(_sourceFile, bytes, MAX_SOURCE_BYTES, &_why, true) != SafeFile::ReadStatus::Ok) return false;
     Sha256 hash;
-    _out.size = uint64_t(st.st_size);
-    if (!HashRange(fd.get(), _out.size, hash) || !hash.Finish(_out.sha256)) {
-        _why = _sourceFile + ": cannot be read whole";
+    hash.Add(bytes.data(), bytes.size());
+    _out.size = bytes.size();
+    if (!hash.Finish(_out.sha256)) {
+        _why = _sourceFile + ": cannot be hashed";
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #include "platform/sound/PcmDecoder.h"
 
+#include "platform/MediaLibraries.h"
+
 #include <SDL.h>
-#include <dlfcn.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -26,30 +27,23 @@ struct VorbisFile {
     std::string error;
 };
 
-template <typename F>
-bool Bind(void* _lib, const char* _name, F& _out) {
-    _out = reinterpret_cast<F>(dlsym(_lib, _name));
-    return _out != nullptr;
-}
-
 const VorbisFile& Vorbis() {
     static VorbisFile lib;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* h = dlopen("libvorbisfile.so.3", RTLD_NOW | RTLD_LOCAL);
+        const std::string file = "libvorbisfile.so.3";
+        void* h = OpenSharedLibrary(file, lib.error);
         if (!h) {
-            const char* why = dlerror();
-            lib.error = "libvorbisfile cannot be loaded: " + std::string(why ? why : "");
+            lib.error = file + " " + lib.error;
             return;
         }
-        const bool ok = Bind(h, "ov_fopen", lib.fopen) && Bind(h, "ov_info", lib.info) &&
-                        Bind(h, "ov_comment", lib.comment) && Bind(h, "ov_pcm_total", lib.pcmTotal) &&
-                        Bind(h, "ov_read", lib.read) && Bind(h, "ov_clear", lib.clear);
-        if (!ok) {
-            lib = VorbisFile{};
-            lib.error = "libvorbisfile lacks a call";
-            dlclose(h);
-        }
+        VorbisFile got;
+        const bool ok =
+            BindCall(h, file, "ov_fopen", got.fopen, lib.error) && BindCall(h, file, "ov_info", got.info, lib.error) &&
+            BindCall(h, file, "ov_comment", got.comment, lib.error) &&
+            BindCall(h, file, "ov_pcm_total", got.pcmTotal, lib.error) &&
+            BindCall(h, file, "ov_read", got.read, lib.error) && BindCall(h, file, "ov_clear", got.clear, lib.error);
+        if (ok) lib = got;
     });
     return lib;
 }
